@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the project into ./build with Ninja.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+extra=()
+if [ "${CI:-}" = "true" ]; then extra+=(-DQUIZMARO_WERROR=ON); fi
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
+fi
+cmake --build build

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace qm {
+
+class IniFile;
+
+inline const QString kConfigSection = QStringLiteral("config");
+inline const QString kMissingQuestionText = QStringLiteral("Błąd odczytu z bazy danych!");
+inline const QString kNoPictureText = QStringLiteral("BRAK ILUSTRACJI");
+
+// One question record with the readers' defaults for missing keys.
+struct QuestionRecord {
+    QString q;  // question text
+    QString a;
+    QString b;
+    QString c;
+    QString p;  // picture name, relative to the database file's directory
+};
+QuestionRecord readQuestion(const IniFile& ini, int number);
+// The answer key `aa` with the caller's default ("BUG" to compare, "XXX"/"Err" to show).
+QString readAnswerKey(const IniFile& ini, int number, const QString& defaultValue);
+// The remark `uwagi`, empty when the record has none.
+QString readRemark(const IniFile& ini, int number);
+
+// The six question groups, in the order of the `config` keys.
+inline constexpr int kGroupCount = 6;
+// Configuration keys of the first question of each group.
+extern const std::array<QString, kGroupCount> kGroupKeys;
+// Names shown in the learning window's group list.
+extern const std::array<QString, kGroupCount> kGroupNames;
+// Questions a test draws from each group.
+inline constexpr std::array<int, kGroupCount> kGroupQuotas = {3, 3, 4, 3, 4, 3};
+
+// Elements 0..5: first question of each group; element 6: the question count.
+using GroupStartArray = std::array<int, kGroupCount + 1>;
+
+struct GroupRange {
+    int low = 0;
+    int high = 0;  // inclusive
+    int size() const { return high - low + 1; }
+};
+// Group k covers its own start up to one less than the next start; the last group
+// ends at the question count.
+GroupRange groupRange(const GroupStartArray& starts, int group);
+// The first group whose range cannot supply its test quota (too few questions, or
+// starts that do not ascend); nullopt when every group can.
+std::optional<int> firstGroupShortOfQuota(const GroupStartArray& starts);
+
+// The `config` section as the start-up loads it.
+struct DatabaseConfig {
+    GroupStartArray groupStarts {};
+    int questionCount = 0;
+    int adCount = 0;
+};
+DatabaseConfig readDatabaseConfig(const IniFile& ini);
+// `db_ver`, 0 when absent or not a number.
+int readDatabaseVersion(const IniFile& ini);
+// Damaged when the version, the question count or any group start is 0.
+bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion);
+
+inline const QString kDamagedDatabaseMessage = QStringLiteral(
+    "Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n"
+    "- dokonaj aktualizacji bazy danych (poproś producenta o jej przesłanie)\n"
+    "- zainstaluj program ponownie z oryginalnego nośnika lub\n"
+    "  z instalatora pobranego z oficjalnej strony internetowej programu.");
+
+} // namespace qm

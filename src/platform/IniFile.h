@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// Reads an INI file the way the Windows profile functions do:
+// - section and key names match without regard to letter case;
+// - a value is the text after the first '=', blanks and tabs trimmed on both sides,
+//   and a value enclosed in a matching pair of ' or " loses that pair;
+// - at most 2047 characters of a value are returned, a longer one is cut;
+// - a missing section or key yields the caller's default; a key present with an
+//   empty value yields the empty text;
+// - text is Windows-1250.
+// Beyond that:
+// - a section that appears twice: only its first occurrence is read;
+// - a key that appears twice in a section: its first occurrence wins;
+// - lines whose first non-blank character is ';' are comments, and lines without
+//   '=' outside a section header are ignored.
+// The file is mapped for the life of the object and scanned lazily; one object
+// serves one operation (one display, one check) and is then dropped.
+class IniFile {
+public:
+    explicit IniFile(const QString& path);
+    // Reads INI text held in memory (a downloaded database checked before use).
+    struct FromMemory {};
+    IniFile(const QByteArray& contents, FromMemory);
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // False when the file is missing or unreadable; every read then gives its default.
+    bool isOpen() const { return m_open; }
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool sectionExists(const QString& section) const;
+    // Names of all sections in file order (first occurrences only).
+    QStringList sectionNames() const;
+
+    static constexpr int kMaxValueLength = 2047;
+
+private:
+    struct SectionSpan {
+        std::string_view name;  // trimmed, as in the file
+        size_t bodyBegin = 0;   // first byte after the header line
+        size_t bodyEnd = 0;     // start of the next header line (or end of file)
+    };
+    const SectionSpan* findSection(const QString& section) const;
+    std::optional<std::string_view> findRawValue(const QString& section, const QString& key) const;
+    void scanUntil(const QByteArray& wantedFolded) const;
+
+    QFile m_file;
+    QByteArray m_copy;  // used when the file cannot be mapped (special files)
+    std::string_view m_data;
+    bool m_open = false;
+    mutable std::vector<SectionSpan> m_sections;
+    mutable size_t m_scanPos = 0;
+    mutable bool m_scanDone = false;
+};
+
+// The profile functions' integer rule: decimal with an optional sign, hexadecimal
+// after '$', or after "0x"/"0X" when the text has at least three characters.
+// Anything else, or a number outside the signed 32-bit range, gives the default.
+int parseProfileInteger(const QString& text, int defaultValue);
+
+} // namespace qm

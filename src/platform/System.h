@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+// The few calls that end the process, wait or leave the program. The program uses
+// RealSystem; tests use a fake that records them, so that "the program ends here"
+// becomes an observable event instead of the end of the test binary.
+class System {
+public:
+    virtual ~System() = default;
+    // A plain wait of the GUI thread (the splash's waits).
+    virtual void sleepMs(int milliseconds) = 0;
+    // Ends the process at once: no destructors, nothing saved. A fake returns,
+    // so callers must return right after calling it.
+    virtual void exitProcess(int code) = 0;
+    // Opens an address in the user's browser; false when nothing could open it.
+    virtual bool openUrl(const QString& address) = 0;
+    // Lets the application handle pending window messages once.
+    virtual void processEvents() = 0;
+};
+
+class RealSystem final : public System {
+public:
+    void sleepMs(int milliseconds) override;
+    [[noreturn]] void exitProcess(int code) override;
+    bool openUrl(const QString& address) override;
+    void processEvents() override;
+};
+
+} // namespace qm

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+namespace qm {
+
+// The question picture area (FotoPanel with its image Foto): a white panel whose
+// caption shows when there is no picture ("BRAK ILUSTRACJI"), and a picture that is
+// centred and, when larger than the panel, shrunk to fit with its proportions kept.
+// A click on a shown picture emits pictureClicked() (the enlarged view).
+class PicturePanel : public QWidget {
+    Q_OBJECT
+public:
+    PicturePanel(const QString& panelName, const QString& imageName, QWidget* parent);
+
+    // Loads a JPEG, PNG, GIF or BMP file. On failure the picture is cleared and the
+    // decoder's reason is put into *error.
+    bool loadPicture(const QString& path, QString* error = nullptr);
+    void clearPicture();
+    bool hasPicture() const { return !m_image.isNull(); }
+    const QImage& picture() const { return m_image; }
+
+    void setCaption(const QString& caption);
+    QString caption() const { return m_caption->text(); }
+    QLabel* foto() const { return m_foto; }
+
+signals:
+    void pictureClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutPicture();
+
+    QLabel* m_caption;
+    QLabel* m_foto;
+    QImage m_image;
+};
+
+// Shows a picture enlarged to fit the screen in a window of its own, closed by a
+// click or Esc.
+void showEnlargedPicture(const QImage& image, QWidget* parent);
+
+} // namespace qm

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+
+#include <deque>
+#include <functional>
+
+namespace qm::test {
+
+// Records every message box and answers it from a script (Yes when the script is
+// empty). An optional hook runs while a box is "open", to model what happens
+// during a modal box (a timer tick, for example).
+class FakeDialogs final : public Dialogs {
+public:
+    DialogAnswer show(const DialogRequest& request) override;
+
+    void scriptAnswer(DialogAnswer answer) { m_script.push_back(answer); }
+    void setWhileOpen(std::function<void(const DialogRequest&)> hook) { m_whileOpen = std::move(hook); }
+
+    const QList<DialogRequest>& shown() const { return m_shown; }
+    int count() const { return static_cast<int>(m_shown.size()); }
+    const DialogRequest& last() const { return m_shown.back(); }
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<DialogRequest> m_shown;
+    std::deque<DialogAnswer> m_script;
+    std::function<void(const DialogRequest&)> m_whileOpen;
+};
+
+} // namespace qm::test

@@ -1,0 +1,13 @@
+// Test entry: every test binary gets a QApplication on the offscreen platform, so
+// window tests drive real widgets and nothing ever needs a display.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

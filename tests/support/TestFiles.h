@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qm::test {
+
+// Writes bytes to a file, creating its directory. Returns the path.
+QString writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// Writes an INI text (UTF-8 in the test source, LF line ends) as a scrambled
+// database file in Windows-1250, the way the database tool packs it.
+QString writeDatabase(const QString& path, const QString& iniText);
+// An INI text for a small valid database: `perGroup` questions in each of the six
+// groups (numbered from 1), answer keys cycling through a, b, c, ab, ac, bc, abc,
+// a remark on every third question, db_ver 7.
+QString sampleDatabaseIni(int perGroup = 5);
+// The key `aa` that sampleDatabaseIni gives question n.
+QString sampleAnswerKey(int n);
+// A directory under the test's data folder (tests/data).
+QString testDataPath(const QString& name);
+
+} // namespace qm::test
