@@ -1,0 +1,55 @@
+#include "app/Fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+QString& tahomaFamily()
+{
+    static QString family = QStringLiteral("DejaVu Sans");
+    return family;
+}
+
+QFont makeFont(const QString& family, int pixelSize, bool bold)
+{
+    QFont f(family);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+} // namespace
+
+void registerFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const int regular = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
+    if (regular >= 0) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+        if (!families.isEmpty())
+            tahomaFamily() = families.first();
+    }
+}
+
+QFont tahomaPx(int pixelSize, bool bold)
+{
+    registerFonts();
+    return makeFont(tahomaFamily(), pixelSize, bold);
+}
+
+QFont arialPx(int pixelSize, bool bold)
+{
+    QFont f = makeFont(QStringLiteral("Liberation Sans"), pixelSize, bold);
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    return f;
+}
+
+} // namespace qm

@@ -1,0 +1,5 @@
+target_sources(quizmaro_core PRIVATE
+  DatabaseUpdate.cpp
+  Recovery.cpp
+  StatusReport.cpp
+)
