@@ -16,12 +16,33 @@ public:
 // Encodes a whole request address in one pass: backslashes become '/', the path and
 // document escape characters outside 32..127 and * # % < > + space [ ], the query
 // escapes characters outside 33..128 and * # % < > [ ]; escapes are the UTF-8 bytes
-// as %XX with upper-case hex digits.
+// as %XX with upper-case hex digits. "Character" means a Unicode code point: a
+// character beyond the 16-bit range becomes the four escapes of its UTF-8 bytes,
+// and U+0080 (code 128) stays unescaped in the query. The scheme and the host are
+// never escaped.
+//
+// Inside the query, the pairs that EscapeQueryValue writes (kQueryValueMark followed
+// by one of & = # % + ? or by a second mark) become %26 %3D %23 %25 %2B %3F, or the
+// escapes of the mark itself. Every other text, a lone mark included, follows the
+// rules above unchanged, so an address composed without EscapeQueryValue is encoded
+// exactly as before.
 QString EncodeUrl(const QString& address);
 
-// Escapes the characters that would change the meaning of a query value ("&", "=",
-// "#", "%", "+") so that the server decodes exactly the typed text. Applied to each
-// value before the address is composed; EncodeUrl leaves these escapes alone.
+// The mark EscapeQueryValue puts in front of each character it protects. U+FDD0 is
+// one of Unicode's noncharacters, reserved for a program's internal use, so it never
+// stands for itself in typed text.
+inline constexpr char16_t kQueryValueMark = u'\uFDD0';
+
+// Protects the characters that would change the meaning of a query value ("&", "=",
+// "#", "%", "+") so that the server decodes exactly the typed text: each is preceded
+// by kQueryValueMark, which EncodeUrl turns into %26 %3D %23 %25 %2B. A "?" is
+// protected the same way (%3F): EncodeUrl may keep it, but common server libraries
+// refuse a request line with a second "?", and a report text often asks a question.
+// A mark already present in the value is doubled and reaches the server as itself. Applied to each
+// value before the address is composed, e.g.
+//     FetchText(base + "/script_log.php?online&s=" + EscapeQueryValue(id) + ...);
+// The result is meant only for EncodeUrl (FetchText applies it); it is not a
+// finished address.
 QString EscapeQueryValue(const QString& value);
 
 // GETs the address (encoded with EncodeUrl) and returns the body decoded with the
@@ -31,5 +52,23 @@ QString FetchText(const QString& address);
 // GETs the address unchanged into the file at path (emptied first, body streamed
 // in). Returns false on any failure; a partial file stays behind.
 bool DownloadFile(const QString& address, const QString& path);
+
+// Limits that keep a dead or stalled server from blocking the caller for ever: the
+// connection must be made within connectSeconds, and a transfer that has received
+// nothing for stallSeconds (waiting for the reply included) fails.
+struct HttpTimeouts {
+    int connectSeconds = 10;
+    int stallSeconds = 30;
+};
+// Applies to every request started afterwards, from any thread. Tests shorten them.
+void setHttpTimeouts(HttpTimeouts timeouts);
+HttpTimeouts httpTimeouts();
+
+// The charset parameter of a Content-Type header value ("text/plain; charset=utf-8"
+// -> "utf-8"), without quotes; empty when there is none.
+QString charsetOfContentType(const QString& contentType);
+// Decodes a reply body with the named character set; every byte becomes the
+// character of the same code (ISO-8859-1) when the name is empty or unknown.
+QString decodeReplyBody(const QByteArray& body, const QString& charset);
 
 } // namespace qm
