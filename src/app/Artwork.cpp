@@ -96,7 +96,6 @@ QPixmap mainBackground()
     QPainter p(&pm);
     paintGradient(p, pm.rect());
     paintRoad(p, QPointF(380, 0), QPointF(470, 90), QPointF(520, 160), QPointF(640, 210), 34);
-    paintRoad(p, QPointF(450, 400), QPointF(520, 330), QPointF(560, 300), QPointF(640, 290), 20);
 
     paintBadge(p, QRectF(22, 18, 56, 56));
     p.setRenderHint(QPainter::TextAntialiasing);
