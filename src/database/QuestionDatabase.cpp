@@ -2,6 +2,8 @@
 
 #include "platform/IniFile.h"
 
+#include <limits>
+
 namespace qm {
 
 const std::array<QString, kGroupCount> kGroupKeys = {
@@ -40,8 +42,12 @@ GroupRange groupRange(const GroupStartArray& starts, int group)
 {
     const auto k = static_cast<size_t>(group);
     const int low = starts[k];
-    const int high = group < kGroupCount - 1 ? starts[k + 1] - 1 : starts[kGroupCount];
-    return {low, high};
+    if (group == kGroupCount - 1)
+        return {low, starts[kGroupCount]};
+    // The next start less one, without overflow when a damaged file puts the
+    // smallest integer there (the group is then simply empty).
+    const int next = starts[k + 1];
+    return {low, next == std::numeric_limits<int>::min() ? next : next - 1};
 }
 
 std::optional<int> firstGroupShortOfQuota(const GroupStartArray& starts)
