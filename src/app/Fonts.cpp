@@ -31,7 +31,6 @@ void registerFonts()
         return;
     done = true;
     const int regular = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
     if (regular >= 0) {
         const QStringList families = QFontDatabase::applicationFontFamilies(regular);
         if (!families.isEmpty())
@@ -42,7 +41,12 @@ void registerFonts()
 QFont tahomaPx(int pixelSize, bool bold)
 {
     registerFonts();
-    return makeFont(tahomaFamily(), pixelSize, bold);
+    // The bold face of the Tahoma-compatible font is hardly bolder than its regular
+    // face, so bold texts would not stand out; Liberation Sans Bold is clearly bold
+    // and narrower than Tahoma Bold, so every bold text still fits its place.
+    if (bold)
+        return arialPx(pixelSize, true);
+    return makeFont(tahomaFamily(), pixelSize, false);
 }
 
 QFont arialPx(int pixelSize, bool bold)
