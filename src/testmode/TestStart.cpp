@@ -1,10 +1,47 @@
-// The main window's test image.
+// The main window's test image: draws a test, runs the test window and writes
+// the last-test summary.
 #include "app/TForm1.h"
+
+#include "database/QuestionDatabase.h"
+#include "platform/Dialogs.h"
+#include "platform/System.h"
+#include "testmode/TForm2.h"
+#include "testmode/TestRules.h"
 
 namespace qm {
 
 void TForm1::TestButton1Click()
 {
+    AppContext& ctx = context();
+    TForm2* form2 = ctx.form2;
+    if (!form2)
+        return;
+    MainState& state = *this;
+
+    // A group that cannot supply its quota would make the draw impossible; the
+    // test is refused before anything of the previous one is touched.
+    if (const std::optional<int> group = firstGroupShortOfQuota(state.GroupStarts)) {
+        ctx.dialogs->warning(this, shortGroupMessage(*group));
+        return;
+    }
+
+    form2->ClearResults();
+    if (const std::optional<int> group = drawTest(state)) {
+        ctx.dialogs->warning(this, shortGroupMessage(*group));
+        return;
+    }
+    for (int p = 1; p <= kTestLength; ++p)
+        state.TestAnswers[static_cast<size_t>(p)] = 0;
+    state.LearningMode = false;
+    state.ErrorCount = 0;
+    state.AnswersLocked = false;
+
+    hide();
+    form2->runModal();
+    ctx.system->processEvents();
+    show();
+
+    writeTestSummary(state, Label2, Label3, Label4);
 }
 
 } // namespace qm
