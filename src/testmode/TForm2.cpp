@@ -112,7 +112,7 @@ void TForm2::buildControls()
 {
     Image1 = new DragBackground(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, 795, 595);
-    Image1->setPixmap(artwork::modeBackground(size(), QString()));
+    Image1->setPixmap(artwork::modeBackground(size(), windowTitle()));
 
     Image2 = new ImageButton(QStringLiteral("Image2"), this);
     Image2->setPictures(artwork::closeButton(false), artwork::closeButton(true));
@@ -126,9 +126,10 @@ void TForm2::buildControls()
                      kSilver);
     Czas->setAccessibleName(QStringLiteral("Pozostały czas"));
 
-    // The verdict sits in the header band, right of the badge; on the dark band its
-    // black or red text needs a light plate, which appears with the text.
-    Podsumowanie1 = makeLabel(this, QStringLiteral("Podsumowanie1"), {290, 7, 360, 31}, QString(),
+    // The verdict sits in the header band, right of the badge, over the window's
+    // title; on the dark band its black or red text needs a light plate, which
+    // appears with the text and then hides the title.
+    Podsumowanie1 = makeLabel(this, QStringLiteral("Podsumowanie1"), {280, 7, 372, 31}, QString(),
                               tahomaPx(21, true), kBlack);
     Podsumowanie1->setAlignment(Qt::AlignCenter);
 
@@ -536,7 +537,7 @@ void TForm2::setResultText(QLabel* label, const QString& text)
     label->setText(text);
     // The plate behind the text shows only while there is a text to read.
     label->setAutoFillBackground(!text.isEmpty());
-    setTextColour(label, QPalette::Window, QColor(255, 255, 255, 235));
+    setTextColour(label, QPalette::Window, Qt::white);
 }
 
 } // namespace qm
