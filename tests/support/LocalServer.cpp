@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace qm::test {
 
@@ -76,7 +77,15 @@ void LocalServer::start()
         throw std::runtime_error("LocalServer: cannot bind a loopback port");
     // The socket is listening once bound: connections made before the thread
     // reaches accept() wait in the backlog.
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    m_listenEnded = false;
+    m_thread = std::thread([this] {
+        m_server.listen_after_bind();
+        m_listenEnded = true;
+    });
+    // cpp-httplib ignores stop() until its loop runs; a test that makes no request
+    // would otherwise hang in stop().
+    while (!m_server.is_running() && !m_listenEnded)
+        std::this_thread::yield();
     m_running = true;
 }
 

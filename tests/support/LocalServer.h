@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -68,6 +69,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     bool m_running = false;
+    std::atomic<bool> m_listenEnded {false};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_released;

@@ -1,0 +1,88 @@
+// The help page the program opens in the user's browser.
+#include "ServerCore.h"
+
+namespace qm::server {
+
+std::string helpPageHtml()
+{
+    return R"html(<!DOCTYPE html>
+<html lang="pl">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Quizmaro 2012 – pomoc</title>
+<style>
+  :root { --accent: #1f5f99; --soft: #eef4fa; --text: #1d2630; }
+  * { box-sizing: border-box; }
+  body { margin: 0; font: 16px/1.6 "Segoe UI", Tahoma, "DejaVu Sans", sans-serif; color: var(--text); background: #f6f7f9; }
+  header { background: linear-gradient(135deg, #1f5f99, #2d7fc4); color: #fff; padding: 2.2rem 1.5rem 1.8rem; }
+  header h1 { margin: 0 0 .3rem; font-size: 2rem; letter-spacing: .02em; }
+  header p { margin: 0; opacity: .9; }
+  nav { background: #fff; border-bottom: 1px solid #dde3ea; padding: .6rem 1.5rem; }
+  nav a { color: var(--accent); text-decoration: none; margin-right: 1.2rem; font-weight: 600; }
+  nav a:hover { text-decoration: underline; }
+  main { max-width: 52rem; margin: 0 auto; padding: 1.5rem; }
+  section { background: #fff; border: 1px solid #dde3ea; border-radius: 8px; padding: 1.2rem 1.5rem; margin-bottom: 1.2rem; }
+  h2 { color: var(--accent); margin-top: 0; font-size: 1.3rem; }
+  .facts { display: flex; flex-wrap: wrap; gap: .8rem; margin: .8rem 0; }
+  .fact { flex: 1 1 10rem; background: var(--soft); border-radius: 6px; padding: .7rem 1rem; text-align: center; }
+  .fact strong { display: block; font-size: 1.6rem; color: var(--accent); }
+  .note { border-left: 4px solid var(--accent); background: var(--soft); padding: .6rem 1rem; border-radius: 0 6px 6px 0; }
+  footer { text-align: center; color: #6b7682; font-size: .85rem; padding: 1rem 0 2rem; }
+</style>
+</head>
+<body>
+<header>
+  <h1>Quizmaro 2012</h1>
+  <p>Program do nauki i sprawdzianu przed egzaminem pisemnym na egzaminatora prawa jazdy.</p>
+</header>
+<nav>
+  <a href="#test">Test</a>
+  <a href="#nauka">Nauka</a>
+  <a href="#aktualizacja">Aktualizacja bazy</a>
+  <a href="#zgloszenia">Zgłaszanie błędów</a>
+</nav>
+<main>
+  <section id="test">
+    <h2>Test egzaminacyjny</h2>
+    <p>Tryb testu odwzorowuje egzamin: program losuje pytania z sześciu grup tematycznych w stałych proporcjach.
+       Każde pytanie ma odpowiedzi A, B i C, a poprawna może być dowolna ich kombinacja – zaznacz wszystkie właściwe.</p>
+    <div class="facts">
+      <div class="fact"><strong>20 pytań</strong>w każdym teście</div>
+      <div class="fact"><strong>30 minut</strong>na rozwiązanie</div>
+      <div class="fact"><strong>maks. 3 błędy</strong>aby zdać</div>
+    </div>
+    <p>Między pytaniami możesz swobodnie przechodzić i zmieniać odpowiedzi. Test kończy się na Twoje polecenie
+       albo po upływie czasu. Program pokazuje wtedy wynik oraz poprawne odpowiedzi do pytań, w których popełniłeś błąd.
+       Podsumowanie ostatniego testu zobaczysz także w oknie głównym.</p>
+  </section>
+  <section id="nauka">
+    <h2>Tryb nauki</h2>
+    <p>W trybie nauki masz dostęp do wszystkich pytań z bazy. Możesz przechodzić do kolejnych pytań, wybrać pytanie
+       po numerze lub przejść na początek wybranej grupy tematycznej. Po zaznaczeniu odpowiedzi sprawdzisz, czy jest
+       poprawna, a przy wielu pytaniach przeczytasz dodatkowe uwagi wyjaśniające.</p>
+  </section>
+  <section id="aktualizacja">
+    <h2>Aktualizacja bazy pytań</h2>
+    <p>Kliknij w oknie głównym przycisk aktualizacji bazy danych. Program sprawdzi na serwerze, czy jest dostępna nowsza
+       baza pytań, pobierze ją i zastąpi dotychczasowy plik <code>baza.db</code>. Po udanej aktualizacji uruchom program ponownie.</p>
+    <p class="note">Przy każdym uruchomieniu program sam sprawdza, czy jest dostępna nowa wersja programu lub bazy pytań,
+       i wyświetla o tym krótkie powiadomienie. Jeśli aktualizacja się nie powiedzie, sprawdź połączenie z internetem
+       oraz ustawienia zapory sieciowej (firewall).</p>
+  </section>
+  <section id="zgloszenia">
+    <h2>Zgłaszanie błędów</h2>
+    <p>Zauważyłeś błąd w programie lub w treści pytania, albo masz propozycję zmian? Użyj okna raportowania błędów –
+       z okna głównego, a w teście i w trybie nauki przyciskiem zgłoszenia błędu w bieżącym pytaniu (numer pytania
+       zostanie wpisany automatycznie).</p>
+    <p>Treść zgłoszenia musi mieć od 10 do 500 znaków. Z jednej instalacji można wysłać ograniczoną liczbę zgłoszeń na dobę.
+       Zanim zgłosisz błąd w pytaniu, zaktualizuj bazę pytań – być może został już poprawiony.</p>
+  </section>
+</main>
+<footer>Quizmaro 2012 · Dziękujemy za korzystanie z programu.</footer>
+</body>
+</html>
+)html";
+}
+
+} // namespace qm::server

@@ -1,0 +1,173 @@
+#include "ServerStore.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace qm::server {
+
+namespace {
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    return Statement(statement);
+}
+
+void bindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+constexpr qint64 kDaySeconds = 24 * 60 * 60;
+
+} // namespace
+
+ServerStore::~ServerStore()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+bool ServerStore::exec(const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    m_error = QString::fromUtf8(message ? message : "SQLite error");
+    sqlite3_free(message);
+    return false;
+}
+
+bool ServerStore::open(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        m_error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "cannot open the database");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    // The "reports" command reads while the server writes.
+    sqlite3_busy_timeout(m_db, 5000);
+    return exec("PRAGMA journal_mode=WAL;"
+                "CREATE TABLE IF NOT EXISTS starts ("
+                "  id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL,"
+                "  s TEXT NOT NULL, u TEXT NOT NULL, sv TEXT NOT NULL, dv TEXT NOT NULL, d TEXT NOT NULL);"
+                "CREATE TABLE IF NOT EXISTS reports ("
+                "  id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL,"
+                "  type INTEGER NOT NULL, question INTEGER NOT NULL,"
+                "  s TEXT NOT NULL, u TEXT NOT NULL, sv TEXT NOT NULL, dv TEXT NOT NULL, text TEXT NOT NULL);"
+                "CREATE INDEX IF NOT EXISTS reports_by_installation ON reports (s, time);");
+}
+
+bool ServerStore::recordStart(const StartRecord& start)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    Statement statement = prepare(m_db, "INSERT INTO starts (time, s, u, sv, dv, d) VALUES (?, ?, ?, ?, ?, ?)");
+    if (!statement)
+        return false;
+    sqlite3_bind_int64(statement.get(), 1, start.time);
+    bindText(statement.get(), 2, start.s);
+    bindText(statement.get(), 3, start.u);
+    bindText(statement.get(), 4, start.sv);
+    bindText(statement.get(), 5, start.dv);
+    bindText(statement.get(), 6, start.d);
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+ServerStore::AddResult ServerStore::addReport(const ReportRecord& report, int dailyLimit)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return AddResult::Failed;
+
+    Statement count = prepare(m_db, "SELECT COUNT(*) FROM reports WHERE s = ? AND time > ? AND time <= ?");
+    if (!count)
+        return AddResult::Failed;
+    bindText(count.get(), 1, report.s);
+    sqlite3_bind_int64(count.get(), 2, report.time - kDaySeconds);
+    sqlite3_bind_int64(count.get(), 3, report.time);
+    if (sqlite3_step(count.get()) != SQLITE_ROW)
+        return AddResult::Failed;
+    if (sqlite3_column_int64(count.get(), 0) >= dailyLimit)
+        return AddResult::OverLimit;
+
+    Statement insert = prepare(m_db,
+        "INSERT INTO reports (time, type, question, s, u, sv, dv, text) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!insert)
+        return AddResult::Failed;
+    sqlite3_bind_int64(insert.get(), 1, report.time);
+    sqlite3_bind_int(insert.get(), 2, report.type);
+    sqlite3_bind_int(insert.get(), 3, report.question);
+    bindText(insert.get(), 4, report.s);
+    bindText(insert.get(), 5, report.u);
+    bindText(insert.get(), 6, report.sv);
+    bindText(insert.get(), 7, report.dv);
+    bindText(insert.get(), 8, report.text);
+    return sqlite3_step(insert.get()) == SQLITE_DONE ? AddResult::Added : AddResult::Failed;
+}
+
+std::vector<StartRecord> ServerStore::starts() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<StartRecord> result;
+    Statement statement = m_db ? prepare(m_db, "SELECT id, time, s, u, sv, dv, d FROM starts ORDER BY id DESC")
+                               : nullptr;
+    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+        StartRecord r;
+        r.id = sqlite3_column_int64(statement.get(), 0);
+        r.time = sqlite3_column_int64(statement.get(), 1);
+        r.s = columnText(statement.get(), 2);
+        r.u = columnText(statement.get(), 3);
+        r.sv = columnText(statement.get(), 4);
+        r.dv = columnText(statement.get(), 5);
+        r.d = columnText(statement.get(), 6);
+        result.push_back(r);
+    }
+    return result;
+}
+
+std::vector<ReportRecord> ServerStore::reports() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<ReportRecord> result;
+    Statement statement = m_db
+        ? prepare(m_db, "SELECT id, time, type, question, s, u, sv, dv, text FROM reports ORDER BY id DESC")
+        : nullptr;
+    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+        ReportRecord r;
+        r.id = sqlite3_column_int64(statement.get(), 0);
+        r.time = sqlite3_column_int64(statement.get(), 1);
+        r.type = sqlite3_column_int(statement.get(), 2);
+        r.question = sqlite3_column_int(statement.get(), 3);
+        r.s = columnText(statement.get(), 4);
+        r.u = columnText(statement.get(), 5);
+        r.sv = columnText(statement.get(), 6);
+        r.dv = columnText(statement.get(), 7);
+        r.text = columnText(statement.get(), 8);
+        result.push_back(r);
+    }
+    return result;
+}
+
+} // namespace qm::server

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace qm::server {
+
+// One program start as the status report announced it. The values are kept as
+// the program sent them (decoded text), numbers included.
+struct StartRecord {
+    qint64 id = 0;
+    qint64 time = 0;  // seconds since 1970-01-01 UTC
+    QString s;        // installation
+    QString u;        // user name
+    QString sv;       // program version
+    QString dv;       // database version
+    QString d;        // program directory
+};
+
+// One accepted error report.
+struct ReportRecord {
+    qint64 id = 0;
+    qint64 time = 0;
+    int type = 0;      // 0: program fault or suggestion, 1: error in a question
+    int question = 0;  // the question number of a type-1 report
+    QString s;
+    QString u;
+    QString sv;
+    QString dv;
+    QString text;
+};
+
+// The server's SQLite database. Every statement binds its values; no text from a
+// request is ever pasted into SQL. One connection, used under a lock, so the
+// server's worker threads may share the store.
+class ServerStore {
+public:
+    ServerStore() = default;
+    ~ServerStore();
+    ServerStore(const ServerStore&) = delete;
+    ServerStore& operator=(const ServerStore&) = delete;
+
+    // Opens (and on first use creates) the database file. False with errorString().
+    bool open(const QString& path);
+    QString errorString() const { return m_error; }
+
+    bool recordStart(const StartRecord& start);
+    // Stores the report unless the installation has already sent `dailyLimit`
+    // reports in the 24 hours before its time; the check and the insert are one
+    // step, so two reports arriving together cannot both slip past the limit.
+    enum class AddResult { Added, OverLimit, Failed };
+    AddResult addReport(const ReportRecord& report, int dailyLimit);
+
+    // Newest first.
+    std::vector<StartRecord> starts() const;
+    std::vector<ReportRecord> reports() const;
+
+private:
+    bool exec(const char* sql);
+
+    mutable std::mutex m_mutex;
+    sqlite3* m_db = nullptr;
+    QString m_error;
+};
+
+} // namespace qm::server
