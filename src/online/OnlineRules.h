@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+struct MainState;
+
+// ---------------------------------------------------------------- request addresses
+// Every value goes through EscapeQueryValue, so an "&", "=" or "#" inside an
+// identifier, a user name or a folder name reaches the server as typed instead of
+// starting a new key. FetchText encodes the whole address afterwards.
+
+// <server>/script_update.php?s=..&sv=..&dv=..
+QString updateRequestAddress(const QString& serverUrl, const MainState& state);
+// <server>/script_log.php?online&s=..&u=..&sv=..&dv=..&d=<folder of the database file>
+QString statusReportAddress(const QString& serverUrl, const MainState& state);
+// <server>/baza_demo.db, the basic database fetched when baza.db is missing.
+QString recoveryDownloadAddress(const QString& serverUrl);
+
+// ---------------------------------------------------------------- the update answer
+
+// The server answers the update request either with a message for the user or
+// with "<address>|<note>", where the note may carry a leading "<field>#" that the
+// program does not use.
+struct UpdateAnswer {
+    bool isMessage = true;  // no "|": show the whole answer as it is
+    QString address;        // text before the first "|", used unchanged
+    QString note;           // text after the first "|", without a leading "<field>#"
+};
+UpdateAnswer parseUpdateAnswer(const QString& answer);
+
+// ---------------------------------------------------------------- installing a database
+
+// True when the scrambled bytes make a database that the start-up would accept (the
+// configuration load's check: version, question count and group starts all present
+// and non-zero) and that holds its last question, so that it was not cut short.
+bool isUsableDatabase(const QByteArray& scrambled);
+
+enum class InstallResult {
+    Installed,    // the target now holds the downloaded file
+    Unusable,     // the download is empty or damaged; the target is untouched
+    WriteFailed,  // the target could not be replaced; it is untouched
+};
+// Replaces `targetPath` with the downloaded database at `downloadedPath`, but only
+// when that download passes isUsableDatabase. The new file is written beside the
+// target and renamed over it, so a failure at any moment leaves the old file whole;
+// a broken download therefore can never cost the user a working database.
+InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath);
+
+// ---------------------------------------------------------------- notices
+
+// The answers of the status report that announce something. Anything else, a
+// different letter case or a trailing line break included, announces nothing.
+enum class Notice { NewProgram, NewDatabase };
+std::optional<Notice> noticeForAnswer(const QString& answer);
+QString noticeDescription(Notice notice, const QString& websiteUrl);
+// Where the balloon's tip points, measured from the size of the whole desktop (all
+// screens together): near the bottom-right corner, above the taskbar's clock.
+QPoint noticeTipPoint(Notice notice, const QSize& desktop);
+
+// ---------------------------------------------------------------- texts
+
+// The update request failed, or a downloaded file did not arrive whole.
+extern const QString kUpdateFailedMessage;
+// baza.db could not be written.
+extern const QString kUpdateCopyFailedMessage;
+// The text of a successful update with the server's note.
+QString updateSucceededMessage(const QString& note);
+// The text of a successful recovery download.
+extern const QString kRecoverySucceededMessage;
+
+} // namespace qm
