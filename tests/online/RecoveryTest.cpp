@@ -1,6 +1,8 @@
 // The recovery download of a missing baza.db at start-up.
 #include "online/OnlineRulesFixture.h"
 
+#include "support/ReferenceServer.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -65,6 +67,20 @@ TEST_F(RecoveryTest, DownloadsTheBasicDatabaseAndAsksForARestart)
 
     // The next start uses it.
     dialogs.clear();
+    system.exitCode.reset();
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(form->QuestionCount, 24);
+}
+
+TEST_F(RecoveryTest, ReferenceServerDemoDatabaseMakesTheNextStartWork)
+{
+    ReferenceServer reference;
+    reference.setDemoDatabaseBytes(demo);
+    context.settings.serverUrl = reference.url();
+
+    startWithoutDatabase();
+
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(form->QuestionCount, 24);

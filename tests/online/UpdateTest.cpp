@@ -2,7 +2,9 @@
 // and the window's waiting state.
 #include "online/OnlineRulesFixture.h"
 
+#include "online/BalloonHint.h"
 #include "platform/widgets/ImageButton.h"
+#include "support/ReferenceServer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -337,6 +339,47 @@ TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
         EXPECT_FALSE(s.enabled);
     }
     expectNormalState();
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The whole road against the real reference server: a newer database published on
+// the server is announced at the next start, the update image installs it, and the
+// start after that reads it.
+TEST_F(OnlineWindowTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
+{
+    ReferenceServer reference;
+    context.settings.serverUrl = reference.url();
+    writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));  // db_ver 7, 30 questions
+
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
+    ASSERT_TRUE(reference.lastStart().has_value());
+    EXPECT_EQ(reference.lastStart()->d, programDir);
+
+    const QString newer = writeDatabase(dir.filePath("baza_9.db"), sampleDatabaseIni(6).replace("db_ver=7", "db_ver=9"));
+    reference.publishFile(newer, QString::fromUtf8("Nowe pytania z działu znaki."));
+    ASSERT_TRUE(startProgram());
+    ASSERT_NE(form->BalloonHint1, nullptr);
+    EXPECT_TRUE(form->BalloonHint1->isVisible());
+    EXPECT_TRUE(form->BalloonHint1->description().startsWith(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy")));
+
+    form->Image7Click();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n"
+                                                     "Nowe pytania z działu znaki.\n\n"
+                                                     "Konieczne jest ponowne uruchomienie programu!"));
+    EXPECT_EQ(system.exitCode, 0);
+
+    system.exitCode.reset();
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(form->QuestionCount, 36);
+    EXPECT_EQ(form->DatabaseVersion, 9);
+    EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
 }
 
 } // namespace
