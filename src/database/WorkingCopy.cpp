@@ -9,25 +9,33 @@ namespace qm {
 
 namespace {
 
-// Unscrambles one block; remembers the alternation across blocks. Returns false
-// once the end-of-input byte 0x1A has been met.
+// Unscrambles one block into a caller's buffer with room for twice the input (every
+// byte may become CR LF); remembers the alternation across blocks. Works on raw
+// pointers: the copy is made at every start, and appending byte by byte to a
+// growing array made it several times slower than copying the file.
 class Unscrambler {
 public:
-    bool feed(const unsigned char* in, size_t size, QByteArray& out)
+    // Returns the number of bytes written; sets *stopped once 0x1A has been met.
+    size_t feed(const unsigned char* in, size_t size, char* out, bool* stopped)
     {
+        char* o = out;
+        bool odd = m_odd;
         for (size_t i = 0; i < size; ++i) {
             const unsigned char c = in[i];
-            if (c == 0x0D)
+            if (c == 0x0D) [[unlikely]]
                 continue;
-            if (c == 0x1A)
-                return false;
-            const auto plain = static_cast<unsigned char>(c - (m_odd ? kScrambleOffset2 : kScrambleOffset1));
-            m_odd = !m_odd;
+            if (c == 0x1A) [[unlikely]] {
+                *stopped = true;
+                break;
+            }
+            const auto plain = static_cast<unsigned char>(c - (odd ? kScrambleOffset2 : kScrambleOffset1));
+            odd = !odd;
             if (plain == 0x0A)
-                out.append('\r');
-            out.append(static_cast<char>(plain));
+                *o++ = '\r';
+            *o++ = static_cast<char>(plain);
         }
-        return true;
+        m_odd = odd;
+        return static_cast<size_t>(o - out);
     }
 
 private:
@@ -52,28 +60,28 @@ void WriteWorkingCopy(const QString& sourcePath, const QString& destinationPath)
 
     constexpr size_t kBlock = 64 * 1024;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kBlock]);
-    QByteArray plain;
-    plain.reserve(static_cast<qsizetype>(kBlock * 2));
+    std::unique_ptr<char[]> plain(new char[2 * kBlock]);
     Unscrambler unscrambler;
-    bool more = true;
-    while (more) {
+    bool stopped = false;
+    while (!stopped) {
         const size_t got = std::fread(buffer.get(), 1, kBlock, in.get());
         if (got == 0)
             break;
-        plain.clear();
-        more = unscrambler.feed(buffer.get(), got, plain);
-        if (std::fwrite(plain.constData(), 1, static_cast<size_t>(plain.size()), out.get())
-            != static_cast<size_t>(plain.size()))
+        const size_t made = unscrambler.feed(buffer.get(), got, plain.get(), &stopped);
+        if (std::fwrite(plain.get(), 1, made, out.get()) != made)
             return;
     }
 }
 
 QByteArray unscrambleToWorkingCopy(QByteArrayView scrambled)
 {
-    QByteArray plain;
-    plain.reserve(scrambled.size() + scrambled.size() / 16);
+    QByteArray plain(scrambled.size() * 2, Qt::Uninitialized);
     Unscrambler unscrambler;
-    unscrambler.feed(reinterpret_cast<const unsigned char*>(scrambled.data()), static_cast<size_t>(scrambled.size()), plain);
+    bool stopped = false;
+    const size_t made = unscrambler.feed(reinterpret_cast<const unsigned char*>(scrambled.data()),
+                                         static_cast<size_t>(scrambled.size()), plain.data(), &stopped);
+    plain.truncate(static_cast<qsizetype>(made));
+    plain.squeeze();  // the room for CR LF is mostly unused
     return plain;
 }
 
