@@ -51,4 +51,12 @@ LearningVerdict judgeLearningAnswer(const IniFile& ini, int question, int answer
     return verdict;
 }
 
+QString learningPictureFailedMessage(int question, const QString& picturePath)
+{
+    return QStringLiteral("Nie można wczytać ilustracji do pytania %1.\nPlik: %2\n\n"
+                          "Pytanie można przeczytać i odpowiedzieć na nie bez ilustracji.")
+        .arg(question)
+        .arg(picturePath);
+}
+
 } // namespace qm

@@ -39,6 +39,9 @@ struct LearningVerdict {
 // case-sensitive texts. A missing `aa` (or record) never matches anything.
 LearningVerdict judgeLearningAnswer(const IniFile& ini, int question, int answerCode);
 
+// The note shown when a question's picture file is missing or cannot be decoded.
+QString learningPictureFailedMessage(int question, const QString& picturePath);
+
 // Texts of the learning window.
 inline const QString kLearningCloseQuestion = QStringLiteral("Napewno chcesz przerwać naukę?");
 inline const QString kLearningCloseTitle = QStringLiteral("Quizmaro LS");

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextDocument>
 
 namespace qm {
 
@@ -183,7 +184,7 @@ void TForm4::buildControls()
     // The remark box, shown only after a wrong answer to a question with a remark.
     ExpBox = new QFrame(this);
     ExpBox->setObjectName(QStringLiteral("ExpBox"));
-    ExpBox->setGeometry(795 - 16 - 444, 238, 444, 65);
+    ExpBox->setGeometry(343, 236, 444, 65);
     setBackground(ExpBox, kRemarkGrey);
     ExpTxt = new ReadOnlyMemo(QStringLiteral("ExpTxt"), ExpBox);
     ExpTxt->setGeometry(4, 3, 436, 59);
@@ -197,7 +198,8 @@ void TForm4::buildControls()
 
     // Bottom half: the question and the three answers.
     Question = new ReadOnlyMemo(QStringLiteral("Question"), this);
-    Question->setGeometry(16, 310, 763, 60);
+    Question->setGeometry(16, 304, 763, 66);
+    Question->document()->setDocumentMargin(4);
     Question->setFont(tahomaPx(16));
     setBackground(Question, Qt::white);
     setBackground(Question->viewport(), Qt::white);
@@ -214,7 +216,7 @@ void TForm4::buildControls()
         auto* b = new QPushButton(QStringLiteral("&") + letter, this);
         b->setObjectName(QString::fromLatin1(letterNames[i]));
         b->setGeometry(16, y, 57, 50);
-        b->setFont(arialPx(24, true));
+        b->setFont(arialPx(24));
         // Outside the tab order: the keyboard marks answers with the letters.
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
@@ -223,6 +225,7 @@ void TForm4::buildControls()
         auto* memo = new ReadOnlyMemo(QString::fromLatin1(answerNames[i]), this);
         memo->setGeometry(79, y, 700, 50);
         memo->setFont(tahomaPx(16));
+        memo->document()->setDocumentMargin(4);
         setBackground(memo, Qt::white);
         setBackground(memo->viewport(), Qt::white);
         setTextColour(memo, Qt::black);
@@ -275,7 +278,7 @@ void TForm4::ShowLearningQuestion(int n)
     ExpTxt->hide();
     ExpTxt->clearLines();
 
-    QString pictureProblem;
+    bool pictureFailed = false;
     QString picturePath;
     {
         const IniFile ini(s.WorkingCopyPath);
@@ -287,13 +290,13 @@ void TForm4::ShowLearningQuestion(int n)
 
         if (!record.p.isEmpty()) {
             picturePath = s.databaseDir() + record.p;
-            if (FotoPanel->loadPicture(picturePath, &pictureProblem)) {
+            if (FotoPanel->loadPicture(picturePath)) {
                 FotoPanel->setCaption(QString());
             } else {
-                // A broken picture must not stop the question from being read and
-                // answered: show the frame's caption instead and tell the user below.
-                if (pictureProblem.isEmpty())
-                    pictureProblem = QStringLiteral("nieznany błąd");
+                // A missing or broken picture must not stop the question from being
+                // read and answered: the frame shows its caption and, once the whole
+                // question is on screen, the user is told which file failed.
+                pictureFailed = true;
                 FotoPanel->setCaption(kNoPictureText);
             }
         } else {
@@ -322,11 +325,8 @@ void TForm4::ShowLearningQuestion(int n)
         ComboBox1->setCurrentIndex(*group);
     setLetterColours(0);
 
-    if (!pictureProblem.isEmpty()) {
-        m_context.dialogs->error(this, QStringLiteral("Nie można wczytać ilustracji do pytania %1:\n%2\n\n%3")
-                                           .arg(n)
-                                           .arg(picturePath, pictureProblem));
-    }
+    if (pictureFailed)
+        m_context.dialogs->error(this, learningPictureFailedMessage(n, picturePath));
 }
 
 void TForm4::ToggleLearningAnswer(char letter)

@@ -563,7 +563,8 @@ TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks
         f.ShowLearningQuestion(n);
         ASSERT_EQ(dialogs.count(), 1) << n;
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Error) << n;
-        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("ilustracji"))) << n;
+        EXPECT_EQ(dialogs.last().text, learningPictureFailedMessage(n, state.databaseDir() + (n == 6 ? "brak.jpg" : "zepsuty.jpg")))
+            << n;
         EXPECT_FALSE(f.FotoPanel->hasPicture()) << n;
         EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI")) << n;
         // The rest of the display belongs to the new question, not the previous one.
