@@ -1,21 +1,28 @@
 // Saves pictures of the learning window in its typical states (right and wrong
 // answers, with and without a picture, the reminder) into a folder, so its look can
-// be checked by eye: learning_screenshots <folder>.
+// be checked by eye: learning_screenshots <folder> [database file].
 #include "app/Fonts.h"
 #include "app/MainState.h"
 #include "database/QuestionDatabase.h"
 #include "database/WorkingCopy.h"
 #include "learning/TForm4.h"
 #include "platform/IniFile.h"
+#include "platform/widgets/PicturePanel.h"
+#include "platform/widgets/ReadOnlyMemo.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeSystem.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFrame>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 using namespace qm;
 
@@ -77,6 +84,8 @@ int main(int argc, char** argv)
     form.OdpowiedzA->click();
     form.Button3->click();
     save("wrong-remark");
+    const QPixmap box = form.ExpBox->grab();
+    box.scaled(box.size() * 2).save(out + QStringLiteral("/learning-remark-box.png"));
     form.ShowLearningQuestion(1);
     form.OdpowiedzA->click();
     form.OdpowiedzC->click();
@@ -96,5 +105,40 @@ int main(int argc, char** argv)
     form.OdpowiedzA->click();
     form.Button3->click();
     save("err");
+
+    // With a database file given: browse all of its questions, check each, and keep
+    // a picture of every question that has an illustration.
+    if (argc > 2) {
+        state.DatabasePath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        WriteWorkingCopy(state.DatabasePath, state.WorkingCopyPath);
+        const DatabaseConfig real = readDatabaseConfig(IniFile(state.WorkingCopyPath));
+        state.QuestionCount = real.questionCount;
+        state.GroupStarts = real.groupStarts;
+        TForm4 browse(context);
+        browse.show();
+        dialogs.clear();
+        int pictures = 0;
+        for (int n = 1;; ++n) {
+            browse.OdpowiedzA->click();
+            browse.Button3->click();
+            if (browse.FotoPanel->hasPicture()) {
+                QApplication::processEvents();
+                browse.grab().save(out + QStringLiteral("/learning-db-%1.png").arg(n));
+                ++pictures;
+            }
+            // A text that needs a scroll bar does not fit its box.
+            for (ReadOnlyMemo* memo : {browse.Question, browse.Ans1, browse.Ans2, browse.Ans3, browse.ExpTxt}) {
+                QApplication::processEvents();
+                if (memo->isVisible() && memo->verticalScrollBar()->maximum() > 0)
+                    printf("question %d: %s does not fit\n", n, qPrintable(memo->objectName()));
+            }
+            if (!browse.BDalej->isEnabled())
+                break;
+            browse.BDalej->click();
+        }
+        printf("questions %d, with pictures %d, messages %d\n", state.CurrentQuestion, pictures, int(dialogs.count()));
+        for (const DialogRequest& r : dialogs.shown())
+            printf("  %s\n", qPrintable(r.text));
+    }
     return 0;
 }
