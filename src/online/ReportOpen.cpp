@@ -3,15 +3,35 @@
 #include "online/ReportOpen.h"
 
 #include "app/TForm1.h"
+#include "online/ReportRules.h"
+#include "online/TForm5.h"
+#include "platform/System.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace qm {
 
 void TForm1::Image8Click()
 {
+    // A general report: the window opens as its last close left it.
+    m_context.form5->ShowModal(this);
+    m_context.system->processEvents();
 }
 
-void openQuestionReport(AppContext&, QWidget*, const QString&)
+void openQuestionReport(AppContext& context, QWidget* parent, const QString& questionNumber)
 {
+    // The report window is application-modal over the opener; the opener's timers
+    // (the test clock) keep running meanwhile.
+    TForm5& form = *context.form5;
+    form.ComboBox1->setCurrentIndex(kReportTypeQuestion);
+    form.Edit1->setText(questionNumber);
+    form.ComboBox1->setEnabled(false);
+    form.Edit1->setEnabled(false);
+    form.Label4->show();
+    form.Edit1->show();
+    form.ShowModal(parent);
 }
 
 } // namespace qm
