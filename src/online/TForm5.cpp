@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 
 namespace qm {
@@ -64,7 +65,9 @@ void TForm5::buildControls()
     ComboBox1->addItem(kReportTypeProgramText);
     ComboBox1->addItem(kReportTypeQuestionText);
     ComboBox1->setCurrentIndex(kReportTypeProgram);
-    ComboBox1->setGeometry(8, 25, 248, 22);
+    // 248 pixels held the longer type with the old system's narrow arrow; the
+    // box grows where this style's frame and arrow need more, so no type is cut.
+    ComboBox1->setGeometry(8, 25, std::max(248, ComboBox1->sizeHint().width()), 22);
     ComboBox1->setAccessibleName(QStringLiteral("Typ zgłoszenia"));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm5::ComboBox1Change);
 
