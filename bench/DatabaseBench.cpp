@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,6 +124,29 @@ void BM_ReadQuestionNearTheEnd(benchmark::State& state)
 }
 BENCHMARK(BM_ReadQuestionNearTheEnd)->Unit(benchmark::kMicrosecond);
 
+// The same read by the first reader of a freshly written copy (the first display
+// after start-up): nothing is known about the file yet, so it is scanned from the top.
+void BM_ReadQuestionNearTheEndFirstOpen(benchmark::State& state)
+{
+    Files& f = files();
+    const int number = kQuestionCount - 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // New file times make it another file for the readers.
+        ::utimensat(AT_FDCWD, QFile::encodeName(f.workingCopy).constData(), nullptr, 0);
+        state.ResumeTiming();
+        const qm::IniFile ini(f.workingCopy);
+        qm::QuestionRecord r = qm::readQuestion(ini, number);
+        QString key = qm::readAnswerKey(ini, number, QStringLiteral("BUG"));
+        QString remark = qm::readRemark(ini, number);
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(remark);
+        if (key != QLatin1String("ab"))
+            state.SkipWithError("question not found");
+    }
+}
+BENCHMARK(BM_ReadQuestionNearTheEndFirstOpen)->Unit(benchmark::kMicrosecond);
+
 // The start-up configuration load: the section at the top of the file.
 void BM_LoadConfiguration(benchmark::State& state)
 {
@@ -166,6 +191,9 @@ int main(int argc, char** argv)
     const auto read = reporter.times.find("BM_ReadQuestionNearTheEnd");
     if (read != reporter.times.end())
         std::printf("One question near the end of %d: %.3f ms (goal: at most 1 ms)\n", kQuestionCount, read->second / 1000.0);
+    const auto first = reporter.times.find("BM_ReadQuestionNearTheEndFirstOpen");
+    if (first != reporter.times.end())
+        std::printf("The same, first reader of a new copy: %.3f ms\n", first->second / 1000.0);
     benchmark::Shutdown();
     return 0;
 }

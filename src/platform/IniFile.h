@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,14 +47,29 @@ public:
     static constexpr int kMaxValueLength = 2047;
 
 private:
+    // Offsets into the file, so that a scan can be reused by a later reader of the
+    // same file (see ScanCache).
     struct SectionSpan {
-        std::string_view name;  // trimmed, as in the file
+        size_t nameBegin = 0;   // the name, trimmed, as in the file
+        size_t nameLength = 0;
         size_t bodyBegin = 0;   // first byte after the header line
         size_t bodyEnd = 0;     // start of the next header line (or end of file)
+        // Short ASCII names (question numbers, "config", "ad1") folded to lower
+        // case, so that looking a section up does not touch every page of the file.
+        static constexpr unsigned char kNotShort = 0xFF;
+        std::array<char, 15> shortName {};
+        unsigned char shortLength = kNotShort;
     };
+    struct ScanCache;
+    std::string_view nameOf(const SectionSpan& s) const { return m_data.substr(s.nameBegin, s.nameLength); }
+    bool spanHasName(const SectionSpan& s, const QByteArray& wantedFolded) const;
     const SectionSpan* findSection(const QString& section) const;
     std::optional<std::string_view> findRawValue(const QString& section, const QString& key) const;
     void scanUntil(const QByteArray& wantedFolded) const;
+    bool adoptCachedScan() const;
+    void publishScan() const;
+    void resetScan() const;
+    bool spanStillFits(const SectionSpan& s) const;
 
     QFile m_file;
     QByteArray m_copy;  // used when the file cannot be mapped (special files)
@@ -62,6 +78,11 @@ private:
     mutable std::vector<SectionSpan> m_sections;
     mutable size_t m_scanPos = 0;
     mutable bool m_scanDone = false;
+    QByteArray m_identity;  // device, inode, size and change times; empty: not cached
+    mutable size_t m_adoptedCount = 0;  // leading spans taken over from an earlier reader
+    mutable bool m_adoptTried = false;
+    mutable QByteArray m_lastWanted;  // folded name of the last section found
+    mutable size_t m_lastIndex = static_cast<size_t>(-1);
 };
 
 // The profile functions' integer rule: decimal with an optional sign, hexadecimal

@@ -153,6 +153,72 @@ TEST(IniFile, SectionsInAnyOrderAndAfterMisses)
     EXPECT_EQ(fresh.readString("a", "k", {}), "2");
 }
 
+QByteArray numberedSections(int count, const char* prefix)
+{
+    QByteArray text = "[config]\nl_pytania=" + QByteArray::number(count) + "\n";
+    for (int n = 1; n <= count; ++n)
+        text += "[" + QByteArray::number(n) + "]\nq=" + prefix + QByteArray::number(n) + "\n";
+    return text;
+}
+
+TEST(IniFile, LaterReadersOfTheSameFileAgreeWithTheFirst)
+{
+    // Readers of one unchanged file share what earlier readers found; every mix of
+    // reads must still give what a fresh reader gives.
+    QTemporaryDir dir;
+    const QString path = test::writeFile(dir.filePath("e_database.dbx"), numberedSections(300, "p"));
+    {
+        const IniFile first(path);
+        EXPECT_EQ(first.readString("150", "q", {}), "p150");
+    }
+    const IniFile second(path);
+    EXPECT_EQ(second.readString("10", "q", {}), "p10");
+    EXPECT_EQ(second.readString("150", "q", {}), "p150");
+    EXPECT_EQ(second.readString("299", "q", {}), "p299");
+    EXPECT_EQ(second.readString("301", "q", "brak"), "brak");
+    const IniFile third(path);
+    EXPECT_EQ(third.readString("300", "q", {}), "p300");
+    EXPECT_EQ(third.readString("nie ma", "q", "brak"), "brak");
+    EXPECT_EQ(third.sectionNames().size(), 301);
+    EXPECT_EQ(third.readInteger("config", "l_pytania", 0), 300);
+}
+
+TEST(IniFile, RewrittenFileIsNotReadThroughOldPositions)
+{
+    // The same path rewritten at once with the same size: file times may not have
+    // moved, so the positions found in the old content must be checked, not trusted.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("e_database.dbx");
+    const QByteArray before = "[1]\nq=aaaa\n[2]\nq=bbbb\n[3]\nq=cccc\n";
+    const QByteArray after = "[3]\nq=CCCC\n[2]\nq=BB\n[1]\nq=AAAAAA\n";
+    ASSERT_EQ(before.size(), after.size());
+    test::writeFile(path, before);
+    {
+        const IniFile old(path);
+        EXPECT_EQ(old.readString("3", "q", {}), "cccc");
+        EXPECT_EQ(old.readString("2", "q", {}), "bbbb");
+    }
+    test::writeFile(path, after);
+    const IniFile fresh(path);
+    EXPECT_EQ(fresh.readString("3", "q", {}), "CCCC");
+    EXPECT_EQ(fresh.readString("2", "q", {}), "BB");
+    EXPECT_EQ(fresh.readString("1", "q", {}), "AAAAAA");
+
+    // A section the old content lacked, after a reader had scanned it all.
+    const QByteArray first = "[a]\nq=1\n[b]\nq=2\n";
+    const QByteArray second = "[a]\nq=1\n[c]\nq=3\n";
+    test::writeFile(path, first);
+    {
+        const IniFile old(path);
+        EXPECT_EQ(old.readString("zzz", "q", "brak"), "brak");
+    }
+    test::writeFile(path, second);
+    const IniFile now(path);
+    EXPECT_EQ(now.readString("c", "q", "brak"), "3");
+    EXPECT_EQ(now.readString("b", "q", "brak"), "brak");
+    EXPECT_EQ(now.sectionNames(), (QStringList {"a", "c"}));
+}
+
 struct IntegerCase {
     const char* text;
     int expected;  // with the default -99
