@@ -362,6 +362,11 @@ void MakerServer::Impl::registerRoutes()
         if (!serveFile(fileInside(dataPath(kPublishedDirName), utf8(q.matches[1].str())), r))
             r.status = 404;
     });
+    // Advertisement pictures named by the `url` of the database's ad records.
+    http.Get(R"(/reklamy/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) {
+        if (!serveFile(fileInside(dataPath(QStringLiteral("reklamy")), utf8(q.matches[1].str())), r))
+            r.status = 404;
+    });
     http.Get("/index.php/pomoc", [](const httplib::Request&, httplib::Response& r) {
         r.set_content(helpPageHtml(), "text/html; charset=utf-8");
     });

@@ -414,6 +414,23 @@ std::vector<Picture> pictures()
         p.drawArc(QRectF(56, 26, 108, 108), -60 * 16, 120 * 16);
         text(p, QRectF(80, 50, 60, 60), QStringLiteral("!"), 48, kRed);
     });
+    // The pictures of the demo advertisements (records ad1 and ad2), which the
+    // reference server serves from its reklamy/ folder.
+    diagram("reklamy/ad1.jpg", 120, 50, [](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 120, 50), kYellow);
+        p.fillRect(QRectF(0, 38, 120, 12), kBlack);
+        text(p, QRectF(0, 2, 120, 20), QStringLiteral("KURS"), 16, kBlack);
+        text(p, QRectF(0, 20, 120, 16), QStringLiteral("egzaminatora"), 12, kBlack, false);
+        text(p, QRectF(0, 38, 120, 12), QStringLiteral("zapisy 2012"), 9, kYellow);
+    });
+    diagram("reklamy/ad2.jpg", 100, 50, [](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 100, 50), kBlue);
+        p.setPen(pen(kWhite, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(3, 3, 94, 44), 5, 5);
+        text(p, QRectF(0, 6, 100, 20), QStringLiteral("NOWA BAZA"), 13, kWhite);
+        text(p, QRectF(0, 26, 100, 18), QStringLiteral("pytań 2012"), 11, kYellow, false);
+    });
     return list;
 }
 
