@@ -41,6 +41,7 @@ void BM_StartupToMainWindow(benchmark::State& state)
     QTemporaryDir dir;
     const QString programDir = dir.filePath(QStringLiteral("program")) + QLatin1Char('/');
     QDir().mkpath(programDir);
+    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
     QFile::copy(QStringLiteral(QUIZMARO_DEMO_DATABASE), programDir + QStringLiteral("baza.db"));
 
     NoWaitSystem system;
@@ -81,3 +82,13 @@ void BM_StartupToMainWindow(benchmark::State& state)
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
