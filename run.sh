@@ -9,9 +9,11 @@ scripts/build.sh
 
 PORT="${QUIZMARO_PORT:-8046}"
 DATA="${QUIZMARO_SERVER_DATA:-$PWD/build/server-data}"
-mkdir -p "$DATA/published"
-# The recovery download serves the demo database.
+mkdir -p "$DATA/published" "$DATA/reklamy"
+# The recovery download serves the demo database; the demo advertisements' pictures
+# are served from reklamy/.
 cp -f build/baza.db "$DATA/baza_demo.db"
+cp -f build/reklamy/*.jpg "$DATA/reklamy/"
 
 build/quizmaro-server --port "$PORT" --data "$DATA" &
 SERVER_PID=$!
