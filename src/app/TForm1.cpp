@@ -109,7 +109,7 @@ void TForm1::buildControls()
     Image1->setGeometry(0, 0, 600, 400);
     Image1->setPixmap(artwork::mainBackground());
 
-    struct ButtonSpec {
+    struct ButtonDef {
         ImageButton** button;
         const char* name;
         QRect place;
@@ -118,7 +118,7 @@ void TForm1::buildControls()
         QPixmap highlighted;
     };
     using artwork::Icon;
-    const ButtonSpec buttons[] = {
+    const ButtonDef buttons[] = {
         {&Image2, "Image2", {0, 262, 127, 32}, QStringLiteral("Test 20 losowo wybranych pytań. 30 minut czasu."),
          artwork::textButton({127, 32}, QStringLiteral("TEST"), false),
          artwork::textButton({127, 32}, QStringLiteral("TEST"), true)},
@@ -135,12 +135,12 @@ void TForm1::buildControls()
          artwork::textButton({126, 32}, QStringLiteral("ZAKOŃCZ"), false),
          artwork::textButton({126, 32}, QStringLiteral("ZAKOŃCZ"), true)},
     };
-    for (const ButtonSpec& spec : buttons) {
-        auto* b = new ImageButton(QString::fromLatin1(spec.name), this);
-        b->setPictures(spec.normal, spec.highlighted);
-        b->move(spec.place.topLeft());
-        b->setHint(spec.hint);
-        *spec.button = b;
+    for (const ButtonDef& def : buttons) {
+        auto* b = new ImageButton(QString::fromLatin1(def.name), this);
+        b->setPictures(def.normal, def.highlighted);
+        b->move(def.place.topLeft());
+        b->setHint(def.hint);
+        *def.button = b;
     }
     // The first button is a sensible place for the keyboard to start.
     Image2->setFocus();
