@@ -23,22 +23,27 @@ namespace qm {
 
 namespace {
 
-void installPolishTranslation(QApplication& app)
+} // namespace
+
+void configureApplication(QApplication& app)
 {
     // Standard buttons ("Tak", "Nie", "OK") follow the program's language, not the
     // desktop's: the whole interface is Polish.
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    // The main window is hidden while the test or learning window is open; when
+    // that window closes there is for a moment no visible window at all, and Qt
+    // would end the message loop there. Only closing the main window ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(kAppTitle);
+    registerFonts();
 }
-
-} // namespace
 
 int runQuizmaro(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    installPolishTranslation(app);
-    registerFonts();
+    configureApplication(app);
     QtDialogs dialogs;
 
     SingleInstance guard(QStringLiteral("QUIZMARO2012_"));
@@ -67,7 +72,6 @@ int runQuizmaro(int argc, char** argv)
         splash->FormCreate();
         splash->show();
         splash->repaint();
-        QApplication::setApplicationName(kAppTitle);
         splash->setProgress(30);
         system.sleepMs(100);
 

@@ -1,5 +1,7 @@
 #include "app/TForm1.h"
 
+#include "app/Startup.h"
+
 #include "database/QuestionDatabase.h"
 #include "platform/widgets/ImageButton.h"
 #include "platform/widgets/LinkLabel.h"
@@ -7,6 +9,7 @@
 #include "support/FakeSystem.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -307,6 +310,22 @@ TEST(InstallationIdTest, StableHexAndRevealsNothing)
         const QString raw = QString::fromLatin1(machine.readAll().trimmed()).toUpper();
         EXPECT_FALSE(id.contains(raw.left(12)));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Closing the test or learning window leaves no visible window for a moment (the
+// main window is hidden); that must not end the message loop.
+TEST(ApplicationTest, ClosingTheLastVisibleModeWindowDoesNotEndTheProgram)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    configureApplication(*app);
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Tak"));
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 } // namespace
