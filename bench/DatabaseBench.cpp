@@ -147,6 +147,29 @@ void BM_ReadQuestionNearTheEndFirstOpen(benchmark::State& state)
 }
 BENCHMARK(BM_ReadQuestionNearTheEndFirstOpen)->Unit(benchmark::kMicrosecond);
 
+// The same read in the program: the start-up has indexed the fresh copy once
+// (IniFile::indexAll, while the splash shows), so the display starts from there.
+void BM_ReadQuestionNearTheEndAfterStartupIndex(benchmark::State& state)
+{
+    Files& f = files();
+    const int number = kQuestionCount - 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::utimensat(AT_FDCWD, QFile::encodeName(f.workingCopy).constData(), nullptr, 0);
+        qm::IniFile(f.workingCopy).indexAll();
+        state.ResumeTiming();
+        const qm::IniFile ini(f.workingCopy);
+        qm::QuestionRecord r = qm::readQuestion(ini, number);
+        QString key = qm::readAnswerKey(ini, number, QStringLiteral("BUG"));
+        QString remark = qm::readRemark(ini, number);
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(remark);
+        if (key != QLatin1String("ab"))
+            state.SkipWithError("question not found");
+    }
+}
+BENCHMARK(BM_ReadQuestionNearTheEndAfterStartupIndex)->Unit(benchmark::kMicrosecond);
+
 // The start-up configuration load: the section at the top of the file.
 void BM_LoadConfiguration(benchmark::State& state)
 {
@@ -194,6 +217,9 @@ int main(int argc, char** argv)
     const auto first = reporter.times.find("BM_ReadQuestionNearTheEndFirstOpen");
     if (first != reporter.times.end())
         std::printf("The same, first reader of a new copy: %.3f ms\n", first->second / 1000.0);
+    const auto indexed = reporter.times.find("BM_ReadQuestionNearTheEndAfterStartupIndex");
+    if (indexed != reporter.times.end())
+        std::printf("The same, first display after the start-up's index: %.3f ms\n", indexed->second / 1000.0);
     benchmark::Shutdown();
     return 0;
 }

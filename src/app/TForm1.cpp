@@ -246,6 +246,9 @@ bool TForm1::LoadConfiguration()
     {
         const IniFile ini(WorkingCopyPath);
         config = readDatabaseConfig(ini);
+        // One scan of the whole copy now, while the splash is up, spares every
+        // later display the scan from the top of the file to its question.
+        ini.indexAll();
     }
     GroupStarts = config.groupStarts;
     QuestionCount = config.questionCount;

@@ -390,6 +390,14 @@ bool IniFile::sectionExists(const QString& section) const
     return m_open && findSection(section) != nullptr;
 }
 
+void IniFile::indexAll() const
+{
+    if (!m_open || m_scanDone)
+        return;
+    scanUntil(QByteArray());
+    publishScan();
+}
+
 QStringList IniFile::sectionNames() const
 {
     if (!m_open)

@@ -41,6 +41,9 @@ public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool sectionExists(const QString& section) const;
+    // Finds every section now and shares what it found with later readers of the
+    // same, unchanged file, so none of them has to scan from the top.
+    void indexAll() const;
     // Names of all sections in file order (first occurrences only).
     QStringList sectionNames() const;
 

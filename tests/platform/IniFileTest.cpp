@@ -183,6 +183,26 @@ TEST(IniFile, LaterReadersOfTheSameFileAgreeWithTheFirst)
     EXPECT_EQ(third.readInteger("config", "l_pytania", 0), 300);
 }
 
+TEST(IniFile, IndexedFileServesLaterReadersAndLeavesDuplicatesAlone)
+{
+    // The start-up indexes the whole copy once; later readers take the first of
+    // two sections with one name, and a missing section stays missing.
+    QTemporaryDir dir;
+    QByteArray text = numberedSections(200, "p");
+    text += "[150]\nq=drugi\n";
+    const QString path = test::writeFile(dir.filePath("e_database.dbx"), text);
+    {
+        const IniFile start(path);
+        EXPECT_EQ(start.readInteger("config", "l_pytania", 0), 200);
+        start.indexAll();
+        EXPECT_EQ(start.readString("199", "q", {}), "p199");
+    }
+    const IniFile display(path);
+    EXPECT_EQ(display.readString("150", "q", {}), "p150");
+    EXPECT_EQ(display.readString("200", "q", {}), "p200");
+    EXPECT_EQ(display.readString("201", "q", "brak"), "brak");
+}
+
 TEST(IniFile, RewrittenFileIsNotReadThroughOldPositions)
 {
     // The same path rewritten at once with the same size: file times may not have
