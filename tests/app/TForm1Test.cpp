@@ -9,11 +9,13 @@
 #include "support/FakeSystem.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -257,6 +259,28 @@ TEST_F(MainWindowTest, ControlsHaveTheirPlacesHintsAndAccessibleNames)
     EXPECT_EQ(form->Label5->text(), QStringLiteral("Aktualizacja w toku... Proszę czekać!"));
     EXPECT_EQ(form->Timer2->interval(), 15000);
     EXPECT_TRUE(form->Timer2->isActive());
+}
+
+// Screen readers and the desktop's accessibility bus see the image buttons as
+// buttons named by their hints, and can press them.
+TEST_F(MainWindowTest, ImageButtonsAreAccessibleButtons)
+{
+    form->show();
+    for (ImageButton* b : {form->Image2, form->Image3, form->Image5, form->Image6, form->Image7, form->Image8}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_EQ(iface->text(QAccessible::Name), b->toolTip());
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form->AuthLabel1);
+    ASSERT_NE(link, nullptr);
+    // The press is an animated click: it arrives a moment later.
+    QSignalSpy clicked(form->AuthLabel1, &QAbstractButton::clicked);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(clicked.wait(2000));
+    EXPECT_EQ(system.openedUrls, QStringList({"http://strona.example/index.php/pomoc"}));
 }
 
 TEST_F(MainWindowTest, HoverSwapsPictures)
