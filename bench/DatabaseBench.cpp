@@ -106,43 +106,45 @@ BENCHMARK(BM_PlainBufferedCopy)->Unit(benchmark::kMillisecond);
 
 // One display in the learning window: open the copy, read a question near the end
 // (q, a, b, c, p, aa, uwagi), let the reader go.
+void readQuestionNearTheEnd(benchmark::State& state, const QString& workingCopy)
+{
+    const int number = kQuestionCount - 3;
+    const qm::IniFile ini(workingCopy);
+    qm::QuestionRecord r = qm::readQuestion(ini, number);
+    QString key = qm::readAnswerKey(ini, number, QStringLiteral("BUG"));
+    QString remark = qm::readRemark(ini, number);
+    benchmark::DoNotOptimize(r);
+    benchmark::DoNotOptimize(remark);
+    if (key != QLatin1String("ab"))
+        state.SkipWithError("question not found");
+}
+
+// New file times make the copy another file for the readers, as a fresh copy is.
+void touch(const QString& path)
+{
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
+}
+
+// The display of a question near the end by a reader of a copy that earlier readers
+// have already scanned.
 void BM_ReadQuestionNearTheEnd(benchmark::State& state)
 {
     Files& f = files();
-    const int number = kQuestionCount - 3;
-    for (auto _ : state) {
-        const qm::IniFile ini(f.workingCopy);
-        qm::QuestionRecord r = qm::readQuestion(ini, number);
-        QString key = qm::readAnswerKey(ini, number, QStringLiteral("BUG"));
-        QString remark = qm::readRemark(ini, number);
-        benchmark::DoNotOptimize(r);
-        benchmark::DoNotOptimize(key);
-        benchmark::DoNotOptimize(remark);
-        if (key != QLatin1String("ab"))
-            state.SkipWithError("question not found");
-    }
+    for (auto _ : state)
+        readQuestionNearTheEnd(state, f.workingCopy);
 }
 BENCHMARK(BM_ReadQuestionNearTheEnd)->Unit(benchmark::kMicrosecond);
 
-// The same read by the first reader of a freshly written copy (the first display
-// after start-up): nothing is known about the file yet, so it is scanned from the top.
+// The same read by the very first reader of a freshly written copy: nothing is
+// known about the file yet, so it is scanned from the top.
 void BM_ReadQuestionNearTheEndFirstOpen(benchmark::State& state)
 {
     Files& f = files();
-    const int number = kQuestionCount - 3;
     for (auto _ : state) {
         state.PauseTiming();
-        // New file times make it another file for the readers.
-        ::utimensat(AT_FDCWD, QFile::encodeName(f.workingCopy).constData(), nullptr, 0);
+        touch(f.workingCopy);
         state.ResumeTiming();
-        const qm::IniFile ini(f.workingCopy);
-        qm::QuestionRecord r = qm::readQuestion(ini, number);
-        QString key = qm::readAnswerKey(ini, number, QStringLiteral("BUG"));
-        QString remark = qm::readRemark(ini, number);
-        benchmark::DoNotOptimize(r);
-        benchmark::DoNotOptimize(remark);
-        if (key != QLatin1String("ab"))
-            state.SkipWithError("question not found");
+        readQuestionNearTheEnd(state, f.workingCopy);
     }
 }
 BENCHMARK(BM_ReadQuestionNearTheEndFirstOpen)->Unit(benchmark::kMicrosecond);
@@ -152,20 +154,12 @@ BENCHMARK(BM_ReadQuestionNearTheEndFirstOpen)->Unit(benchmark::kMicrosecond);
 void BM_ReadQuestionNearTheEndAfterStartupIndex(benchmark::State& state)
 {
     Files& f = files();
-    const int number = kQuestionCount - 3;
     for (auto _ : state) {
         state.PauseTiming();
-        ::utimensat(AT_FDCWD, QFile::encodeName(f.workingCopy).constData(), nullptr, 0);
+        touch(f.workingCopy);
         qm::IniFile(f.workingCopy).indexAll();
         state.ResumeTiming();
-        const qm::IniFile ini(f.workingCopy);
-        qm::QuestionRecord r = qm::readQuestion(ini, number);
-        QString key = qm::readAnswerKey(ini, number, QStringLiteral("BUG"));
-        QString remark = qm::readRemark(ini, number);
-        benchmark::DoNotOptimize(r);
-        benchmark::DoNotOptimize(remark);
-        if (key != QLatin1String("ab"))
-            state.SkipWithError("question not found");
+        readQuestionNearTheEnd(state, f.workingCopy);
     }
 }
 BENCHMARK(BM_ReadQuestionNearTheEndAfterStartupIndex)->Unit(benchmark::kMicrosecond);
