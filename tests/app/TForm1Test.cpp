@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 
 #include "database/QuestionDatabase.h"
+#include "platform/widgets/DragBackground.h"
 #include "platform/widgets/ImageButton.h"
 #include "platform/widgets/LinkLabel.h"
 #include "support/FakeDialogs.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -281,6 +283,27 @@ TEST_F(MainWindowTest, ImageButtonsAreAccessibleButtons)
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(clicked.wait(2000));
     EXPECT_EQ(system.openedUrls, QStringList({"http://strona.example/index.php/pomoc"}));
+}
+
+// Only the left button on the background moves the window.
+TEST_F(MainWindowTest, BackgroundDragsWithTheLeftButtonOnly)
+{
+    form->show();
+    const QPoint start = form->pos();
+    QTest::mousePress(form->Image1, Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseMove(form->Image1, QPoint(90, 80));
+    QTest::mouseRelease(form->Image1, Qt::RightButton, {}, QPoint(90, 80));
+    EXPECT_FALSE(form->Image1->isDragging());
+    EXPECT_EQ(form->pos(), start);
+
+    QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(form->Image1->isDragging());
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 80), form->Image1->mapToGlobal(QPointF(90, 80)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->Image1, &move);
+    EXPECT_EQ(form->pos(), start + QPoint(40, 30));
+    QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(90, 80));
+    EXPECT_FALSE(form->Image1->isDragging());
 }
 
 TEST_F(MainWindowTest, HoverSwapsPictures)
