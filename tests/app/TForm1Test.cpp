@@ -6,8 +6,7 @@
 #include "platform/widgets/DragBackground.h"
 #include "platform/widgets/ImageButton.h"
 #include "platform/widgets/LinkLabel.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
+#include "support/MainWindowSandbox.h"
 #include "support/TestFiles.h"
 
 #include <QAccessible>
@@ -31,38 +30,11 @@ using namespace qm::test;
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public ::testing::Test, protected MainWindowSandbox {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        programDir = dir.filePath(QStringLiteral("program")) + QLatin1Char('/');
-        tempRoot = dir.filePath(QStringLiteral("tmp"));
-        QDir().mkpath(programDir);
-        QDir().mkpath(tempRoot);
-        context.settings.programDir = programDir;
-        context.settings.tempRoot = tempRoot;
-        context.settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
-        context.settings.websiteUrl = QStringLiteral("http://strona.example");
-        context.dialogs = &dialogs;
-        context.system = &system;
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    TForm1& makeForm()
-    {
-        form = std::make_unique<TForm1>(context);
-        context.form1 = form.get();
-        context.state = form.get();
-        return *form;
-    }
-
-    QTemporaryDir dir;
-    QString programDir;
-    QString tempRoot;
-    FakeDialogs dialogs;
-    FakeSystem system;
-    AppContext context;
-    std::unique_ptr<TForm1> form;
+    TForm1& makeForm() { return makeMainWindow(); }
 };
 
 TEST_F(StartupTest, ValidDatabaseLoadsConfigurationAndWritesWorkingCopy)

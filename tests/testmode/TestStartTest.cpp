@@ -2,6 +2,7 @@
 
 #include "TestFixture.h"
 #include "database/AnswerTables.h"
+#include "support/MainWindowSandbox.h"
 #include "support/TestFiles.h"
 #include "testmode/TForm2.h"
 #include "testmode/TestRules.h"
@@ -24,26 +25,13 @@ namespace {
 
 // The main window with a real test window; the modal show runs a nested event
 // loop in which `during` acts as the user, then closes the window.
-class TestStartTest : public ::testing::Test {
+class TestStartTest : public ::testing::Test, protected MainWindowSandbox {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        const QString programDir = dir.filePath(QStringLiteral("program")) + QLatin1Char('/');
-        const QString tempRoot = dir.filePath(QStringLiteral("tmp"));
-        QDir().mkpath(programDir);
-        QDir().mkpath(tempRoot);
         writeDatabase(programDir + QStringLiteral("baza.db"), testDatabaseIni());
-        context.settings.programDir = programDir;
-        context.settings.tempRoot = tempRoot;
-        context.settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
-        context.settings.websiteUrl = QStringLiteral("http://strona.example");
-        context.dialogs = &dialogs;
-        context.system = &system;
-        form1 = std::make_unique<TForm1>(context);
-        context.form1 = form1.get();
-        context.state = form1.get();
-        ASSERT_TRUE(form1->FormCreate(std::nullopt));
+        ASSERT_TRUE(startProgram());
         form2 = std::make_unique<TForm2>(context);
         context.form2 = form2.get();
         form2->openReport = [](const QString&) {};
@@ -53,7 +41,7 @@ protected:
     void TearDown() override
     {
         form2.reset();
-        form1.reset();
+        form.reset();
     }
 
     // Runs TestButton1Click; `during` runs inside the test window's modal loop.
@@ -67,7 +55,7 @@ protected:
         starter.setSingleShot(true);
         QObject::connect(&starter, &QTimer::timeout, form2.get(), [this] {
             testWindowRan = true;
-            mainHiddenDuringTest = !form1->isVisible();
+            mainHiddenDuringTest = !form->isVisible();
             m_during();
             if (form2->isVisible()) {
                 form2->Timer1->stop();
@@ -76,14 +64,14 @@ protected:
             }
         });
         starter.start(0);
-        form1->TestButton1Click();
+        form->TestButton1Click();
     }
 
     void answerAllCorrectly()
     {
         for (int p = 1; p <= 20; ++p) {
             form2->PClick(p);
-            const int code = correctCodeFor(form1->TestQuestions[static_cast<size_t>(p)]);
+            const int code = correctCodeFor(form->TestQuestions[static_cast<size_t>(p)]);
             for (char letter : {'A', 'B', 'C'}) {
                 if (IsAnswerMarked(code, letter))
                     form2->ToggleAnswer(letter);
@@ -91,11 +79,6 @@ protected:
         }
     }
 
-    QTemporaryDir dir;
-    FakeDialogs dialogs;
-    FakeSystem system;
-    AppContext context;
-    std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
     bool testWindowRan = false;
     bool mainHiddenDuringTest = false;
@@ -105,11 +88,11 @@ protected:
 
 TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
 {
-    form1->show();
+    form->show();
     runTest([&] {
         EXPECT_TRUE(form2->isVisible());
         EXPECT_TRUE(form2->Timer1->isActive());
-        EXPECT_EQ(form1->SecondsLeft, 1800);
+        EXPECT_EQ(form->SecondsLeft, 1800);
         answerAllCorrectly();
         for (int i = 0; i < 65; ++i)
             form2->Timer1Timer();
@@ -120,21 +103,21 @@ TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
     ASSERT_TRUE(testWindowRan);
     EXPECT_FALSE(leftOpen);
     EXPECT_TRUE(mainHiddenDuringTest);
-    EXPECT_TRUE(form1->isVisible());
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(dialogs.count(), 1);  // only the end-of-test question
 
     // The draw: all regular questions, each in its group's block of positions.
-    std::set<int> drawn(form1->TestQuestions.begin() + 1, form1->TestQuestions.end());
+    std::set<int> drawn(form->TestQuestions.begin() + 1, form->TestQuestions.end());
     EXPECT_EQ(drawn.size(), 20u);
     for (int p = 1; p <= 20; ++p) {
-        const int n = form1->TestQuestions[static_cast<size_t>(p)];
-        const GroupRange r = groupRange(form1->GroupStarts, groupOfPosition(p));
+        const int n = form->TestQuestions[static_cast<size_t>(p)];
+        const GroupRange r = groupRange(form->GroupStarts, groupOfPosition(p));
         EXPECT_TRUE(n >= r.low && n <= r.high) << "position " << p << " holds " << n;
     }
 
-    EXPECT_EQ(form1->Label2->text(), QStringLiteral("Wykorzystany czas: 1m 5s."));
-    EXPECT_EQ(form1->Label3->text(), QStringLiteral("Ilość błędów: 0 (Dozwolone: 3)"));
-    EXPECT_EQ(form1->Label4->text(), QStringLiteral("ZALICZONY"));
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Wykorzystany czas: 1m 5s."));
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 0 (Dozwolone: 3)"));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("ZALICZONY"));
 }
 
 TEST_F(TestStartTest, TestRunningOutOfTimeReportsThirtyMinutes)
@@ -146,9 +129,9 @@ TEST_F(TestStartTest, TestRunningOutOfTimeReportsThirtyMinutes)
     });
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(dialogs.count(), 0);
-    EXPECT_EQ(form1->Label2->text(), QStringLiteral("Wykorzystany czas: 30m 0s."));
-    EXPECT_EQ(form1->Label3->text(), QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)"));
-    EXPECT_EQ(form1->Label4->text(), QStringLiteral("NIE ZALICZONY"));
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Wykorzystany czas: 30m 0s."));
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)"));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("NIE ZALICZONY"));
 }
 
 TEST_F(TestStartTest, BrokenOffTestIsReportedAsSuch)
@@ -161,11 +144,11 @@ TEST_F(TestStartTest, BrokenOffTestIsReportedAsSuch)
         form2->Image2Click();
     });
     EXPECT_FALSE(leftOpen);
-    EXPECT_FALSE(form1->AnswersLocked);
-    EXPECT_EQ(form1->ErrorCount, 0);
-    EXPECT_EQ(form1->Label2->text(), QStringLiteral("Brak danych dotyczących czasu trwania testu."));
-    EXPECT_TRUE(form1->Label3->text().isEmpty());
-    EXPECT_EQ(form1->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+    EXPECT_FALSE(form->AnswersLocked);
+    EXPECT_EQ(form->ErrorCount, 0);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Brak danych dotyczących czasu trwania testu."));
+    EXPECT_TRUE(form->Label3->text().isEmpty());
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
 }
 
 TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
@@ -178,18 +161,18 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
         form2->Button3Click();
         form2->Image2Click();
     });
-    ASSERT_TRUE(form1->AnswersLocked);
+    ASSERT_TRUE(form->AnswersLocked);
     // The learning window was used in between.
-    form1->LearningMode = true;
-    form1->ErrorCount = 0;
+    form->LearningMode = true;
+    form->ErrorCount = 0;
 
     runTest([&] {
         EXPECT_TRUE(form2->isVisible());  // not closed by the learning flag
-        EXPECT_FALSE(form1->LearningMode);
-        EXPECT_FALSE(form1->AnswersLocked);
-        EXPECT_EQ(form1->ErrorCount, 0);
+        EXPECT_FALSE(form->LearningMode);
+        EXPECT_FALSE(form->AnswersLocked);
+        EXPECT_EQ(form->ErrorCount, 0);
         for (int p = 1; p <= 20; ++p) {
-            EXPECT_EQ(form1->TestAnswers[static_cast<size_t>(p)], 0);
+            EXPECT_EQ(form->TestAnswers[static_cast<size_t>(p)], 0);
             EXPECT_EQ(form2->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
             EXPECT_TRUE(form2->Od[static_cast<size_t>(p)]->text().isEmpty());
         }
@@ -199,7 +182,7 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
         form2->Image2Click();
     });
     EXPECT_FALSE(leftOpen);
-    EXPECT_EQ(form1->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
 }
 
 TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
@@ -216,15 +199,15 @@ TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.clear();
-        form1->GroupStarts = c.starts;
-        form1->Label2->setText(QStringLiteral("brak danych"));
+        form->GroupStarts = c.starts;
+        form->Label2->setText(QStringLiteral("brak danych"));
         runTest([] {});
         EXPECT_FALSE(testWindowRan);
         EXPECT_FALSE(leftOpen);
         ASSERT_EQ(dialogs.count(), 1);
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
         EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8(c.group))) << dialogs.last().text.toStdString();
-        EXPECT_EQ(form1->Label2->text(), QStringLiteral("brak danych"));
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("brak danych"));
     }
 }
 
