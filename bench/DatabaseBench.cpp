@@ -4,10 +4,10 @@
 // long as a plain buffered copy of the same file; opening the working copy of a
 // 5,000-question database and reading one question near its end (seven keys) takes
 // at most 1 ms. The ratio is printed after the run.
-#include "database/QuestionDatabase.h"
-#include "database/WorkingCopy.h"
-#include "platform/Ansi.h"
-#include "platform/IniFile.h"
+#include "base/QuestionDatabase.h"
+#include "base/WorkingCopy.h"
+#include "base/Ansi.h"
+#include "base/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,14 +2,14 @@
 // (the splash adds 940 ms by design): splash, main window with its whole start-up
 // (working copy, database version, status report against a closed port,
 // configuration), the other three windows, the main window shown and painted.
-#include "app/AppContext.h"
-#include "app/TForm1.h"
-#include "app/TSplash.h"
-#include "learning/TForm4.h"
-#include "online/TForm5.h"
-#include "platform/Dialogs.h"
-#include "platform/System.h"
-#include "testmode/TForm2.h"
+#include "windows/main/AppContext.h"
+#include "windows/main/TForm1.h"
+#include "windows/main/TSplash.h"
+#include "windows/learning/TForm4.h"
+#include "windows/online/TForm5.h"
+#include "widgets/Dialogs.h"
+#include "widgets/System.h"
+#include "windows/test/TForm2.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,11 @@
 #include "ServerCore.h"
 
-#include "database/QuestionDatabase.h"
-#include "database/WorkingCopy.h"
-#include "platform/IniFile.h"
+#include "base/QuestionDatabase.h"
+#include "base/WorkingCopy.h"
+#include "base/IniFile.h"
+#include "base/ReportCheck.h"
+#include "base/Settings.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -141,18 +142,6 @@ ServerConfig readServerConfig(const QString& dataDir)
     while (config.publicUrl.endsWith(QLatin1Char('/')))
         config.publicUrl.chop(1);
     return config;
-}
-
-QString reportCheckValue(const QString& installationId, const QString& key)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash((installationId + key).toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
-}
-
-QString defaultReportKey()
-{
-    const QByteArray fromEnvironment = qgetenv("QUIZMARO_REPORT_KEY");
-    return fromEnvironment.isEmpty() ? QStringLiteral(QUIZMARO_DEFAULT_REPORT_KEY) : QString::fromUtf8(fromEnvironment);
 }
 
 QString escapeFileNameForUrl(const QString& name)
@@ -391,7 +380,7 @@ MakerServer::MakerServer(ServerOptions options)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->options = std::move(options);
-    m_impl->reportKey = m_impl->options.reportKey.isEmpty() ? defaultReportKey() : m_impl->options.reportKey;
+    m_impl->reportKey = m_impl->options.reportKey.isEmpty() ? reportKeyFromEnvironment() : m_impl->options.reportKey;
 }
 
 MakerServer::~MakerServer()

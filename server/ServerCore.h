@@ -54,12 +54,6 @@ struct ServerOptions {
     std::function<void(const std::string& target)> requestObserver;
 };
 
-// The report check value: MD5 of the installation id followed by the key, as 32
-// upper-case hexadecimal digits.
-QString reportCheckValue(const QString& installationId, const QString& key);
-// The key a server uses when none is given: QUIZMARO_REPORT_KEY or the default.
-QString defaultReportKey();
-
 // Percent-escapes everything in a file name except unreserved URL characters, so
 // that the name can go into an address that the program uses unchanged.
 QString escapeFileNameForUrl(const QString& name);

@@ -1,9 +1,9 @@
 #include "tools/DatabaseTool.h"
 
-#include "database/QuestionDatabase.h"
-#include "database/WorkingCopy.h"
-#include "platform/Ansi.h"
-#include "platform/IniFile.h"
+#include "base/QuestionDatabase.h"
+#include "base/WorkingCopy.h"
+#include "base/Ansi.h"
+#include "base/IniFile.h"
 
 #include <QDir>
 #include <QFile>

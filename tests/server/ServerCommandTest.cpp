@@ -1,7 +1,9 @@
 // The quizmaro-server command itself: serving until stopped, and the report listing.
 #include "ServerCore.h"
 
-#include "platform/Http.h"
+#include "base/ReportCheck.h"
+#include "base/Settings.h"
+#include "network/Http.h"
 #include "support/ReferenceServer.h"
 
 #include <QProcess>
@@ -57,7 +59,7 @@ TEST(ServerCommand, ListsStoredReportsNewestFirst)
     QTemporaryDir data;
     {
         test::ReferenceServer ref(data.path());
-        const QString k = server::reportCheckValue("inst", ref.reportKey());
+        const QString k = reportCheckValue("inst", ref.reportKey());
         for (const char* text : {"Pierwsze zgłoszenie", "Drugie zgłoszenie"})
             ASSERT_EQ(FetchText(ref.url("/script_bug.php?n=0&s=inst&u=&sv=2046&dv=7&k=") + k + "&d="
                                 + EscapeQueryValue(QString::fromUtf8(text))),

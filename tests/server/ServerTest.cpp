@@ -2,7 +2,9 @@
 // program composes them and sent through the program's own HTTP functions.
 #include "ServerCore.h"
 
-#include "platform/Http.h"
+#include "base/ReportCheck.h"
+#include "base/Settings.h"
+#include "network/Http.h"
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
 
@@ -271,7 +273,7 @@ struct Report {
 
 QString bugAddress(const ReferenceServer& ref, const Report& r)
 {
-    const QString k = r.k.isEmpty() ? server::reportCheckValue(r.s, ref.reportKey()) : r.k;
+    const QString k = r.k.isEmpty() ? reportCheckValue(r.s, ref.reportKey()) : r.k;
     return ref.url("/script_bug.php?n=") + EscapeQueryValue(r.n) + "&s=" + EscapeQueryValue(r.s)
         + "&u=" + EscapeQueryValue(r.u) + "&sv=2046&dv=7&k=" + k + "&d=" + EscapeQueryValue(r.d);
 }
@@ -279,8 +281,8 @@ QString bugAddress(const ReferenceServer& ref, const Report& r)
 TEST(ReportCheckValue, IsUpperCaseMd5OfIdAndKey)
 {
     // MD5("abc") is 900150983cd24fb0d6963f7d28e17f72.
-    EXPECT_EQ(server::reportCheckValue("a", "bc"), "900150983CD24FB0D6963F7D28E17F72");
-    EXPECT_EQ(server::defaultReportKey().size(), 7);
+    EXPECT_EQ(reportCheckValue("a", "bc"), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(reportKeyFromEnvironment().size(), 7);
 }
 
 struct BugCase {
@@ -333,9 +335,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, BugAnswers, ::testing::Values(
     BugCase {"FiveHundredOneWithLineBreaks", withText(QString(249, 'x') + "\r\n" + QString(250, 'y')), "LEN"},
     BugCase {"EmptyText", withText(""), "LEN"},
     BugCase {"WrongCheckValue", withCheck("0123456789ABCDEF0123456789ABCDEF"), "PARAM"},
-    BugCase {"LowerCaseCheckValue", withCheck(server::reportCheckValue("inst", server::defaultReportKey()).toLower()),
+    BugCase {"LowerCaseCheckValue", withCheck(reportCheckValue("inst", reportKeyFromEnvironment()).toLower()),
              "PARAM"},
-    BugCase {"CheckValueOfAnotherInstallation", withCheck(server::reportCheckValue("other", server::defaultReportKey())),
+    BugCase {"CheckValueOfAnotherInstallation", withCheck(reportCheckValue("other", reportKeyFromEnvironment())),
              "PARAM"},
     BugCase {"BadCheckValueWinsOverBadLength", withCheck("X", "short"), "PARAM"},
     BugCase {"QuestionReport", withNumber("0123"), "OK"},
@@ -346,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, BugAnswers, ::testing::Values(
 TEST(BugReports, MissingKeyIsRefused)
 {
     ReferenceServer ref;
-    const QString k = server::reportCheckValue("inst", ref.reportKey());
+    const QString k = reportCheckValue("inst", ref.reportKey());
     const QString complete = "n=0&s=inst&u=&sv=2046&dv=7&k=" + k + "&d=0123456789";
     ASSERT_EQ(FetchText(ref.url("/script_bug.php?") + complete), "OK");
     for (const char* key : {"n", "s", "u", "sv", "dv", "k", "d"}) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/System.h"
+#include "widgets/System.h"
 
 #include <QCoreApplication>
 #include <QStringList>

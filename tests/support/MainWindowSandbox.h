@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/TForm1.h"
+#include "windows/main/AppContext.h"
+#include "windows/main/TForm1.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeSystem.h"
 

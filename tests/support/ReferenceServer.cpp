@@ -1,6 +1,7 @@
 #include "support/ReferenceServer.h"
 
 #include "support/TestFiles.h"
+#include "base/Settings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,7 +33,7 @@ ReferenceServer::ReferenceServer(const QString& dataDir)
     }
     QDir().mkpath(m_dataDir);
     writeConfig();
-    m_reportKey = server::defaultReportKey();
+    m_reportKey = reportKeyFromEnvironment();
 
     server::ServerOptions options;
     options.dataDir = m_dataDir;

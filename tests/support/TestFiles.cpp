@@ -1,7 +1,7 @@
 #include "support/TestFiles.h"
 
-#include "database/WorkingCopy.h"
-#include "platform/Ansi.h"
+#include "base/WorkingCopy.h"
+#include "base/Ansi.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,11 +53,6 @@ QString sampleDatabaseIni(int perGroup)
             ini += QStringLiteral("uwagi=Uwaga do pytania %1 (źródło: ustawa).\n").arg(n);
     }
     return ini;
-}
-
-QString testDataPath(const QString& name)
-{
-    return QStringLiteral(QUIZMARO_TEST_DATA_DIR "/") + name;
 }
 
 } // namespace qm::test

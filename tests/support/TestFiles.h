@@ -17,7 +17,5 @@ QString writeDatabase(const QString& path, const QString& iniText);
 QString sampleDatabaseIni(int perGroup = 5);
 // The key `aa` that sampleDatabaseIni gives question n.
 QString sampleAnswerKey(int n);
-// A directory under the test's data folder (tests/data).
-QString testDataPath(const QString& name);
 
 } // namespace qm::test

@@ -1,7 +1,7 @@
 #include "tools/DatabaseTool.h"
 
-#include "database/WorkingCopy.h"
-#include "platform/Ansi.h"
+#include "base/WorkingCopy.h"
+#include "base/Ansi.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,0 +1,444 @@
+#include "base/IniFile.h"
+
+#include "base/Ansi.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace qm {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+char foldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+QByteArray foldedName(const QString& name)
+{
+    const QString t = name.trimmed();
+    // Section and key names are nearly always ASCII (numbers, "config", "aa"):
+    // fold those directly, without a code-page encoder per read.
+    QByteArray ascii(t.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t u = t[i].unicode();
+        if (u >= 0x80) {
+            // Names are matched in the file's code page; case folding beyond ASCII
+            // goes through QString::toLower first so that "Ą" and "ą" meet too.
+            return encodeAnsi(t.toLower());
+        }
+        ascii[i] = foldAscii(static_cast<char>(u));
+    }
+    return ascii;
+}
+
+bool sameName(std::string_view inFile, const QByteArray& wantedFolded)
+{
+    if (inFile.size() != static_cast<size_t>(wantedFolded.size()))
+        return false;
+    for (size_t i = 0; i < inFile.size(); ++i) {
+        const char a = inFile[i];
+        const char b = wantedFolded[static_cast<qsizetype>(i)];
+        if (foldAscii(a) == b)
+            continue;
+        if (static_cast<unsigned char>(a) < 0x80)
+            return false;
+        // Rare: a non-ASCII letter in a name. Compare the decoded texts.
+        return decodeAnsi(QByteArrayView(inFile.data(), static_cast<qsizetype>(inFile.size()))).toLower()
+            == decodeAnsi(wantedFolded);
+    }
+    return true;
+}
+
+// Returns the line starting at pos (without its line end) and moves pos past it.
+std::string_view nextLine(std::string_view data, size_t& pos)
+{
+    const size_t begin = pos;
+    const void* nl = std::memchr(data.data() + begin, '\n', data.size() - begin);
+    size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data.data()) : data.size();
+    pos = nl ? end + 1 : data.size();
+    if (end > begin && data[end - 1] == '\r')
+        --end;
+    return data.substr(begin, end - begin);
+}
+
+// A header line: optional blanks, '[', name, ']'. Returns the trimmed name.
+std::optional<std::string_view> headerName(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    if (i >= line.size() || line[i] != '[')
+        return std::nullopt;
+    const size_t close = line.find(']', i + 1);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return trimmed(line.substr(i + 1, close - i - 1));
+}
+
+// The start of the next header line at or after pos, or npos. Only '[' bytes are
+// looked at (memchr), so the scan does not stop at every line of the questions'
+// texts; a '[' counts when nothing but blanks stands before it on its line.
+size_t nextHeaderLine(std::string_view data, size_t pos)
+{
+    while (pos < data.size()) {
+        const void* hit = std::memchr(data.data() + pos, '[', data.size() - pos);
+        if (!hit)
+            return std::string_view::npos;
+        const size_t bracket = static_cast<size_t>(static_cast<const char*>(hit) - data.data());
+        size_t lineStart = bracket;
+        while (lineStart > 0 && isBlank(data[lineStart - 1]))
+            --lineStart;
+        if (lineStart == 0 || data[lineStart - 1] == '\n') {
+            size_t end = lineStart;
+            if (headerName(nextLine(data, end)))
+                return lineStart;
+        }
+        pos = bracket + 1;
+    }
+    return std::string_view::npos;
+}
+
+QByteArray fileIdentity(int fd, qint64 mappedSize)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != mappedSize)
+        return {};
+    const qint64 fields[] = {static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), static_cast<qint64>(st.st_size),
+                             static_cast<qint64>(st.st_mtim.tv_sec), static_cast<qint64>(st.st_mtim.tv_nsec),
+                             static_cast<qint64>(st.st_ctim.tv_sec), static_cast<qint64>(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(fields), sizeof(fields));
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& path)
+    : m_file(path)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        return;
+    m_open = true;
+    const qint64 size = m_file.size();
+    if (size <= 0) {
+        // An empty file, or one whose size the system does not report: read it plainly.
+        m_copy = m_file.readAll();
+        m_data = std::string_view(m_copy.constData(), static_cast<size_t>(m_copy.size()));
+        return;
+    }
+    if (uchar* mapped = m_file.map(0, size)) {
+        m_data = std::string_view(reinterpret_cast<const char*>(mapped), static_cast<size_t>(size));
+        m_identity = fileIdentity(m_file.handle(), size);
+    } else {
+        m_copy = m_file.readAll();
+        m_data = std::string_view(m_copy.constData(), static_cast<size_t>(m_copy.size()));
+    }
+}
+
+IniFile::IniFile(const QByteArray& contents, FromMemory)
+    : m_copy(contents)
+    , m_open(true)
+{
+    m_data = std::string_view(m_copy.constData(), static_cast<size_t>(m_copy.size()));
+}
+
+void IniFile::scanUntil(const QByteArray& wantedFolded) const
+{
+    while (!m_scanDone) {
+        const size_t lineStart = nextHeaderLine(m_data, m_scanPos);
+        if (lineStart == std::string_view::npos) {
+            if (!m_sections.empty())
+                m_sections.back().bodyEnd = m_data.size();
+            m_scanDone = true;
+            return;
+        }
+        size_t bodyBegin = lineStart;
+        const auto name = headerName(nextLine(m_data, bodyBegin));
+        if (!m_sections.empty())
+            m_sections.back().bodyEnd = lineStart;
+        SectionSpan span {static_cast<size_t>(name->data() - m_data.data()), name->size(), bodyBegin, m_data.size()};
+        if (name->size() <= span.shortName.size()
+            && std::all_of(name->begin(), name->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            std::transform(name->begin(), name->end(), span.shortName.begin(), foldAscii);
+            span.shortLength = static_cast<unsigned char>(name->size());
+        }
+        m_sections.push_back(span);
+        m_scanPos = bodyBegin;
+        if (!wantedFolded.isNull() && spanHasName(m_sections.back(), wantedFolded)) {
+            // Its body ends at the next header; find it now so the span is exact.
+            const size_t next = nextHeaderLine(m_data, bodyBegin);
+            m_sections.back().bodyEnd = next == std::string_view::npos ? m_data.size() : next;
+            return;
+        }
+    }
+}
+
+// The working copy is written once per start and then only read, one reader per
+// display or check. Each reader would otherwise scan the file again from the top
+// to find a question near its end; instead the section spans found so far are kept
+// per file (device, inode, size, modification and change times) and a later reader
+// of the same, unchanged file starts from them. A file that has been rewritten has
+// other times or another inode and is scanned afresh.
+struct IniFile::ScanCache {
+    struct Entry {
+        QByteArray identity;
+        std::vector<SectionSpan> sections;
+        size_t scanPos = 0;
+        bool scanDone = false;
+    };
+    static constexpr size_t kMaxEntries = 4;
+
+    static ScanCache& instance()
+    {
+        static ScanCache cache;
+        return cache;
+    }
+
+    QMutex mutex;
+    std::vector<Entry> entries;  // most recent first
+};
+
+
+// Takes over what an earlier reader of the same file found, when that is more than
+// this reader knows. Returns whether anything was added.
+bool IniFile::adoptCachedScan() const
+{
+    if (m_identity.isEmpty())
+        return false;
+    ScanCache& cache = ScanCache::instance();
+    QMutexLocker lock(&cache.mutex);
+    for (const ScanCache::Entry& e : cache.entries) {
+        if (e.identity != m_identity)
+            continue;
+        if (e.scanPos > m_data.size() || (e.sections.size() <= m_sections.size() && (m_scanDone || !e.scanDone)))
+            return false;
+        m_sections = e.sections;
+        m_scanPos = e.scanPos;
+        m_scanDone = e.scanDone;
+        m_adoptedCount = m_sections.size();
+        return true;
+    }
+    return false;
+}
+
+void IniFile::publishScan() const
+{
+    if (m_identity.isEmpty())
+        return;
+    ScanCache& cache = ScanCache::instance();
+    QMutexLocker lock(&cache.mutex);
+    // This reader knows at least what the cached entry knew (it started from it, or
+    // found it stale and scanned afresh): replace it.
+    auto it = std::find_if(cache.entries.begin(), cache.entries.end(),
+                           [&](const ScanCache::Entry& e) { return e.identity == m_identity; });
+    if (it != cache.entries.end())
+        cache.entries.erase(it);
+    if (cache.entries.size() >= ScanCache::kMaxEntries)
+        cache.entries.pop_back();
+    cache.entries.insert(cache.entries.begin(), {m_identity, m_sections, m_scanPos, m_scanDone});
+}
+
+void IniFile::resetScan() const
+{
+    m_adoptTried = true;  // do not take the stale spans over again
+    m_sections.clear();
+    m_scanPos = 0;
+    m_scanDone = false;
+    m_adoptedCount = 0;
+    m_lastIndex = static_cast<size_t>(-1);
+}
+
+// File times have a coarse grain: a file rewritten at once with the same size may
+// keep its identity. A span taken over from an earlier reader is therefore used
+// only when it still describes a header line of this name whose body runs to the
+// next header.
+bool IniFile::spanStillFits(const SectionSpan& s) const
+{
+    if (s.bodyBegin > s.bodyEnd || s.bodyEnd > m_data.size() || s.nameBegin + s.nameLength > s.bodyBegin)
+        return false;
+    size_t lineStart = s.nameBegin;
+    while (lineStart > 0 && m_data[lineStart - 1] != '\n')
+        --lineStart;
+    size_t pos = lineStart;
+    const auto name = headerName(nextLine(m_data, pos));
+    if (!name || pos != s.bodyBegin || name->data() != m_data.data() + s.nameBegin || name->size() != s.nameLength)
+        return false;
+    const size_t next = nextHeaderLine(m_data, s.bodyBegin);
+    return next == s.bodyEnd || (next == std::string_view::npos && s.bodyEnd == m_data.size());
+}
+
+bool IniFile::spanHasName(const SectionSpan& s, const QByteArray& wantedFolded) const
+{
+    if (s.shortLength != SectionSpan::kNotShort) {
+        return static_cast<qsizetype>(s.shortLength) == wantedFolded.size()
+            && std::memcmp(s.shortName.data(), wantedFolded.constData(), s.shortLength) == 0;
+    }
+    return sameName(nameOf(s), wantedFolded);
+}
+
+const IniFile::SectionSpan* IniFile::findSection(const QString& section) const
+{
+    const QByteArray wanted = foldedName(section);
+    // A display reads several keys of one section in a row.
+    if (m_lastIndex < m_sections.size() && wanted == m_lastWanted)
+        return &m_sections[m_lastIndex];
+    const auto search = [&](size_t from) -> std::optional<size_t> {
+        for (size_t i = from; i < m_sections.size(); ++i) {
+            if (spanHasName(m_sections[i], wanted))
+                return i;
+        }
+        return std::nullopt;
+    };
+
+    size_t from = 0;
+    std::optional<size_t> index = search(from);
+    if (!index && !m_adoptTried) {
+        // Not among the sections this reader has seen: an earlier reader of the same
+        // file may have got further than that.
+        m_adoptTried = true;
+        from = m_sections.size();
+        if (adoptCachedScan()) {
+            index = search(from);
+            from = m_sections.size();
+        }
+    }
+    if (index && *index < m_adoptedCount && !spanStillFits(m_sections[*index])) {
+        resetScan();
+        return findSection(section);
+    }
+    if (!index) {
+        // "No such section" is only believed from this reader's own scan; an
+        // unfinished scan taken over is simply continued.
+        if (m_scanDone && m_adoptedCount > 0) {
+            resetScan();
+            from = 0;
+        }
+        if (!m_scanDone) {
+            scanUntil(wanted);
+            publishScan();
+            index = search(from);
+        }
+    }
+    if (!index)
+        return nullptr;
+    m_lastWanted = wanted;
+    m_lastIndex = *index;
+    return &m_sections[*index];
+}
+
+std::optional<std::string_view> IniFile::findRawValue(const QString& section, const QString& key) const
+{
+    if (!m_open)
+        return std::nullopt;
+    const SectionSpan* span = findSection(section);
+    if (!span)
+        return std::nullopt;
+    const QByteArray wantedKey = foldedName(key);
+    size_t pos = span->bodyBegin;
+    while (pos < span->bodyEnd) {
+        const std::string_view line = nextLine(m_data, pos);
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        const std::string_view name = trimmed(line.substr(0, eq));
+        if (!name.empty() && name.front() == ';')
+            continue;
+        if (sameName(name, wantedKey))
+            return trimmed(line.substr(eq + 1));
+    }
+    return std::nullopt;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const auto raw = findRawValue(section, key);
+    if (!raw)
+        return defaultValue;
+    std::string_view value = *raw;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    if (value.size() > static_cast<size_t>(kMaxValueLength))
+        value = value.substr(0, kMaxValueLength);
+    return decodeAnsi(QByteArrayView(value.data(), static_cast<qsizetype>(value.size())));
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    // A missing key and an empty or malformed value all give the default.
+    return parseProfileInteger(readString(section, key, QString()), defaultValue);
+}
+
+bool IniFile::sectionExists(const QString& section) const
+{
+    return m_open && findSection(section) != nullptr;
+}
+
+void IniFile::indexAll() const
+{
+    if (!m_open || m_scanDone)
+        return;
+    scanUntil(QByteArray());
+    publishScan();
+}
+
+QStringList IniFile::sectionNames() const
+{
+    if (!m_open)
+        return {};
+    if (!m_scanDone || m_adoptedCount > 0) {
+        if (m_adoptedCount > 0)
+            resetScan();
+        scanUntil(QByteArray());
+        publishScan();
+    }
+    QStringList names;
+    QList<QByteArray> seen;
+    for (const SectionSpan& s : m_sections) {
+        QByteArray folded;
+        const std::string_view name = nameOf(s);
+        for (char c : name)
+            folded.append(foldAscii(c));
+        if (seen.contains(folded))
+            continue;
+        seen.append(folded);
+        names.append(decodeAnsi(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
+    }
+    return names;
+}
+
+int parseProfileInteger(const QString& text, int defaultValue)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    if (s.startsWith(QLatin1Char('$')) || (s.size() >= 3 && (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))))) {
+        const QString digits = s.mid(s.startsWith(QLatin1Char('$')) ? 1 : 2);
+        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
+            return defaultValue;
+        // Up to 32 bits of hexadecimal; $FFFFFFFF reads as -1, as the profile functions do.
+        const uint value = digits.toUInt(&ok, 16);
+        return ok ? static_cast<int>(value) : defaultValue;
+    }
+    const int value = s.toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+} // namespace qm

@@ -1,0 +1,92 @@
+#include "base/QuestionDatabase.h"
+
+#include "base/IniFile.h"
+
+#include <limits>
+
+namespace qm {
+
+const std::array<QString, kGroupCount> kGroupKeys = {
+    QStringLiteral("e_teoretyczny"), QStringLiteral("e_praktyczny"), QStringLiteral("i_instrukcja"),
+    QStringLiteral("p_techniczne"),  QStringLiteral("r_drogowy"),    QStringLiteral("znaki"),
+};
+
+const std::array<QString, kGroupCount> kGroupNames = {
+    QStringLiteral("Egzamin teoretyczny"), QStringLiteral("Egzamin praktyczny"), QStringLiteral("Inne - instrukcja"),
+    QStringLiteral("Pytania techniczne"),  QStringLiteral("Ruch drogowy"),       QStringLiteral("Znaki drogowe"),
+};
+
+QuestionRecord readQuestion(const IniFile& ini, int number)
+{
+    const QString section = QString::number(number);
+    QuestionRecord r;
+    r.q = ini.readString(section, QStringLiteral("q"), kMissingQuestionText);
+    r.a = ini.readString(section, QStringLiteral("a"), QString());
+    r.b = ini.readString(section, QStringLiteral("b"), QString());
+    r.c = ini.readString(section, QStringLiteral("c"), QString());
+    r.p = ini.readString(section, QStringLiteral("p"), QString());
+    return r;
+}
+
+QString readAnswerKey(const IniFile& ini, int number, const QString& defaultValue)
+{
+    return ini.readString(QString::number(number), QStringLiteral("aa"), defaultValue);
+}
+
+QString readRemark(const IniFile& ini, int number)
+{
+    return ini.readString(QString::number(number), QStringLiteral("uwagi"), QString());
+}
+
+GroupRange groupRange(const GroupStartArray& starts, int group)
+{
+    const auto k = static_cast<size_t>(group);
+    const int low = starts[k];
+    if (group == kGroupCount - 1)
+        return {low, starts[kGroupCount]};
+    // The next start less one, without overflow when a damaged file puts the
+    // smallest integer there (the group is then simply empty).
+    const int next = starts[k + 1];
+    return {low, next == std::numeric_limits<int>::min() ? next : next - 1};
+}
+
+std::optional<int> firstGroupShortOfQuota(const GroupStartArray& starts)
+{
+    for (int k = 0; k < kGroupCount; ++k) {
+        const GroupRange r = groupRange(starts, k);
+        // 64-bit arithmetic: starts are arbitrary 32-bit numbers from the file.
+        const long long size = static_cast<long long>(r.high) - r.low + 1;
+        if (size < kGroupQuotas[static_cast<size_t>(k)])
+            return k;
+    }
+    return std::nullopt;
+}
+
+DatabaseConfig readDatabaseConfig(const IniFile& ini)
+{
+    DatabaseConfig c;
+    for (size_t k = 0; k < kGroupKeys.size(); ++k)
+        c.groupStarts[k] = ini.readInteger(kConfigSection, kGroupKeys[k], 0);
+    c.groupStarts[kGroupCount] = ini.readInteger(kConfigSection, QStringLiteral("l_pytania"), 0);
+    c.questionCount = c.groupStarts[kGroupCount];
+    c.adCount = ini.readInteger(kConfigSection, QStringLiteral("adscount"), 0);
+    return c;
+}
+
+int readDatabaseVersion(const IniFile& ini)
+{
+    return ini.readInteger(kConfigSection, QStringLiteral("db_ver"), 0);
+}
+
+bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion)
+{
+    if (databaseVersion == 0 || config.questionCount == 0)
+        return true;
+    for (int k = 0; k < kGroupCount; ++k) {
+        if (config.groupStarts[static_cast<size_t>(k)] == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace qm

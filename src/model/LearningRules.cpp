@@ -1,0 +1,62 @@
+#include "model/LearningRules.h"
+
+#include "base/AnswerTables.h"
+#include "base/IniFile.h"
+
+namespace qm {
+
+LearningNavigation learningNavigation(int question, int questionCount)
+{
+    if (question != 1 && question != questionCount)
+        return {true, true};
+    LearningNavigation nav;
+    if (question == 1)
+        nav = {false, true};
+    if (question == questionCount)
+        nav = {true, false};
+    return nav;
+}
+
+std::optional<int> learningGroupIndex(const GroupStartArray& starts, int question)
+{
+    std::optional<int> index;
+    for (int k = 0; k < kGroupCount - 1; ++k) {
+        if (starts[k] <= question && question < starts[k + 1])
+            index = k;
+    }
+    if (question >= starts[kGroupCount - 1])
+        index = kGroupCount - 1;
+    return index;
+}
+
+QStringList learningQuestionItems(int count)
+{
+    QStringList items;
+    if (count > 0)
+        items.reserve(count);
+    for (int i = 1; i <= count; ++i)
+        items.append(QStringLiteral("Pytanie ") + QString::number(i));
+    return items;
+}
+
+LearningVerdict judgeLearningAnswer(const IniFile& ini, int question, int answerCode)
+{
+    LearningVerdict verdict;
+    // "BUG" equals no answer key, so a question without a key is always wrong.
+    verdict.correct = readAnswerKey(ini, question, QStringLiteral("BUG")) == AnswerKeyForCode(answerCode);
+    if (!verdict.correct) {
+        verdict.correctAnswer = readAnswerKey(ini, question, QStringLiteral("Err")).toUpper();
+        verdict.remark = readRemark(ini, question);
+    }
+    return verdict;
+}
+
+QString learningPictureFailedMessage(int question, const QString& picturePath)
+{
+    return QStringLiteral("Nie można wczytać ilustracji do pytania %1.\nPlik: %2\n\n"
+                          "Pytanie można przeczytać i odpowiedzieć na nie bez ilustracji.")
+        .arg(question)
+        .arg(picturePath);
+}
+
+} // namespace qm

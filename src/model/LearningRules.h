@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/QuestionDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qm {
+
+class IniFile;
+
+// Which of "<< Cofnij" and "Dalej >>" can be used on a question.
+struct LearningNavigation {
+    bool previous = false;
+    bool next = false;
+};
+// Both buttons work inside the list. On question 1 only "Dalej >>" works and on
+// the last question only "<< Cofnij"; with a single question the last-question
+// rule is applied second and wins, so the window opens with "<< Cofnij" enabled.
+LearningNavigation learningNavigation(int question, int questionCount);
+
+// The group list item that belongs to a question: the group whose range holds it.
+// nullopt when no group does (the list then keeps its previous selection). With
+// starts that do not ascend several groups can match; the last one wins.
+std::optional<int> learningGroupIndex(const GroupStartArray& starts, int question);
+
+// "Pytanie 1" .. "Pytanie <count>"; empty for a count below 1.
+QStringList learningQuestionItems(int count);
+
+// The outcome of checking the marked answers of one question.
+struct LearningVerdict {
+    bool correct = false;
+    QString correctAnswer;  // only when wrong: the key `aa` upper-cased, "ERR" when missing
+    QString remark;         // only when wrong: the remark `uwagi`, possibly empty
+};
+// Compares the key of the marked answer code with the question's key `aa` as whole,
+// case-sensitive texts. A missing `aa` (or record) never matches anything.
+LearningVerdict judgeLearningAnswer(const IniFile& ini, int question, int answerCode);
+
+// The note shown when a question's picture file is missing or cannot be decoded.
+QString learningPictureFailedMessage(int question, const QString& picturePath);
+
+// Texts of the learning window.
+inline const QString kLearningCloseQuestion = QStringLiteral("Napewno chcesz przerwać naukę?");
+inline const QString kLearningCloseTitle = QStringLiteral("Quizmaro LS");
+inline const QString kLearningReminder = QStringLiteral("Zaznacz przynajmniej jedną odpowiedź!");
+inline const QString kLearningRight = QStringLiteral("DOBRZE");
+inline const QString kLearningWrong = QStringLiteral("BŁĄD!");
+inline const QString kLearningRemarkHeading = QStringLiteral("Uwagi dodatkowe:");
+inline const QString kLearningNoAnswer = QStringLiteral("___");
+
+} // namespace qm

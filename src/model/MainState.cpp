@@ -1,0 +1,25 @@
+#include "model/MainState.h"
+
+namespace qm {
+
+namespace {
+
+QString directoryOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+} // namespace
+
+QString MainState::tempDir() const
+{
+    return directoryOf(WorkingCopyPath);
+}
+
+QString MainState::databaseDir() const
+{
+    return directoryOf(DatabasePath);
+}
+
+} // namespace qm

@@ -1,0 +1,257 @@
+#include "widgets/Artwork.h"
+
+#include "widgets/Fonts.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace qm::artwork {
+
+namespace {
+
+const QColor kTop(0x2B, 0x4C, 0x6F);
+const QColor kBottom(0x12, 0x22, 0x36);
+const QColor kAmber(0xF2, 0xB2, 0x33);
+const QColor kAmberDark(0xD9, 0x8A, 0x0B);
+
+QPixmap blank(QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+void paintGradient(QPainter& p, const QRect& r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, kTop);
+    g.setColorAt(1, kBottom);
+    p.fillRect(r, g);
+    // A soft light from the upper left gives the surface some depth.
+    QRadialGradient glow(QPointF(r.width() * 0.25, r.height() * 0.1), r.width() * 0.8);
+    glow.setColorAt(0, QColor(255, 255, 255, 38));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(r, glow);
+}
+
+// The program's badge: a shield-like circle with a tick, the sign of a passed exam.
+void paintBadge(QPainter& p, const QRectF& r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(r.center() - QPointF(r.width() * 0.2, r.height() * 0.2), r.width() * 0.7);
+    g.setColorAt(0, QColor(0xFF, 0xD0, 0x60));
+    g.setColorAt(1, kAmberDark);
+    p.setBrush(g);
+    p.setPen(QPen(QColor(255, 255, 255, 210), r.width() / 18.0));
+    p.drawEllipse(r);
+    QPainterPath tick;
+    tick.moveTo(r.left() + r.width() * 0.27, r.top() + r.height() * 0.52);
+    tick.lineTo(r.left() + r.width() * 0.44, r.top() + r.height() * 0.69);
+    tick.lineTo(r.left() + r.width() * 0.75, r.top() + r.height() * 0.33);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x1D, 0x35, 0x50), r.width() / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    p.restore();
+}
+
+// A stretch of road with its centre line, the motif of the exam.
+void paintRoad(QPainter& p, const QPointF& from, const QPointF& c1, const QPointF& c2, const QPointF& to, qreal width)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath road(from);
+    road.cubicTo(c1, c2, to);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 28), width + 6, Qt::SolidLine, Qt::FlatCap));
+    p.drawPath(road);
+    p.setPen(QPen(QColor(10, 20, 32, 120), width, Qt::SolidLine, Qt::FlatCap));
+    p.drawPath(road);
+    QPen dash(QColor(255, 255, 255, 90), 2.0, Qt::CustomDashLine, Qt::FlatCap);
+    dash.setDashPattern({6, 6});
+    p.setPen(dash);
+    p.drawPath(road);
+    p.restore();
+}
+
+void paintPanel(QPainter& p, const QRectF& r, int alpha = 70)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 45), 1));
+    p.setBrush(QColor(8, 18, 30, alpha));
+    p.drawRoundedRect(r, 8, 8);
+    p.restore();
+}
+
+} // namespace
+
+QPixmap mainBackground()
+{
+    QPixmap pm(600, 400);
+    QPainter p(&pm);
+    paintGradient(p, pm.rect());
+    paintRoad(p, QPointF(380, 0), QPointF(470, 90), QPointF(520, 160), QPointF(640, 210), 34);
+
+    paintBadge(p, QRectF(22, 18, 56, 56));
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::white);
+    p.setFont(tahomaPx(30, true));
+    p.drawText(QPointF(92, 50), QStringLiteral("Quizmaro 2012"));
+    p.setPen(QColor(0xC9, 0xD6, 0xE3));
+    p.setFont(tahomaPx(12));
+    p.drawText(QPointF(94, 70), QStringLiteral("Trener egzaminu dla kandydatów na egzaminatorów"));
+
+    paintPanel(p, QRectF(108, 88, 300, 84));
+    // The menu stands on a band of its own.
+    p.fillRect(QRect(0, 250, 600, 56), QColor(6, 14, 24, 90));
+    p.fillRect(QRect(0, 250, 600, 1), QColor(255, 255, 255, 40));
+    p.fillRect(QRect(0, 305, 600, 1), QColor(255, 255, 255, 25));
+    paintPanel(p, QRectF(4, 318, 592, 76), 60);
+    return pm;
+}
+
+QPixmap splashBackground()
+{
+    QPixmap pm(371, 118);
+    QPainter p(&pm);
+    paintGradient(p, pm.rect());
+    paintRoad(p, QPointF(250, 0), QPointF(300, 30), QPointF(330, 50), QPointF(390, 60), 18);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, 370, 117));
+    paintBadge(p, QRectF(22, 14, 72, 72));
+    p.setPen(Qt::white);
+    p.setFont(tahomaPx(26, true));
+    p.drawText(QPointF(118, 40), QStringLiteral("Quizmaro 2012"));
+    p.setPen(QColor(0xC9, 0xD6, 0xE3));
+    p.setFont(tahomaPx(11));
+    p.drawText(QPointF(120, 60), QStringLiteral("Trener egzaminu na egzaminatora"));
+    return pm;
+}
+
+QPixmap modeBackground(QSize size, const QString& title)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    paintGradient(p, pm.rect());
+    p.fillRect(QRect(0, 0, size.width(), 44), QColor(6, 14, 24, 110));
+    p.fillRect(QRect(0, 44, size.width(), 1), QColor(255, 255, 255, 40));
+    paintBadge(p, QRectF(size.width() / 2.0 - 150, 8, 28, 28));
+    p.setPen(QColor(255, 255, 255, 200));
+    p.setFont(tahomaPx(13, true));
+    p.drawText(QRectF(size.width() / 2.0 - 114, 0, 300, 44), Qt::AlignVCenter | Qt::AlignLeft, title);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    return pm;
+}
+
+QPixmap textButton(QSize size, const QString& text, bool highlighted)
+{
+    QPixmap pm = blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(pm.rect()).adjusted(1, 1, -1, -1);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    if (highlighted) {
+        g.setColorAt(0, QColor(0xFF, 0xC9, 0x5A));
+        g.setColorAt(1, kAmberDark);
+    } else {
+        g.setColorAt(0, QColor(0x4A, 0x7D, 0xB0));
+        g.setColorAt(1, QColor(0x24, 0x4B, 0x75));
+    }
+    p.setBrush(g);
+    p.setPen(QPen(highlighted ? QColor(0xFF, 0xE6, 0xA8) : QColor(0x8F, 0xB5, 0xDA), 1));
+    p.drawRoundedRect(r, 7, 7);
+    p.setPen(highlighted ? QColor(0x1D, 0x2A, 0x38) : Qt::white);
+    p.setFont(tahomaPx(13, true));
+    p.drawText(r, Qt::AlignCenter, text);
+    return pm;
+}
+
+QPixmap iconButton(QSize size, Icon icon, bool highlighted)
+{
+    QPixmap pm = blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = highlighted ? kAmber : QColor(0xE6, 0xEE, 0xF6);
+    const qreal d = std::min(size.width(), size.height()) - 8.0;
+    const QRectF c((size.width() - d) / 2.0, (size.height() - d) / 2.0, d, d);
+    p.setPen(QPen(ink, 2.2));
+    p.setBrush(highlighted ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 14));
+    p.drawEllipse(c);
+    switch (icon) {
+    case Icon::Update: {
+        // Two arrows chasing each other: fetch a fresh database.
+        const QRectF a = c.adjusted(d * 0.22, d * 0.22, -d * 0.22, -d * 0.22);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(a, 30 * 16, 150 * 16);
+        p.drawArc(a, 210 * 16, 150 * 16);
+        p.setBrush(ink);
+        p.setPen(Qt::NoPen);
+        const QPointF t1(a.left(), a.center().y());
+        const QPointF t2(a.right(), a.center().y());
+        p.drawPolygon(QPolygonF({t1 + QPointF(-4, -3), t1 + QPointF(4, -3), t1 + QPointF(0, 3)}));
+        p.drawPolygon(QPolygonF({t2 + QPointF(-4, 3), t2 + QPointF(4, 3), t2 + QPointF(0, -3)}));
+        break;
+    }
+    case Icon::Help:
+        p.setPen(ink);
+        p.setFont(tahomaPx(static_cast<int>(d * 0.62), true));
+        p.drawText(c, Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    case Icon::Report: {
+        const QRectF t = c.adjusted(d * 0.2, d * 0.18, -d * 0.2, -d * 0.22);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ink, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(QPolygonF({QPointF(t.center().x(), t.top()), t.bottomRight(), t.bottomLeft()}));
+        p.setPen(ink);
+        p.setFont(tahomaPx(static_cast<int>(d * 0.36), true));
+        p.drawText(t.adjusted(0, t.height() * 0.2, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
+        break;
+    }
+    }
+    return pm;
+}
+
+QPixmap closeButton(bool highlighted)
+{
+    QPixmap pm = blank(QSize(127, 33));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(pm.rect()).adjusted(1, 1, -1, -1);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, highlighted ? QColor(0xE2, 0x4B, 0x3C) : QColor(0x9B, 0x2E, 0x25));
+    g.setColorAt(1, highlighted ? QColor(0xB0, 0x2A, 0x1E) : QColor(0x6E, 0x1C, 0x16));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(255, 255, 255, highlighted ? 200 : 110), 1));
+    p.drawRoundedRect(r, 7, 7);
+    p.setPen(Qt::white);
+    p.setFont(tahomaPx(13, true));
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("ZAMKNIJ  ✕"));
+    return pm;
+}
+
+QPixmap bugMarker(bool highlighted)
+{
+    QPixmap pm = blank(QSize(23, 21));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF triangle({QPointF(11.5, 1.5), QPointF(21.5, 19.5), QPointF(1.5, 19.5)});
+    p.setBrush(highlighted ? QColor(0xE2, 0x4B, 0x3C) : kAmber);
+    p.setPen(QPen(QColor(0x1D, 0x2A, 0x38), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(triangle);
+    p.setPen(highlighted ? Qt::white : QColor(0x1D, 0x2A, 0x38));
+    p.setFont(tahomaPx(12, true));
+    p.drawText(QRectF(0, 5, 23, 15), Qt::AlignCenter, QStringLiteral("!"));
+    return pm;
+}
+
+} // namespace qm::artwork

@@ -1,0 +1,87 @@
+#include "widgets/ImageButton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace qm {
+
+ImageButton::ImageButton(const QString& objectName, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(objectName);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ImageButton::setPictures(const QPixmap& normal, const QPixmap& highlighted)
+{
+    m_normal = normal;
+    m_highlighted_pic = highlighted;
+    setFixedSize(normal.deviceIndependentSize().toSize());
+    update();
+}
+
+void ImageButton::setHint(const QString& hint)
+{
+    setToolTip(hint);
+    setAccessibleName(hint);
+}
+
+void ImageButton::setHighlighted(bool on)
+{
+    if (m_highlighted == on)
+        return;
+    m_highlighted = on;
+    // Repaint at once, so the swap is visible even while the handler that follows blocks.
+    repaint();
+}
+
+QSize ImageButton::sizeHint() const
+{
+    return m_normal.isNull() ? QSize(16, 16) : m_normal.deviceIndependentSize().toSize();
+}
+
+void ImageButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPixmap& pic = (m_highlighted || isDown()) && !m_highlighted_pic.isNull() ? m_highlighted_pic : m_normal;
+    painter.drawPixmap(rect(), pic);
+}
+
+void ImageButton::enterEvent(QEnterEvent* event)
+{
+    setHighlighted(true);
+    emit hovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void ImageButton::leaveEvent(QEvent* event)
+{
+    setHighlighted(hasFocus());
+    emit hovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void ImageButton::focusInEvent(QFocusEvent* event)
+{
+    // Keyboard users see where they are the same way mouse users do.
+    setHighlighted(true);
+    QAbstractButton::focusInEvent(event);
+}
+
+void ImageButton::focusOutEvent(QFocusEvent* event)
+{
+    setHighlighted(underMouse());
+    QAbstractButton::focusOutEvent(event);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+} // namespace qm

@@ -1,0 +1,77 @@
+#include "windows/main/TSplash.h"
+
+#include "widgets/Artwork.h"
+#include "widgets/Fonts.h"
+#include "widgets/System.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace qm {
+
+TSplash::TSplash(System& system)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_system(system)
+{
+    setObjectName(QStringLiteral("Splash"));
+    setWindowTitle(QStringLiteral("Splash"));
+    setAccessibleName(QStringLiteral("Quizmaro 2012 - wczytywanie"));
+    setFixedSize(371, 118);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 371, 118);
+    Image1->setPixmap(artwork::splashBackground());
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(120, 79, 243, 17);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(15);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(QStringLiteral("Postęp wczytywania"));
+    // A smooth bar in the program's colours instead of the style's segmented one.
+    ProgressBar1->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: none; background: rgb(190,199,211); }"
+        "QProgressBar::chunk { background: rgb(53,107,151); }"));
+
+    Label1 = new QLabel(QStringLiteral("Czekaj, trwa wczytywanie..."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(120, 96, 138, 13);
+    Label1->setFont(arialPx(11));
+    Label1->setAutoFillBackground(true);
+    QPalette p1 = Label1->palette();
+    p1.setColor(QPalette::Window, QColor(163, 163, 163));
+    p1.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(p1);
+
+    Label2 = new QLabel(QStringLiteral("V2.0.46"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(arialPx(11));
+    Label2->setAutoFillBackground(true);
+    QPalette p2 = Label2->palette();
+    p2.setColor(QPalette::Window, QColor(88, 88, 88));
+    p2.setColor(QPalette::WindowText, QColor(223, 223, 223));
+    Label2->setPalette(p2);
+    Label2->adjustSize();
+    Label2->move(8, 96);
+
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TSplash::FormCreate()
+{
+    m_system.sleepMs(20);
+    m_system.processEvents();
+}
+
+void TSplash::setProgress(int value)
+{
+    ProgressBar1->setValue(value);
+    ProgressBar1->repaint();
+}
+
+} // namespace qm

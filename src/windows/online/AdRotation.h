@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/AdRules.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class QLabel;
+template <typename T> class QFutureWatcher;
+
+namespace qm {
+
+struct MainState;
+
+// Loads a JPEG picture; a null image when the file is missing or no readable JPEG
+// (a PNG that merely carries the .jpg name counts as unreadable).
+QImage loadJpegPicture(const QString& path);
+
+// Downloads the picture and decides what to show: a complete, non-empty download
+// replaces the picture file and is shown; a download that broke off after part of
+// the picture arrived falls back to the picture file of an earlier showing; every
+// other case gives a null image (show the notice). Safe on a worker thread.
+QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QString& picturePath);
+
+// Runs the rotation on the information line `infoBox` and the picture `adImage`,
+// with its memory (AdCount, AdIndex, AdOffset, WorkingCopyPath) in `state`.
+//
+// A tick shows its text at once and fetches the picture on a worker thread; the
+// picture, or the notice, follows when the download ends. A tick that comes while
+// the previous picture is still downloading is skipped: the advertisement on show
+// keeps the line for one more period instead of queueing downloads behind a slow
+// server, and the order 1, 2, ... stays intact because only a tick that runs moves
+// AdIndex on.
+class AdRotator : public QObject {
+    Q_OBJECT
+public:
+    AdRotator(MainState& state, QLabel* infoBox, QLabel* adImage, QObject* parent);
+    ~AdRotator() override;
+
+    // One step of the rotation. Returns false when the tick was skipped because a
+    // download is still running.
+    bool tick();
+    bool downloading() const { return m_downloading; }
+
+signals:
+    // The picture, or the notice, of the current advertisement has been put up.
+    void pictureSettled();
+
+private:
+    void showTip();
+    void showAdvertisement();
+    void clearPicture();
+    void pictureArrived();
+
+    MainState& m_state;
+    QLabel* m_infoBox;
+    QLabel* m_adImage;
+    QFutureWatcher<QImage>* m_watcher;
+    bool m_downloading = false;
+};
+
+} // namespace qm

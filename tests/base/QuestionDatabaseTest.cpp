@@ -1,0 +1,181 @@
+#include "base/QuestionDatabase.h"
+
+#include "base/WorkingCopy.h"
+#include "base/Ansi.h"
+#include "base/IniFile.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace qm {
+namespace {
+
+IniFile iniFromText(const QString& text)
+{
+    return IniFile(encodeAnsi(text), IniFile::FromMemory {});
+}
+
+TEST(QuestionDatabase, MissingRecordGivesTheReadersDefaults)
+{
+    const IniFile ini = iniFromText("[config]\nl_pytania=1\n[1]\nq=Jest\n");
+    const QuestionRecord r = readQuestion(ini, 2);
+    EXPECT_EQ(r.q, kMissingQuestionText);
+    EXPECT_EQ(r.q, QStringLiteral("Błąd odczytu z bazy danych!"));
+    EXPECT_TRUE(r.a.isEmpty());
+    EXPECT_TRUE(r.b.isEmpty());
+    EXPECT_TRUE(r.c.isEmpty());
+    EXPECT_TRUE(r.p.isEmpty());
+    EXPECT_EQ(readAnswerKey(ini, 2, "BUG"), "BUG");
+    EXPECT_EQ(readAnswerKey(ini, 2, "XXX"), "XXX");
+    EXPECT_TRUE(readRemark(ini, 2).isEmpty());
+}
+
+TEST(QuestionDatabase, RecordIsReadWithPolishTextsAndTrimmedKey)
+{
+    const IniFile ini = iniFromText(QStringLiteral(
+        "[7]\nq=Które znaki są właściwe?\na=Żółty\nb=Źle\nc=Ćma\np=znaki/a7.png\naa=   ab   \nuwagi=Art. 25 ust. 1.\n"));
+    const QuestionRecord r = readQuestion(ini, 7);
+    EXPECT_EQ(r.q, QStringLiteral("Które znaki są właściwe?"));
+    EXPECT_EQ(r.a, QStringLiteral("Żółty"));
+    EXPECT_EQ(r.b, QStringLiteral("Źle"));
+    EXPECT_EQ(r.c, QStringLiteral("Ćma"));
+    EXPECT_EQ(r.p, "znaki/a7.png");
+    EXPECT_EQ(readAnswerKey(ini, 7, "BUG"), "ab");
+    EXPECT_EQ(readRemark(ini, 7), "Art. 25 ust. 1.");
+}
+
+TEST(QuestionDatabase, PresentButEmptyAnswerKeyIsNotTheDefault)
+{
+    const IniFile ini = iniFromText("[3]\nq=x\naa=\n");
+    EXPECT_EQ(readAnswerKey(ini, 3, "BUG"), QString());
+    // The upper-case key is read as written; it never equals an answer key.
+    const IniFile upper = iniFromText("[3]\naa=AB\n");
+    EXPECT_EQ(readAnswerKey(upper, 3, "BUG"), "AB");
+}
+
+TEST(QuestionDatabase, ConfigIsReadFromTheWorkingCopy)
+{
+    // The whole road: scrambled file -> working copy -> configuration.
+    QTemporaryDir dir;
+    const QString db = test::writeDatabase(dir.filePath("baza.db"), test::sampleDatabaseIni(5));
+    const QString copy = dir.filePath("e_database.dbx");
+    WriteWorkingCopy(db, copy);
+    const IniFile ini(copy);
+    const DatabaseConfig c = readDatabaseConfig(ini);
+    EXPECT_EQ(c.groupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
+    EXPECT_EQ(c.questionCount, 30);
+    EXPECT_EQ(c.adCount, 0);
+    EXPECT_EQ(readDatabaseVersion(ini), 7);
+    EXPECT_FALSE(isDatabaseDamaged(c, readDatabaseVersion(ini)));
+    EXPECT_EQ(readQuestion(ini, 30).a, QStringLiteral("Odpowiedź A do pytania 30"));
+    EXPECT_EQ(readAnswerKey(ini, 4, "BUG"), test::sampleAnswerKey(4));
+}
+
+TEST(QuestionDatabase, ConfigDefaultsAndNumberForms)
+{
+    const IniFile empty = iniFromText("");
+    const DatabaseConfig none = readDatabaseConfig(empty);
+    EXPECT_EQ(none.groupStarts, GroupStartArray {});
+    EXPECT_EQ(none.questionCount, 0);
+    EXPECT_EQ(none.adCount, 0);
+    EXPECT_EQ(readDatabaseVersion(empty), 0);
+
+    const IniFile forms = iniFromText(
+        "[CONFIG]\nE_Teoretyczny=$1\ne_praktyczny=0x1F\ni_instrukcja= 40 \np_techniczne=12abc\n"
+        "r_drogowy=-5\nznaki=\"60\"\nl_pytania=600\nadscount=x\ndb_ver=0X0c\n");
+    const DatabaseConfig c = readDatabaseConfig(forms);
+    EXPECT_EQ(c.groupStarts, (GroupStartArray {1, 31, 40, 0, -5, 60, 600}));
+    EXPECT_EQ(c.adCount, 0);
+    EXPECT_EQ(readDatabaseVersion(forms), 12);
+}
+
+struct DamageCase {
+    const char* name;
+    GroupStartArray starts;
+    int version;
+    bool damaged;
+};
+
+TEST(QuestionDatabase, DamageCheckFailsOnlyOnZero)
+{
+    const GroupStartArray good = {1, 101, 201, 301, 401, 501, 600};
+    std::vector<DamageCase> cases = {
+        {"valid", good, 12, false},
+        {"db_ver 0", good, 0, true},
+        {"l_pytania 0", {1, 101, 201, 301, 401, 501, 0}, 12, true},
+        {"negative values pass", {-1, -2, -3, -4, -5, -6, -7}, -1, false},
+        {"starts not ascending pass", {500, 400, 300, 200, 100, 1, 600}, 3, false},
+    };
+    for (int k = 0; k < kGroupCount; ++k) {
+        GroupStartArray s = good;
+        s[static_cast<size_t>(k)] = 0;
+        cases.push_back({"one group start 0", s, 12, true});
+    }
+    for (const DamageCase& c : cases) {
+        DatabaseConfig config;
+        config.groupStarts = c.starts;
+        config.questionCount = c.starts[kGroupCount];
+        EXPECT_EQ(isDatabaseDamaged(config, c.version), c.damaged) << c.name;
+    }
+}
+
+TEST(QuestionDatabase, DamagedMessageText)
+{
+    EXPECT_EQ(kDamagedDatabaseMessage,
+              QStringLiteral("Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n- dokonaj aktualizacji bazy danych "
+                             "(poproś producenta o jej przesłanie)\n- zainstaluj program ponownie z oryginalnego nośnika lub\n"
+                             "  z instalatora pobranego z oficjalnej strony internetowej programu."));
+}
+
+TEST(QuestionDatabase, GroupRanges)
+{
+    const GroupStartArray starts = {1, 101, 201, 301, 401, 501, 600};
+    const int lows[] = {1, 101, 201, 301, 401, 501};
+    const int highs[] = {100, 200, 300, 400, 500, 600};
+    for (int k = 0; k < kGroupCount; ++k) {
+        const GroupRange r = groupRange(starts, k);
+        EXPECT_EQ(r.low, lows[k]) << k;
+        EXPECT_EQ(r.high, highs[k]) << k;
+    }
+    EXPECT_EQ(groupRange(starts, 5).size(), 100);
+    EXPECT_EQ(kGroupQuotas, (std::array<int, kGroupCount> {3, 3, 4, 3, 4, 3}));
+    EXPECT_EQ(kGroupNames[5], QStringLiteral("Znaki drogowe"));
+    EXPECT_EQ(kGroupKeys[2], QStringLiteral("i_instrukcja"));
+}
+
+// Starts of groups whose sizes are exactly the given numbers, numbered from 1.
+GroupStartArray startsForSizes(const std::array<int, kGroupCount>& sizes)
+{
+    GroupStartArray s {};
+    int next = 1;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        s[k] = next;
+        next += sizes[k];
+    }
+    s[kGroupCount] = next - 1;
+    return s;
+}
+
+TEST(QuestionDatabase, GroupShortOfQuota)
+{
+    EXPECT_EQ(firstGroupShortOfQuota(startsForSizes(kGroupQuotas)), std::nullopt) << "exact quotas suffice";
+    EXPECT_EQ(firstGroupShortOfQuota(startsForSizes({20, 20, 20, 20, 20, 20})), std::nullopt);
+    for (int k = 0; k < kGroupCount; ++k) {
+        std::array<int, kGroupCount> sizes = kGroupQuotas;
+        sizes[static_cast<size_t>(k)] -= 1;
+        EXPECT_EQ(firstGroupShortOfQuota(startsForSizes(sizes)), k) << "group " << k << " one short";
+    }
+    // Starts that do not ascend leave a group empty or negative.
+    EXPECT_EQ(firstGroupShortOfQuota({1, 50, 40, 60, 70, 80, 90}), 1);
+    EXPECT_EQ(firstGroupShortOfQuota({1, 10, 20, 30, 40, 50, 40}), 5);
+    // Extreme starts from a hostile file must not overflow into a large size.
+    EXPECT_EQ(firstGroupShortOfQuota({INT_MAX, INT_MIN, 1, 10, 20, 30, 40}), 0);
+    EXPECT_EQ(firstGroupShortOfQuota({INT_MIN, 10, 20, 30, 40, 50, INT_MAX}), std::nullopt);
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,116 @@
+#include "model/LearningRules.h"
+
+#include "base/IniFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+TEST(LearningNavigationTest, EnablesButtonsByPosition)
+{
+    struct Case {
+        int question;
+        int count;
+        bool previous;
+        bool next;
+    };
+    const Case cases[] = {
+        {1, 10, false, true},   // first question
+        {5, 10, true, true},    // inside
+        {10, 10, true, false},  // last question
+        {1, 1, true, false},    // a single question: the last-question rule wins
+        {2, 3, true, true},
+    };
+    for (const Case& c : cases) {
+        const LearningNavigation nav = learningNavigation(c.question, c.count);
+        EXPECT_EQ(nav.previous, c.previous) << c.question << " of " << c.count;
+        EXPECT_EQ(nav.next, c.next) << c.question << " of " << c.count;
+    }
+}
+
+TEST(LearningGroupIndexTest, PicksTheGroupHoldingTheQuestion)
+{
+    const GroupStartArray ascending {3, 6, 11, 16, 21, 26, 30};
+    const GroupStartArray repeated {1, 1, 1, 1, 1, 1, 1};
+    // Group 4 starts before group 3: question 7 lies in group 2 [6, 13) and in
+    // group 4 [5, 16); the last match wins.
+    const GroupStartArray notAscending {1, 6, 13, 5, 16, 20, 25};
+    struct Case {
+        const GroupStartArray* starts;
+        int question;
+        std::optional<int> index;
+    };
+    const Case cases[] = {
+        {&ascending, 3, 0},
+        {&ascending, 5, 0},
+        {&ascending, 6, 1},
+        {&ascending, 15, 2},
+        {&ascending, 25, 4},
+        {&ascending, 26, 5},
+        {&ascending, 30, 5},
+        {&ascending, 99, 5},             // beyond the count: still the last group
+        {&ascending, 2, std::nullopt},   // before the first group: keep the selection
+        {&repeated, 1, 5},
+        {&notAscending, 7, 3},
+        {&notAscending, 14, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(learningGroupIndex(*c.starts, c.question), c.index) << "question " << c.question;
+}
+
+TEST(LearningQuestionItemsTest, NamesEveryQuestion)
+{
+    const QStringList items = learningQuestionItems(600);
+    ASSERT_EQ(items.size(), 600);
+    EXPECT_EQ(items.first(), QStringLiteral("Pytanie 1"));
+    EXPECT_EQ(items.at(41), QStringLiteral("Pytanie 42"));
+    EXPECT_EQ(items.last(), QStringLiteral("Pytanie 600"));
+    EXPECT_TRUE(learningQuestionItems(0).isEmpty());
+    EXPECT_TRUE(learningQuestionItems(-4).isEmpty());
+}
+
+TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
+{
+    const QByteArray ini = QStringLiteral(
+                               "[1]\naa=ab\nuwagi=Patrz art. 5.\n"
+                               "[2]\naa=ac\n"
+                               "[3]\naa=AB\nuwagi=Wielkie litery.\n"
+                               "[4]\naa=\n"
+                               "[5]\nq=Bez klucza\nuwagi=Uwaga bez klucza.\n"
+                               "[6]\naa=  bc  \n"
+                               "[7]\naa=ba\n")
+                               .toUtf8();
+    const IniFile file(ini, IniFile::FromMemory {});
+    struct Case {
+        int question;
+        int code;
+        bool correct;
+        const char* shown;
+        const char* remark;
+    };
+    const Case cases[] = {
+        {1, 4, true, "", ""},                     // AB marked for "ab": no remark even though there is one
+        {1, 1, false, "AB", "Patrz art. 5."},     // A marked for "ab"
+        {1, 0, false, "AB", "Patrz art. 5."},     // nothing marked
+        {2, 5, true, "", ""},
+        {2, 2, false, "AC", ""},                  // wrong, no remark
+        {3, 4, false, "AB", "Wielkie litery."},   // an upper-case key never matches
+        {4, 0, true, "", ""},                     // an empty key is right with nothing marked
+        {4, 1, false, "", ""},
+        {5, 0, false, "ERR", "Uwaga bez klucza."},  // no key: always wrong, shown as ERR
+        {5, 7, false, "ERR", "Uwaga bez klucza."},
+        {9, 1, false, "ERR", ""},                 // no record at all
+        {6, 6, true, "", ""},                     // blanks around the key are dropped
+        {7, 4, false, "BA", ""},                  // letters out of order never match
+    };
+    for (const Case& c : cases) {
+        const LearningVerdict v = judgeLearningAnswer(file, c.question, c.code);
+        EXPECT_EQ(v.correct, c.correct) << c.question << "/" << c.code;
+        EXPECT_EQ(v.correctAnswer, QString::fromUtf8(c.shown)) << c.question << "/" << c.code;
+        EXPECT_EQ(v.remark, QString::fromUtf8(c.remark)) << c.question << "/" << c.code;
+    }
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The plain rules behind the update, the recovery and the status report.
+#include "model/OnlineRules.h"
+
+#include "model/MainState.h"
+#include "network/Http.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace qm {
+namespace {
+
+using test::readFile;
+using test::sampleDatabaseIni;
+using test::writeDatabase;
+using test::writeFile;
+
+QByteArray packed(const QString& ini)
+{
+    QTemporaryDir d;
+    return readFile(writeDatabase(d.filePath("x.db"), ini));
+}
+
+QString replaced(QString text, const QString& from, const QString& to)
+{
+    return text.replace(from, to);
+}
+
+// ---------------------------------------------------------------- request addresses
+
+MainState stateWith(const QString& id, const QString& user, const QString& databasePath)
+{
+    MainState state;
+    state.InstallationId = id;
+    state.UserName = user;
+    state.SoftwareVersion = 2046;
+    state.DatabaseVersion = 7;
+    state.DatabasePath = databasePath;
+    return state;
+}
+
+TEST(RequestAddresses, KeysInOrderAndEveryValueProtected)
+{
+    const MainState state = stateWith("A1&b=2", QString::fromUtf8("Jan #1"), QString::fromUtf8("/opt/Mój 50%\\x/baza.db"));
+
+    EXPECT_EQ(EncodeUrl(updateRequestAddress("http://serwer", state)),
+              "http://serwer/script_update.php?s=A1%26b%3D2&sv=2046&dv=7");
+    EXPECT_EQ(EncodeUrl(statusReportAddress("http://serwer", state)),
+              "http://serwer/script_log.php?online&s=A1%26b%3D2&u=Jan%20%231&sv=2046&dv=7"
+              "&d=/opt/M%C3%B3j%2050%25/x/");
+    EXPECT_EQ(recoveryDownloadAddress("http://serwer"), "http://serwer/baza_demo.db");
+}
+
+TEST(RequestAddresses, EmptyUserNameAndVersionZeroStillSendEveryKey)
+{
+    MainState state = stateWith("ID", QString(), "/p/baza.db");
+    state.DatabaseVersion = 0;
+    EXPECT_EQ(EncodeUrl(statusReportAddress("http://s", state)),
+              "http://s/script_log.php?online&s=ID&u=&sv=2046&dv=0&d=/p/");
+}
+
+// ---------------------------------------------------------------- the update answer
+
+struct AnswerCase {
+    const char* name;
+    const char* answer;
+    bool isMessage;
+    const char* address;
+    const char* note;
+};
+
+class UpdateAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(UpdateAnswerTest, SplitsAtTheFirstBarAndDropsTheLeadingField)
+{
+    const AnswerCase& c = GetParam();
+    const UpdateAnswer a = parseUpdateAnswer(QString::fromUtf8(c.answer));
+    EXPECT_EQ(a.isMessage, c.isMessage);
+    if (!c.isMessage) {
+        EXPECT_EQ(a.address, QString::fromUtf8(c.address));
+        EXPECT_EQ(a.note, QString::fromUtf8(c.note));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, UpdateAnswerTest,
+    ::testing::Values(
+        AnswerCase {"message", "Posiadasz aktualną bazę danych.", true, "", ""},
+        AnswerCase {"empty", "", true, "", ""},
+        AnswerCase {"hashWithoutBarIsAMessage", "12#Nowe", true, "", ""},
+        AnswerCase {"noteWithoutHash", "http://h/b.db|Nowe pytania", false, "http://h/b.db", "Nowe pytania"},
+        AnswerCase {"onlyFirstHashEndsTheField", "http://h/b.db|12#Nowe#pytania", false, "http://h/b.db",
+                    "Nowe#pytania"},
+        AnswerCase {"barFirst", "|12#Nowe", false, "", "Nowe"},
+        AnswerCase {"secondBarBelongsToTheNote", "http://h/b.db|a|b", false, "http://h/b.db", "a|b"},
+        AnswerCase {"emptyNote", "http://h/b.db|", false, "http://h/b.db", ""},
+        AnswerCase {"onlyTheField", "http://h/b.db|12#", false, "http://h/b.db", ""},
+        AnswerCase {"lineBreaksKept", "http://h/b.db|1#a\r\nb\r\n", false, "http://h/b.db", "a\r\nb\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- checking a download
+
+struct DatabaseCase {
+    const char* name;
+    QByteArray bytes;
+    bool usable;
+};
+
+class UsableDatabaseTest : public ::testing::TestWithParam<DatabaseCase> {};
+
+TEST_P(UsableDatabaseTest, AcceptsOnlyWholeDatabasesTheStartUpAccepts)
+{
+    EXPECT_EQ(isUsableDatabase(GetParam().bytes), GetParam().usable);
+}
+
+const QString kSample = sampleDatabaseIni(5);
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, UsableDatabaseTest,
+    ::testing::Values(
+        DatabaseCase {"valid", packed(kSample), true},
+        DatabaseCase {"empty", QByteArray(), false},
+        DatabaseCase {"htmlErrorPage", QByteArray("<html><body>Not found</body></html>"), false},
+        DatabaseCase {"notScrambled", kSample.toUtf8(), false},
+        DatabaseCase {"cutShort", packed(kSample).left(40), false},
+        DatabaseCase {"lastQuestionsCutOff", packed(kSample).left(packed(kSample).size() * 2 / 3), false},
+        DatabaseCase {"lastQuestionMissing", packed(replaced(kSample, "[30]", "[300]")), false},
+        DatabaseCase {"noVersion", packed(replaced(kSample, "db_ver=7\n", "")), false},
+        DatabaseCase {"groupStartZero", packed(replaced(kSample, "znaki=26\n", "znaki=0\n")), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- installing a download
+
+class InstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        programDir = dir.filePath("program") + "/";
+        QDir().mkpath(programDir);
+        target = programDir + "baza.db";
+        downloaded = dir.filePath("tmp/baza_new.db");
+    }
+    QStringList programFiles() const { return QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+    QTemporaryDir dir;
+    QString programDir;
+    QString target;
+    QString downloaded;
+    const QByteArray oldBytes = packed(replaced(kSample, "db_ver=7", "db_ver=6"));
+    const QByteArray newBytes = packed(kSample);
+};
+
+TEST_F(InstallTest, ReplacesTheOldDatabaseAndLeavesTheDownload)
+{
+    writeFile(target, oldBytes);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    writeFile(downloaded, newBytes);
+
+    EXPECT_EQ(installDownloadedDatabase(downloaded, target), InstallResult::Installed);
+
+    EXPECT_EQ(readFile(target), newBytes);
+    EXPECT_EQ(readFile(downloaded), newBytes);
+    EXPECT_EQ(programFiles(), QStringList {"baza.db"});
+    // Other users of the machine may still read the database.
+    EXPECT_TRUE(QFileInfo(target).permissions() & QFile::ReadOther);
+}
+
+TEST_F(InstallTest, CreatesAMissingDatabase)
+{
+    writeFile(downloaded, newBytes);
+    EXPECT_EQ(installDownloadedDatabase(downloaded, target), InstallResult::Installed);
+    EXPECT_EQ(readFile(target), newBytes);
+}
+
+TEST_F(InstallTest, UnusableOrMissingDownloadLeavesTheDatabaseWhole)
+{
+    writeFile(target, oldBytes);
+    for (const QByteArray& bad : {QByteArray(), QByteArray("<html>502</html>"), newBytes.left(60)}) {
+        writeFile(downloaded, bad);
+        EXPECT_EQ(installDownloadedDatabase(downloaded, target), InstallResult::Unusable) << bad.size();
+        EXPECT_EQ(readFile(target), oldBytes);
+        EXPECT_EQ(programFiles(), QStringList {"baza.db"});
+    }
+    EXPECT_EQ(installDownloadedDatabase(dir.filePath("tmp/brak.db"), target), InstallResult::Unusable);
+    EXPECT_EQ(readFile(target), oldBytes);
+}
+
+TEST_F(InstallTest, UnwritableTargetFailsWithoutLeftovers)
+{
+    writeFile(downloaded, newBytes);
+    // A directory in the database's place cannot be replaced by a file.
+    QDir().mkpath(target);
+    EXPECT_EQ(installDownloadedDatabase(downloaded, target), InstallResult::WriteFailed);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(programFiles(), QStringList {"baza.db"});
+    // Nor can a file be written into a directory that does not exist.
+    EXPECT_EQ(installDownloadedDatabase(downloaded, dir.filePath("brak/baza.db")), InstallResult::WriteFailed);
+}
+
+TEST_F(InstallTest, ReadOnlyProgramDirectoryFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    writeFile(target, oldBytes);
+    writeFile(downloaded, newBytes);
+    ASSERT_TRUE(QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner));
+    const InstallResult result = installDownloadedDatabase(downloaded, target);
+    QFile::setPermissions(programDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(result, InstallResult::WriteFailed);
+    EXPECT_EQ(readFile(target), oldBytes);
+}
+
+// ---------------------------------------------------------------- notices
+
+TEST(Notices, OnlyTheExactKeywordsAnnounceSomething)
+{
+    EXPECT_EQ(noticeForAnswer("UPSV"), Notice::NewProgram);
+    EXPECT_EQ(noticeForAnswer("UPDB"), Notice::NewDatabase);
+    for (const char* other : {"", "upsv", "UPSV\n", "UPSV\r\n", " UPDB", "UPDB ", "UPSVUPDB", "OK"})
+        EXPECT_EQ(noticeForAnswer(QString::fromLatin1(other)), std::nullopt) << other;
+}
+
+TEST(Notices, TextsAndTipPoints)
+{
+    EXPECT_EQ(noticeDescription(Notice::NewProgram, "http://strona.example"),
+              QString::fromUtf8("Dostępna jest nowa wersja programu Quizmaro 2012. \nOdwiedź stronę "
+                                "http://strona.example i pobierz aktualną wersję. \n"));
+    EXPECT_EQ(noticeDescription(Notice::NewDatabase, "http://strona.example"),
+              QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy danych. \n"
+                                "Dokonaj aktualizacji bazy pytań i bądź na bieżąco! \n"));
+    // Two monitors side by side count as one wide desktop.
+    EXPECT_EQ(noticeTipPoint(Notice::NewProgram, {3840, 1080}), QPoint(3640, 1010));
+    EXPECT_EQ(noticeTipPoint(Notice::NewDatabase, {3840, 1080}), QPoint(3680, 1010));
+    EXPECT_EQ(noticeTipPoint(Notice::NewDatabase, {1024, 768}), QPoint(864, 698));
+}
+
+} // namespace
+} // namespace qm

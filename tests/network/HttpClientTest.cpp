@@ -1,0 +1,310 @@
+// FetchText and DownloadFile against real loopback endpoints, well-behaved and not.
+#include "network/Http.h"
+
+#include "support/LocalServer.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qm {
+namespace {
+
+using test::LocalServer;
+
+TEST(ContentTypeCharset, FindsTheParameter)
+{
+    EXPECT_EQ(charsetOfContentType("text/plain; charset=utf-8"), "utf-8");
+    EXPECT_EQ(charsetOfContentType("text/plain;CHARSET=\"Windows-1250\""), "Windows-1250");
+    EXPECT_EQ(charsetOfContentType("text/html; format=flowed ; charset = iso-8859-2"), "iso-8859-2");
+    EXPECT_EQ(charsetOfContentType("text/plain"), QString());
+    EXPECT_EQ(charsetOfContentType(QString()), QString());
+    EXPECT_EQ(charsetOfContentType("charset=utf-8"), QString());  // a media type, not a parameter
+}
+
+// ---------------------------------------------------------------- values arrive as typed
+
+TEST(QueryValues, ArriveAtTheServerExactlyAsTyped)
+{
+    const std::vector<QString> values = {
+        "a&b=c#d%e+f",
+        QString::fromUtf8("Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ"),
+        "two words",
+        "line one\r\nline two",
+        "?x=1/y:z|w",
+        QString::fromUtf8("Czy odpowiedź B? A może C?"),
+        QString("del") + QChar(0x7F),
+        "*<>[]!$'(),;@~",
+        "%26%zz%",
+        QString::fromUtf8("\U0001F600"),
+        QString(QChar(kQueryValueMark)) + "+",
+        QString(QChar(0x80)) + QChar(0xFF),
+        QString(),
+    };
+
+    LocalServer server;
+    std::map<std::string, std::string> received;
+    server.get("/echo", [&](const httplib::Request& request, httplib::Response& response) {
+        received = {};
+        for (const auto& [key, value] : request.params)
+            received[key] = value;
+        response.set_content("OK", "text/plain");
+    });
+    server.start();
+
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ(FetchText(server.url("/echo?online&d=") + EscapeQueryValue(value) + "&n=1"), "OK");
+        EXPECT_EQ(received.count("online"), 1u);
+        EXPECT_EQ(received["d"], value.toStdString());
+        EXPECT_EQ(received["n"], "1");
+    }
+}
+
+TEST(QueryValues, BackslashArrivesAsSlash)
+{
+    LocalServer server;
+    std::string received;
+    server.get("/echo", [&](const httplib::Request& request, httplib::Response&) {
+        received = request.get_param_value("d");
+    });
+    server.start();
+
+    FetchText(server.url("/echo?d=") + EscapeQueryValue(QString::fromUtf8("C:\\Program Files\\Quizmaro 2012\\")));
+    EXPECT_EQ(received, "C:/Program Files/Quizmaro 2012/");
+    EXPECT_EQ(server.lastTarget(), "/echo?d=C:/Program%20Files/Quizmaro%202012/");
+}
+
+TEST(FetchText, SendsTheEncodedAddress)
+{
+    LocalServer server;
+    server.reply("/script_log.php", 200, "");
+    server.start();
+
+    FetchText(server.url("/script_log.php?online&s=id&u=") + QString::fromUtf8("Józef") + "&d=C:\\ą b\\");
+    EXPECT_EQ(server.lastTarget(), "/script_log.php?online&s=id&u=J%C3%B3zef&d=C:/%C4%85%20b/");
+}
+
+// ---------------------------------------------------------------- text replies
+
+struct ReplyCase {
+    const char* name;
+    std::string body;
+    std::string contentType;
+    QString expected;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class FetchTextReplies : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(FetchTextReplies, DecodesTheBodyByItsCharset)
+{
+    LocalServer server;
+    server.reply("/t", 200, GetParam().body, GetParam().contentType);
+    server.start();
+    EXPECT_EQ(FetchText(server.url("/t")), GetParam().expected);
+}
+
+const std::string kPolishUtf8 = "Posiadasz najnowszą wersję";
+
+INSTANTIATE_TEST_SUITE_P(Charsets, FetchTextReplies, ::testing::Values(
+    ReplyCase {"Utf8", kPolishUtf8, "text/plain; charset=utf-8", QString::fromUtf8("Posiadasz najnowszą wersję")},
+    ReplyCase {"QuotedUpperCaseUtf8", kPolishUtf8, "text/plain; charset=\"UTF-8\"",
+               QString::fromUtf8("Posiadasz najnowszą wersję")},
+    // "ą" is C4 85 and "ę" C4 99 in UTF-8: read byte by byte they become two
+    // characters each.
+    ReplyCase {"NoCharsetReadsBytePerCharacter", kPolishUtf8, "text/plain",
+               QString::fromLatin1("Posiadasz najnowsz\xC4\x85 wersj\xC4\x99")},
+    ReplyCase {"UnknownCharsetReadsBytePerCharacter", kPolishUtf8, "text/plain; charset=x-unheard-of",
+               QString::fromLatin1("Posiadasz najnowsz\xC4\x85 wersj\xC4\x99")},
+    ReplyCase {"Windows1250", "Posiadasz najnowsz\xB9 wersj\xEA", "text/plain; charset=windows-1250",
+               QString::fromUtf8("Posiadasz najnowszą wersję")},
+    ReplyCase {"NotTrimmed", " UPSV\r\n", "text/plain; charset=utf-8", " UPSV\r\n"},
+    ReplyCase {"EmptyBody", "", "text/plain; charset=utf-8", ""},
+    ReplyCase {"NoContentType", "UPDB", "", "UPDB"}
+), [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- failures
+
+// Short limits so that a silent server fails the request within a second or two.
+class HttpFailures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = httpTimeouts();
+        setHttpTimeouts({1, 1});
+    }
+    void TearDown() override { setHttpTimeouts(m_saved); }
+
+    LocalServer server;
+
+private:
+    HttpTimeouts m_saved;
+};
+
+TEST_F(HttpFailures, FetchTextThrowsOnEveryKindOfFailure)
+{
+    server.reply("/missing", 404, "OK");
+    server.reply("/error", 500, "OK");
+    server.redirect("/moved", "/ok", "OK");
+    server.redirect("/moved-for-good", "/ok", "OK", 301);
+    server.reply("/ok", 200, "OK");
+    server.brokenOff("/broken", "UP", 100);
+    server.hang("/silent");
+    server.start();
+
+    for (const char* path : {"/missing", "/error", "/moved", "/moved-for-good", "/broken", "/silent"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(FetchText(server.url(path)), HttpError);
+    }
+    // The redirect target was never asked for.
+    for (const std::string& target : server.targets())
+        EXPECT_NE(target, "/ok");
+}
+
+TEST_F(HttpFailures, FetchTextThrowsWhenNobodyListens)
+{
+    EXPECT_THROW(FetchText(QStringLiteral("http://127.0.0.1:%1/script_log.php").arg(LocalServer::closedPort())),
+                 HttpError);
+}
+
+TEST_F(HttpFailures, OnlyHttpIsSpoken)
+{
+    server.reply("/ok", 200, "OK");
+    server.start();
+    const QString ftp = QStringLiteral("ftp://127.0.0.1:%1/ok").arg(server.port());
+    EXPECT_THROW(FetchText(ftp), HttpError);
+    EXPECT_THROW(FetchText("file:///etc/hostname"), HttpError);
+    EXPECT_THROW(FetchText(QString()), HttpError);
+    EXPECT_EQ(server.requestCount(), 0);
+
+    QTemporaryDir dir;
+    EXPECT_FALSE(DownloadFile("file:///etc/hostname", dir.filePath("copy")));
+    EXPECT_TRUE(test::readFile(dir.filePath("copy")).isEmpty());
+}
+
+// ---------------------------------------------------------------- downloads
+
+class Downloads : public HttpFailures {
+protected:
+    QString target() const { return m_dir.filePath("baza_new.db"); }
+    QByteArray downloaded() const { return test::readFile(target()); }
+
+    QTemporaryDir m_dir;
+};
+
+QByteArray binaryPayload(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    return bytes;
+}
+
+TEST_F(Downloads, SavesTheBodyByteForByte)
+{
+    const QByteArray payload = binaryPayload(300 * 1024);
+    server.reply("/baza_demo.db", 200, payload.toStdString(), "application/octet-stream");
+    server.start();
+
+    ASSERT_TRUE(DownloadFile(server.url("/baza_demo.db"), target()));
+    EXPECT_EQ(downloaded(), payload);
+}
+
+TEST_F(Downloads, ReplacesAnExistingLongerFile)
+{
+    test::writeFile(target(), QByteArray(5000, 'x'));
+    server.reply("/ad1.jpg", 200, "JPEG", "image/jpeg");
+    server.start();
+
+    ASSERT_TRUE(DownloadFile(server.url("/ad1.jpg"), target()));
+    EXPECT_EQ(downloaded(), "JPEG");
+}
+
+TEST_F(Downloads, FailureStatusLeavesAnEmptyFile)
+{
+    test::writeFile(target(), "old contents");
+    server.reply("/missing.db", 404, "Not here");
+    server.redirect("/moved.db", "/missing.db", "Moved");
+    server.start();
+
+    for (const char* path : {"/missing.db", "/moved.db"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(DownloadFile(server.url(path), target()));
+        EXPECT_TRUE(QFileInfo::exists(target()));
+        EXPECT_EQ(downloaded(), QByteArray());
+    }
+}
+
+TEST_F(Downloads, BrokenOffTransferLeavesThePartThatArrived)
+{
+    server.brokenOff("/half.db", "first half", 20);
+    server.start();
+
+    EXPECT_FALSE(DownloadFile(server.url("/half.db"), target()));
+    EXPECT_EQ(downloaded(), "first half");
+}
+
+TEST_F(Downloads, SilentServerFailsAndLeavesAnEmptyFile)
+{
+    server.hang("/silent.db");
+    server.start();
+
+    EXPECT_FALSE(DownloadFile(server.url("/silent.db"), target()));
+    EXPECT_EQ(downloaded(), QByteArray());
+}
+
+TEST_F(Downloads, NoConnectionOrNoAddressFails)
+{
+    EXPECT_FALSE(DownloadFile(QStringLiteral("http://127.0.0.1:%1/baza_demo.db").arg(LocalServer::closedPort()), target()));
+    EXPECT_EQ(downloaded(), QByteArray());
+    // An update answer that starts with "|" names no address at all.
+    EXPECT_FALSE(DownloadFile(QString(), target()));
+}
+
+TEST_F(Downloads, UnwritableTargetFailsBeforeAnyRequest)
+{
+    server.reply("/baza_demo.db", 200, "data");
+    server.start();
+
+    EXPECT_FALSE(DownloadFile(server.url("/baza_demo.db"), m_dir.filePath("no/such/dir/baza_new.db")));
+    EXPECT_FALSE(DownloadFile(server.url("/baza_demo.db"), m_dir.path()));  // a directory
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(Downloads, AddressIsUsedUnchanged)
+{
+    server.get(R"(/.*)", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("x", "application/octet-stream");
+    });
+    server.start();
+
+    ASSERT_TRUE(DownloadFile(server.url("/published/baza%2012.db?v=1+2"), target()));
+    EXPECT_EQ(server.lastTarget(), "/published/baza%2012.db?v=1+2");
+}
+
+TEST_F(Downloads, WorksFromAWorkerThread)
+{
+    const QByteArray payload = binaryPayload(1000);
+    server.reply("/ad2.jpg", 200, payload.toStdString(), "image/jpeg");
+    server.reply("/text", 200, "UPDB");
+    server.start();
+
+    const QString url = server.url("/ad2.jpg");
+    const QString path = target();
+    EXPECT_TRUE(QtConcurrent::run([url, path] { return DownloadFile(url, path); }).result());
+    EXPECT_EQ(downloaded(), payload);
+    const QString textUrl = server.url("/text");
+    EXPECT_EQ(QtConcurrent::run([textUrl] { return FetchText(textUrl); }).result(), "UPDB");
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,144 @@
+// Saves pictures of the learning window in its typical states (right and wrong
+// answers, with and without a picture, the reminder) into a folder, so its look can
+// be checked by eye: learning_screenshots <folder> [database file].
+#include "widgets/Fonts.h"
+#include "model/MainState.h"
+#include "base/QuestionDatabase.h"
+#include "base/WorkingCopy.h"
+#include "windows/learning/TForm4.h"
+#include "base/IniFile.h"
+#include "widgets/PicturePanel.h"
+#include "widgets/ReadOnlyMemo.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeSystem.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace qm;
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerFonts();
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    QTemporaryDir dir;
+
+    QImage picture(800, 560, QImage::Format_RGB32);
+    picture.fill(QColor(120, 170, 90));
+    {
+        QPainter p(&picture);
+        p.setBrush(QColor(200, 30, 30));
+        p.drawEllipse(QPoint(400, 280), 200, 200);
+    }
+    picture.save(dir.filePath(QStringLiteral("znak.png")));
+
+    const QString ini = QStringLiteral(
+        "[config]\ndb_ver=3\nl_pytania=3\ne_teoretyczny=1\ne_praktyczny=2\ni_instrukcja=2\n"
+        "p_techniczne=2\nr_drogowy=2\nznaki=3\n"
+        "[1]\nq=Podczas egzaminu praktycznego osoba egzaminowana wykonuje manewr zawracania na drodze "
+        "dwujezdniowej w miejscu niedozwolonym. Jak powinien postąpić egzaminator w tej sytuacji?\n"
+        "a=Przerwać egzamin i poinformować osobę egzaminowaną o wyniku negatywnym, wskazując przyczynę "
+        "przerwania egzaminu oraz podstawę prawną tej decyzji.\n"
+        "b=Kontynuować egzamin.\nc=Wydać polecenie powrotu do ośrodka egzaminowania.\np=\naa=ac\n"
+        "uwagi=Zgodnie z rozporządzeniem w sprawie egzaminowania egzaminator przerywa egzamin, gdy "
+        "zachowanie osoby egzaminowanej zagraża bezpieczeństwu ruchu drogowego; wynik jest negatywny.\n"
+        "[2]\nq=Co oznacza znak przedstawiony na ilustracji?\na=zakaz ruchu w obu kierunkach\n"
+        "b=zakaz wjazdu\nc=zakaz zatrzymywania się\np=znak.png\naa=b\n"
+        "[3]\nq=Pytanie bez klucza\na=A\nb=B\nc=C\n");
+    const QString db = test::writeDatabase(dir.filePath(QStringLiteral("baza.db")), ini);
+
+    test::FakeDialogs dialogs;
+    test::FakeSystem system;
+    MainState state;
+    state.DatabasePath = db;
+    state.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
+    WriteWorkingCopy(db, state.WorkingCopyPath);
+    const DatabaseConfig config = readDatabaseConfig(IniFile(state.WorkingCopyPath));
+    state.QuestionCount = config.questionCount;
+    state.GroupStarts = config.groupStarts;
+    AppContext context;
+    context.dialogs = &dialogs;
+    context.system = &system;
+    context.state = &state;
+
+    TForm4 form(context);
+    form.show();
+    auto save = [&](const char* name) {
+        QApplication::processEvents();
+        form.grab().save(out + QStringLiteral("/learning-%1.png").arg(QString::fromLatin1(name)));
+    };
+    save("open");
+    form.Button3->click();
+    save("reminder");
+    form.OdpowiedzA->click();
+    form.Button3->click();
+    save("wrong-remark");
+    const QPixmap box = form.ExpBox->grab();
+    box.scaled(box.size() * 2).save(out + QStringLiteral("/learning-remark-box.png"));
+    form.ShowLearningQuestion(1);
+    form.OdpowiedzA->click();
+    form.OdpowiedzC->click();
+    form.Button3->click();
+    save("right");
+    form.ShowLearningQuestion(2);
+    form.OdpowiedzB->click();
+    form.Button3->click();
+    save("right-picture");
+    form.ShowLearningQuestion(2);
+    form.OdpowiedzA->click();
+    form.OdpowiedzB->click();
+    form.OdpowiedzC->click();
+    form.Button3->click();
+    save("wrong-picture");
+    form.ShowLearningQuestion(3);
+    form.OdpowiedzA->click();
+    form.Button3->click();
+    save("err");
+
+    // With a database file given: browse all of its questions, check each, and keep
+    // a picture of every question that has an illustration.
+    if (argc > 2) {
+        state.DatabasePath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        WriteWorkingCopy(state.DatabasePath, state.WorkingCopyPath);
+        const DatabaseConfig real = readDatabaseConfig(IniFile(state.WorkingCopyPath));
+        state.QuestionCount = real.questionCount;
+        state.GroupStarts = real.groupStarts;
+        TForm4 browse(context);
+        browse.show();
+        dialogs.clear();
+        int pictures = 0;
+        for (int n = 1;; ++n) {
+            browse.OdpowiedzA->click();
+            browse.Button3->click();
+            if (browse.FotoPanel->hasPicture()) {
+                QApplication::processEvents();
+                browse.grab().save(out + QStringLiteral("/learning-db-%1.png").arg(n));
+                ++pictures;
+            }
+            // A text that needs a scroll bar does not fit its box.
+            for (ReadOnlyMemo* memo : {browse.Question, browse.Ans1, browse.Ans2, browse.Ans3, browse.ExpTxt}) {
+                QApplication::processEvents();
+                if (memo->isVisible() && memo->verticalScrollBar()->maximum() > 0)
+                    printf("question %d: %s does not fit\n", n, qPrintable(memo->objectName()));
+            }
+            if (!browse.BDalej->isEnabled())
+                break;
+            browse.BDalej->click();
+        }
+        printf("questions %d, with pictures %d, messages %d\n", state.CurrentQuestion, pictures, int(dialogs.count()));
+        for (const DialogRequest& r : dialogs.shown())
+            printf("  %s\n", qPrintable(r.text));
+    }
+    return 0;
+}

@@ -1,0 +1,641 @@
+#include "windows/learning/TForm4.h"
+
+#include "model/MainState.h"
+#include "windows/main/TForm1.h"
+#include "base/QuestionDatabase.h"
+#include "base/WorkingCopy.h"
+#include "model/LearningRules.h"
+#include "base/IniFile.h"
+#include "widgets/ImageButton.h"
+#include "widgets/PicturePanel.h"
+#include "widgets/ReadOnlyMemo.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeSystem.h"
+#include "support/TestFiles.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+// Eight questions in six groups: 1-2, 3, 4, 5, 6, 7-8. Question 5 has no record.
+const QString kFixtureIni = QStringLiteral(
+    "[config]\ndb_ver=3\nl_pytania=8\nadscount=0\n"
+    "e_teoretyczny=1\ne_praktyczny=3\ni_instrukcja=4\np_techniczne=5\nr_drogowy=6\nznaki=7\n"
+    "[1]\nq=Pytanie pierwsze: co sprawdza egzaminator?\na=Odpowiedź A1\nb=Odpowiedź B1\nc=Odpowiedź C1\n"
+    "p=\naa=ab\nuwagi=Patrz art. 5 ustawy.\n"
+    "[2]\nq=Pytanie drugie ze zdjęciem\na=Odpowiedź A2\nb=Odpowiedź B2\nc=Odpowiedź C2\np=zdjecie.png\naa=ac\n"
+    "[3]\nq=Pytanie trzecie\na=A3\nb=B3\nc=C3\naa=AB\n"
+    "[4]\nq=Pytanie czwarte\na=A4\nb=B4\nc=C4\naa=\n"
+    "[6]\nq=Pytanie szóste bez klucza\na=A6\nb=B6\nc=C6\np=brak.jpg\nuwagi=Uwaga szósta.\n"
+    "[7]\nq=Pytanie siódme\na=A7\nb=B7\nc=C7\np=zepsuty.jpg\naa=b\n"
+    "[8]\nq=Pytanie ósme\na=A8\nb=B8\nc=C8\naa=abc\nuwagi=Ostatnia uwaga.\n");
+
+QColor letterColour(const QPushButton* button)
+{
+    return button->palette().color(QPalette::ButtonText);
+}
+
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+class LearningWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        context.dialogs = &dialogs;
+        context.system = &system;
+        context.state = &state;
+    }
+
+    // Writes the database and its working copy and opens a window on it.
+    TForm4& open(const QString& ini, bool show = true)
+    {
+        const QString db = dir.filePath(QStringLiteral("baza.db"));
+        writeDatabase(db, ini);
+        state.DatabasePath = db;
+        state.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
+        WriteWorkingCopy(db, state.WorkingCopyPath);
+        const IniFile file(state.WorkingCopyPath);
+        const DatabaseConfig config = readDatabaseConfig(file);
+        state.QuestionCount = config.questionCount;
+        state.GroupStarts = config.groupStarts;
+
+        form = std::make_unique<TForm4>(context);
+        context.form4 = form.get();
+        form->showEnlarged = [this](const QImage& image) { enlarged.append(image); };
+        if (show)
+            form->show();
+        return *form;
+    }
+
+    TForm4& openFixture()
+    {
+        QImage picture(642, 482, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.save(dir.filePath(QStringLiteral("zdjecie.png")));
+        writeFile(dir.filePath(QStringLiteral("zepsuty.jpg")), QByteArrayLiteral("to nie jest JPEG"));
+        return open(kFixtureIni);
+    }
+
+    void mark(TForm4& f, const char* letters)
+    {
+        for (const char* l = letters; *l; ++l) {
+            QPushButton* b = *l == 'A' ? f.OdpowiedzA : *l == 'B' ? f.OdpowiedzB : f.OdpowiedzC;
+            b->click();
+        }
+    }
+
+    // Everything a newly shown question starts with.
+    void expectFreshQuestion(TForm4& f)
+    {
+        EXPECT_EQ(f.Zz01->text(), QStringLiteral("___"));
+        EXPECT_EQ(f.Od01->text(), QString());
+        EXPECT_EQ(f.Podsumowanie1->text(), QString());
+        EXPECT_EQ(f.InfoText->text(), QString());
+        EXPECT_FALSE(f.ExpBox->isVisible());
+        EXPECT_FALSE(f.ExpTxt->isVisible());
+        EXPECT_EQ(f.ExpTxt->text(), QString());
+        EXPECT_EQ(state.LearningAnswer, 0);
+        EXPECT_FALSE(state.AnswersLocked);
+        for (QPushButton* b : {f.OdpowiedzA, f.OdpowiedzB, f.OdpowiedzC})
+            EXPECT_EQ(letterColour(b), QColor(Qt::black)) << b->objectName().toStdString();
+    }
+
+    void expectShowing(TForm4& f, int n)
+    {
+        EXPECT_EQ(state.CurrentQuestion, n);
+        EXPECT_EQ(f.InfoBox->text(), QString::number(n));
+        EXPECT_EQ(f.ComboBox2->currentText(), QStringLiteral("Pytanie %1").arg(n));
+    }
+
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    FakeSystem system;
+    MainState state;
+    AppContext context;
+    std::unique_ptr<TForm4> form;
+    QList<QImage> enlarged;
+};
+
+TEST_F(LearningWindowTest, ControlsCarryTheirNamesTextsAndLook)
+{
+    TForm4& f = openFixture();
+    EXPECT_EQ(f.size(), QSize(795, 595));
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Quizmaro LS - Tryb nauki"));
+
+    struct Text {
+        const char* name;
+        const char* text;
+    };
+    const Text labels[] = {
+        {"MainTitle", "Tryb nauki"},        {"Label19", "Aktualne pytanie:"},
+        {"Label1", "Zaznaczona odpowiedź:"}, {"Label2", "Skocz do pytań z grupy:"},
+        {"Label3", "Skocz do pytania nr.:"},
+    };
+    for (const Text& t : labels) {
+        auto* l = f.findChild<QLabel*>(QString::fromLatin1(t.name));
+        ASSERT_NE(l, nullptr) << t.name;
+        EXPECT_EQ(l->text(), QString::fromUtf8(t.text)) << t.name;
+    }
+    const Text buttons[] = {
+        {"BCofnij", "<< Cofnij"}, {"BDalej", "Dalej >>"}, {"Button3", "Sprawdź odpowiedź"},
+        {"OdpowiedzA", "&A"},     {"OdpowiedzB", "&B"},   {"OdpowiedzC", "&C"},
+    };
+    for (const Text& t : buttons) {
+        auto* b = f.findChild<QPushButton*>(QString::fromLatin1(t.name));
+        ASSERT_NE(b, nullptr) << t.name;
+        EXPECT_EQ(b->text(), QString::fromUtf8(t.text)) << t.name;
+    }
+    for (const char* name : {"Image1", "Image2", "Image3", "FotoPanel", "Foto", "Question", "Ans1", "Ans2", "Ans3",
+                             "Panel2", "Zz01", "Od01", "Podsumowanie1", "InfoText", "ExpBox", "ExpTxt", "InfoBox",
+                             "ComboBox1", "ComboBox2"})
+        EXPECT_NE(f.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+
+    EXPECT_TRUE(f.Button3->font().bold());
+    EXPECT_EQ(f.OdpowiedzA->size(), QSize(57, 50));
+    EXPECT_EQ(f.FotoPanel->size(), QSize(321, 241));
+    EXPECT_EQ(f.ExpBox->size(), QSize(444, 65));
+    EXPECT_EQ(f.InfoText->width(), 446);
+    EXPECT_EQ(f.Image2->size(), QSize(127, 33));
+    EXPECT_EQ(f.Image3->size(), QSize(23, 21));
+    EXPECT_EQ(f.Zz01->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(f.Od01->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    ASSERT_EQ(f.ComboBox1->count(), 6);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(f.ComboBox1->itemText(k), kGroupNames[k]);
+    EXPECT_EQ(f.ComboBox1->itemText(4), QStringLiteral("Ruch drogowy"));
+    ASSERT_EQ(f.ComboBox2->count(), 8);
+    EXPECT_EQ(f.ComboBox2->itemText(7), QStringLiteral("Pytanie 8"));
+
+    // Outside the tab order: the letter buttons and both lists; the memos never take focus.
+    for (QWidget* w : std::initializer_list<QWidget*> {f.OdpowiedzA, f.ComboBox1, f.ComboBox2, f.Question, f.Ans1})
+        EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
+}
+
+TEST_F(LearningWindowTest, EveryControlIsNamedForScreenReaders)
+{
+    TForm4& f = openFixture();
+    EXPECT_EQ(accessibleName(f.Image2), QStringLiteral("Zamknij"));
+    EXPECT_EQ(accessibleName(f.Image3), QStringLiteral("W tym pytaniu występuje błąd!"));
+    EXPECT_EQ(f.Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Image2)->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Image3)->role(), QAccessible::Button);
+    EXPECT_EQ(accessibleName(f.BCofnij), QStringLiteral("Poprzednie pytanie"));
+    EXPECT_EQ(accessibleName(f.BDalej), QStringLiteral("Następne pytanie"));
+    EXPECT_EQ(accessibleName(f.OdpowiedzA), QStringLiteral("Zaznacz odpowiedź A"));
+    EXPECT_EQ(accessibleName(f.OdpowiedzC), QStringLiteral("Zaznacz odpowiedź C"));
+    for (QWidget* w : std::initializer_list<QWidget*> {f.Question, f.Ans1, f.Ans2, f.Ans3, f.ComboBox1, f.ComboBox2})
+        EXPECT_FALSE(accessibleName(w).isEmpty()) << w->objectName().toStdString();
+}
+
+TEST_F(LearningWindowTest, OpensAtQuestionOne)
+{
+    TForm4& f = openFixture();
+    expectShowing(f, 1);
+    EXPECT_EQ(f.ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin teoretyczny"));
+    EXPECT_FALSE(f.BCofnij->isEnabled());
+    EXPECT_TRUE(f.BDalej->isEnabled());
+    EXPECT_EQ(f.Question->text(), QStringLiteral("Pytanie pierwsze: co sprawdza egzaminator?"));
+    EXPECT_EQ(f.Ans1->text(), QStringLiteral("Odpowiedź A1"));
+    EXPECT_EQ(f.Ans2->text(), QStringLiteral("Odpowiedź B1"));
+    EXPECT_EQ(f.Ans3->text(), QStringLiteral("Odpowiedź C1"));
+    EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI"));
+    EXPECT_FALSE(f.FotoPanel->hasPicture());
+    expectFreshQuestion(f);
+    EXPECT_EQ(dialogs.count(), 0);
+
+    // Every opening starts afresh at question 1.
+    f.BDalej->click();
+    f.BDalej->click();
+    mark(f, "B");
+    f.hide();
+    f.show();
+    expectShowing(f, 1);
+    expectFreshQuestion(f);
+}
+
+TEST_F(LearningWindowTest, NavigationButtonsFollowThePosition)
+{
+    TForm4& f = openFixture();
+    f.BDalej->click();
+    expectShowing(f, 2);
+    EXPECT_TRUE(f.BCofnij->isEnabled());
+    EXPECT_TRUE(f.BDalej->isEnabled());
+
+    f.ShowLearningQuestion(7);
+    f.BDalej->click();
+    expectShowing(f, 8);
+    EXPECT_TRUE(f.BCofnij->isEnabled());
+    EXPECT_FALSE(f.BDalej->isEnabled());
+
+    f.BCofnij->click();
+    expectShowing(f, 7);
+    EXPECT_TRUE(f.BDalej->isEnabled());
+}
+
+TEST_F(LearningWindowTest, SingleQuestionDatabaseOpensWithOnlyCofnijEnabled)
+{
+    TForm4& f = open(QStringLiteral("[config]\ndb_ver=1\nl_pytania=1\ne_teoretyczny=1\ne_praktyczny=1\n"
+                                    "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n"
+                                    "[1]\nq=Jedyne pytanie\naa=a\n"));
+    expectShowing(f, 1);
+    EXPECT_TRUE(f.BCofnij->isEnabled());
+    EXPECT_FALSE(f.BDalej->isEnabled());
+    EXPECT_EQ(f.ComboBox1->currentIndex(), 5);
+}
+
+TEST_F(LearningWindowTest, JumpsByGroupAndByNumber)
+{
+    TForm4& f = openFixture();
+
+    // The user picks "Ruch drogowy": its first question, and the number list follows.
+    f.ComboBox1->setCurrentIndex(4);
+    emit f.ComboBox1->activated(4);
+    expectShowing(f, 6);
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Ruch drogowy"));
+
+    // Picking "Pytanie 8" selects its group "Znaki drogowe" without jumping to the
+    // group's first question 7: the program's own selection starts no display.
+    f.ComboBox2->setCurrentIndex(7);
+    emit f.ComboBox2->activated(7);
+    expectShowing(f, 8);
+    EXPECT_EQ(f.ComboBox1->currentIndex(), 5);
+    EXPECT_FALSE(f.BDalej->isEnabled());
+
+    // A key in the closed list chooses the next item the way a user does.
+    f.ComboBox2->setFocus();
+    QTest::keyClick(f.ComboBox2, Qt::Key_Up);
+    expectShowing(f, 7);
+}
+
+TEST_F(LearningWindowTest, DalejAcrossAGroupBorderSelectsTheNextGroup)
+{
+    TForm4& f = openFixture();
+    f.BDalej->click();
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin teoretyczny"));
+    f.BDalej->click();
+    expectShowing(f, 3);
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin praktyczny"));
+    f.BCofnij->click();
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin teoretyczny"));
+}
+
+TEST_F(LearningWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
+{
+    TForm4& f = openFixture();
+    // At question 1 going back does nothing.
+    QTest::keyClick(&f, Qt::Key_Left);
+    expectShowing(f, 1);
+    QTest::keyClick(&f, Qt::Key_Right);
+    expectShowing(f, 2);
+    // Keys typed on a focused button move too, instead of moving the focus.
+    QTest::keyClick(f.BDalej, Qt::Key_PageDown);
+    expectShowing(f, 3);
+    QTest::keyClick(f.Button3, Qt::Key_PageUp);
+    expectShowing(f, 2);
+    QTest::keyClick(f.BDalej, Qt::Key_Left);
+    expectShowing(f, 1);
+    f.ShowLearningQuestion(8);
+    QTest::keyClick(&f, Qt::Key_PageDown);
+    expectShowing(f, 8);
+}
+
+TEST_F(LearningWindowTest, MarkingTogglesLabelAndLetterColours)
+{
+    TForm4& f = openFixture();
+    const QColor red(255, 0, 0);
+    const QColor black(Qt::black);
+    struct Case {
+        const char* clicks;
+        const char* label;
+        int code;
+        bool a, b, c;
+    };
+    const Case cases[] = {
+        {"A", "A__", 1, true, false, false},   {"AC", "A_C", 5, true, false, true},
+        {"ACA", "__C", 3, false, false, true}, {"AB", "AB_", 4, true, true, false},
+        {"BC", "_BC", 6, false, true, true},   {"ABC", "ABC", 7, true, true, true},
+        {"BB", "___", 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        f.ShowLearningQuestion(1);
+        mark(f, c.clicks);
+        EXPECT_EQ(f.Zz01->text(), QString::fromLatin1(c.label)) << c.clicks;
+        EXPECT_EQ(state.LearningAnswer, c.code) << c.clicks;
+        EXPECT_EQ(letterColour(f.OdpowiedzA), c.a ? red : black) << c.clicks;
+        EXPECT_EQ(letterColour(f.OdpowiedzB), c.b ? red : black) << c.clicks;
+        EXPECT_EQ(letterColour(f.OdpowiedzC), c.c ? red : black) << c.clicks;
+    }
+}
+
+TEST_F(LearningWindowTest, LetterKeysMarkInEitherCase)
+{
+    TForm4& f = openFixture();
+    QTest::keyClicks(&f, QStringLiteral("aC"));
+    EXPECT_EQ(f.Zz01->text(), QStringLiteral("A_C"));
+    // Typed on a focused push button, the letters still reach the window.
+    QTest::keyClicks(f.BDalej, QStringLiteral("bx"));
+    EXPECT_EQ(f.Zz01->text(), QStringLiteral("ABC"));
+    // After a jump through a list, the letters mark answers instead of searching the list.
+    QTest::keyClicks(f.ComboBox2, QStringLiteral("c"));
+    EXPECT_EQ(f.Zz01->text(), QStringLiteral("AB_"));
+    expectShowing(f, 1);
+}
+
+TEST_F(LearningWindowTest, MnemonicsPressTheLetterButtons)
+{
+    TForm4& f = openFixture();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // A mnemonic presses its button the animated way: the click lands a moment later.
+    QTest::keyClick(&f, Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Zz01->text() == QStringLiteral("_B_"); }, 5000));
+    EXPECT_EQ(state.LearningAnswer, 2);
+}
+
+TEST_F(LearningWindowTest, RightAnswerShowsDobrze)
+{
+    TForm4& f = openFixture();
+    f.ShowLearningQuestion(8);  // aa=abc, with a remark that a right answer does not show
+    mark(f, "CAB");
+    f.Button3->click();
+    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
+    EXPECT_EQ(f.Podsumowanie1->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(f.Od01->text(), QString());
+    EXPECT_FALSE(f.ExpBox->isVisible());
+    EXPECT_EQ(f.Zz01->text(), QStringLiteral("ABC"));
+    EXPECT_TRUE(state.AnswersLocked);
+}
+
+TEST_F(LearningWindowTest, WrongAnswerShowsCorrectOneAndRemark)
+{
+    TForm4& f = openFixture();
+    mark(f, "A");  // question 1: aa=ab
+    f.Button3->click();
+    EXPECT_EQ(f.Zz01->text(), QStringLiteral("A__"));
+    EXPECT_EQ(f.Od01->text(), QStringLiteral("AB"));
+    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!"));
+    EXPECT_EQ(f.Podsumowanie1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(f.ExpBox->isVisible());
+    EXPECT_TRUE(f.ExpTxt->isVisible());
+    EXPECT_EQ(f.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
+    EXPECT_TRUE(state.AnswersLocked);
+
+    // The button stays usable: a second check repeats the verdict and adds the lines again.
+    f.Button3->click();
+    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!"));
+    EXPECT_EQ(f.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy.\n"
+                                               "Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
+}
+
+TEST_F(LearningWindowTest, WrongAnswersWithoutRemarkAndWithoutKey)
+{
+    TForm4& f = openFixture();
+    struct Case {
+        int question;
+        const char* clicks;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {2, "B", "AC"},   // no remark
+        {3, "AB", "AB"},  // an upper-case key never matches and is shown as it is
+        {5, "A", "ERR"},  // no record at all
+    };
+    for (const Case& c : cases) {
+        f.ShowLearningQuestion(c.question);
+        mark(f, c.clicks);
+        f.Button3->click();
+        EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!")) << c.question;
+        EXPECT_EQ(f.Od01->text(), QString::fromLatin1(c.shown)) << c.question;
+        EXPECT_FALSE(f.ExpBox->isVisible()) << c.question;
+    }
+    f.ShowLearningQuestion(5);
+    EXPECT_EQ(f.Question->text(), QStringLiteral("Błąd odczytu z bazy danych!"));
+    EXPECT_EQ(f.Ans1->text(), QString());
+    EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI"));
+}
+
+TEST_F(LearningWindowTest, CheckWithNothingMarkedRemindsButSChecksAtOnce)
+{
+    TForm4& f = openFixture();
+    f.Button3->click();
+    EXPECT_EQ(f.InfoText->text(), QStringLiteral("Zaznacz przynajmniej jedną odpowiedź!"));
+    EXPECT_EQ(f.InfoText->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(f.Podsumowanie1->text(), QString());
+    EXPECT_FALSE(state.AnswersLocked);
+    // Marking is still possible and the reminder stays until the check.
+    mark(f, "A");
+    EXPECT_EQ(f.InfoText->text(), QStringLiteral("Zaznacz przynajmniej jedną odpowiedź!"));
+    mark(f, "B");
+    f.Button3->click();
+    EXPECT_EQ(f.InfoText->text(), QString());
+    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
+
+    // S checks with nothing marked: wrong on question 1, right where the key is empty.
+    f.ShowLearningQuestion(1);
+    QTest::keyClick(&f, Qt::Key_S);
+    EXPECT_EQ(f.InfoText->text(), QString());
+    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!"));
+    EXPECT_EQ(f.Od01->text(), QStringLiteral("AB"));
+    EXPECT_TRUE(state.AnswersLocked);
+    f.ShowLearningQuestion(4);
+    QTest::keyClicks(&f, QStringLiteral("s"));
+    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
+}
+
+TEST_F(LearningWindowTest, CheckedAnswersStayLockedForClicksAndKeys)
+{
+    TForm4& f = openFixture();
+    mark(f, "A");
+    f.Button3->click();
+    const QString remark = f.ExpTxt->text();
+
+    mark(f, "ABC");
+    QTest::keyClicks(&f, QStringLiteral("abcsABCS"));
+    EXPECT_EQ(f.Zz01->text(), QStringLiteral("A__"));
+    EXPECT_EQ(state.LearningAnswer, 1);
+    EXPECT_EQ(letterColour(f.OdpowiedzA), QColor(255, 0, 0));
+    EXPECT_EQ(letterColour(f.OdpowiedzB), QColor(Qt::black));
+    // "S" does not check again, so no second remark appears.
+    EXPECT_EQ(f.ExpTxt->text(), remark);
+
+    // Moving on and back shows the question fresh, with the answers open again.
+    f.BDalej->click();
+    expectFreshQuestion(f);
+    f.BCofnij->click();
+    expectShowing(f, 1);
+    expectFreshQuestion(f);
+    mark(f, "B");
+    EXPECT_EQ(f.Zz01->text(), QStringLiteral("_B_"));
+}
+
+TEST_F(LearningWindowTest, ClosingAsksFirstByEveryWay)
+{
+    TForm4& f = openFixture();
+    f.BDalej->click();
+    mark(f, "C");
+    struct Way {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"close image", [&] { f.Image2->click(); }},
+        {"Esc", [&] { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"window close", [&] { f.close(); }},
+    };
+    for (const Way& way : ways) {
+        dialogs.clear();
+        dialogs.scriptAnswer(DialogAnswer::No);
+        way.close();
+        ASSERT_EQ(dialogs.count(), 1) << way.name;
+        const DialogRequest& box = dialogs.last();
+        EXPECT_EQ(box.text, QStringLiteral("Napewno chcesz przerwać naukę?")) << way.name;
+        EXPECT_EQ(box.title, QStringLiteral("Quizmaro LS")) << way.name;
+        EXPECT_EQ(box.icon, DialogIcon::Question) << way.name;
+        EXPECT_EQ(box.buttons, DialogButtons::YesNo) << way.name;
+        // "No" leaves the window, the question and the marks as they were.
+        EXPECT_TRUE(f.isVisible()) << way.name;
+        expectShowing(f, 2);
+        EXPECT_EQ(f.Zz01->text(), QStringLiteral("__C")) << way.name;
+
+        dialogs.scriptAnswer(DialogAnswer::Yes);
+        way.close();
+        EXPECT_FALSE(f.isVisible()) << way.name;
+        EXPECT_EQ(f.result(), QDialog::Rejected) << way.name;
+        f.show();
+        f.BDalej->click();
+        mark(f, "C");
+    }
+}
+
+TEST_F(LearningWindowTest, QuestionPictureFitsTheFrame)
+{
+    TForm4& f = openFixture();
+    f.BDalej->click();  // question 2: a 642 x 482 picture
+    ASSERT_TRUE(f.FotoPanel->hasPicture());
+    EXPECT_EQ(f.FotoPanel->caption(), QString());
+    const QSize shown = f.FotoPanel->foto()->pixmap().size();
+    EXPECT_LE(shown.width(), 321);
+    EXPECT_LE(shown.height(), 241);
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 642.0 / 482.0, 0.01);
+    EXPECT_EQ(dialogs.count(), 0);
+
+    // A click on the picture shows it enlarged.
+    QTest::mouseClick(f.FotoPanel->foto(), Qt::LeftButton, {}, f.FotoPanel->foto()->rect().center());
+    ASSERT_EQ(enlarged.size(), 1);
+    EXPECT_EQ(enlarged.first().size(), QSize(642, 482));
+
+    // The next question without a picture clears it.
+    f.BDalej->click();
+    EXPECT_FALSE(f.FotoPanel->hasPicture());
+    EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI"));
+}
+
+TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks)
+{
+    TForm4& f = openFixture();
+    for (int n : {6, 7}) {  // 6: the file is missing; 7: the file is not a picture
+        f.ShowLearningQuestion(1);
+        mark(f, "A");
+        dialogs.clear();
+        f.ShowLearningQuestion(n);
+        ASSERT_EQ(dialogs.count(), 1) << n;
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Error) << n;
+        EXPECT_EQ(dialogs.last().text, learningPictureFailedMessage(n, state.databaseDir() + (n == 6 ? "brak.jpg" : "zepsuty.jpg")))
+            << n;
+        EXPECT_FALSE(f.FotoPanel->hasPicture()) << n;
+        EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI")) << n;
+        // The rest of the display belongs to the new question, not the previous one.
+        expectShowing(f, n);
+        expectFreshQuestion(f);
+        EXPECT_EQ(f.ComboBox1->currentIndex(), n == 6 ? 4 : 5) << n;
+        EXPECT_TRUE(f.BCofnij->isEnabled()) << n;
+        mark(f, "B");
+        f.Button3->click();
+        EXPECT_EQ(f.Podsumowanie1->text(), n == 7 ? QStringLiteral("DOBRZE") : QStringLiteral("BŁĄD!")) << n;
+        EXPECT_EQ(dialogs.count(), 1) << n;
+    }
+}
+
+// The main window's learning image: state set, main window hidden while the learning
+// window runs modally, shown again afterwards.
+TEST_F(LearningWindowTest, MainWindowOpensLearningModally)
+{
+    openFixture();
+    form->hide();
+    TForm1 main(context);
+    static_cast<MainState&>(main) = state;
+    context.form1 = &main;
+    context.state = &main;
+    main.ErrorCount = 2;
+    main.AnswersLocked = true;
+    main.show();
+
+    bool checked = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        checked = true;
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isModal());
+        EXPECT_TRUE(main.LearningMode);
+        EXPECT_EQ(main.ErrorCount, 0);
+        EXPECT_FALSE(main.AnswersLocked);
+        EXPECT_EQ(main.CurrentQuestion, 1);
+        form->Image2Click();  // answered Yes
+    });
+    main.Image3Click();
+
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.LearningMode);
+    EXPECT_EQ(main.ErrorCount, 0);
+    context.state = &state;
+}
+
+TEST_F(LearningWindowTest, QuestionListFollowsTheLoadedCount)
+{
+    QString ini = QStringLiteral("[config]\ndb_ver=2\nl_pytania=600\ne_teoretyczny=1\ne_praktyczny=100\n"
+                                 "i_instrukcja=200\np_techniczne=300\nr_drogowy=400\nznaki=500\n");
+    const QString db = dir.filePath(QStringLiteral("baza.db"));
+    writeDatabase(db, ini);
+    TForm1 main(context);
+    main.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
+    main.DatabasePath = db;
+    main.DatabaseVersion = 2;
+    WriteWorkingCopy(db, main.WorkingCopyPath);
+    context.form1 = &main;
+    context.state = &main;
+    ASSERT_TRUE(main.LoadConfiguration());
+
+    TForm4 learning(context);
+    ASSERT_EQ(learning.ComboBox2->count(), 600);
+    EXPECT_EQ(learning.ComboBox2->itemText(0), QStringLiteral("Pytanie 1"));
+    EXPECT_EQ(learning.ComboBox2->itemText(599), QStringLiteral("Pytanie 600"));
+    EXPECT_EQ(learning.ComboBox2->currentIndex(), 0);
+    context.state = &state;
+}
+
+} // namespace

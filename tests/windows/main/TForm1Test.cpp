@@ -1,0 +1,350 @@
+#include "windows/main/TForm1.h"
+
+#include "windows/main/Startup.h"
+
+#include "base/QuestionDatabase.h"
+#include "widgets/DragBackground.h"
+#include "widgets/ImageButton.h"
+#include "widgets/LinkLabel.h"
+#include "support/MainWindowSandbox.h"
+#include "support/TestFiles.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+class StartupTest : public ::testing::Test, protected MainWindowSandbox {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    TForm1& makeForm() { return makeMainWindow(); }
+};
+
+TEST_F(StartupTest, ValidDatabaseLoadsConfigurationAndWritesWorkingCopy)
+{
+    writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));
+    TForm1& f = makeForm();
+
+    ASSERT_TRUE(f.FormCreate(std::nullopt));
+
+    EXPECT_EQ(dialogs.count(), 0);
+    EXPECT_FALSE(system.exited());
+    EXPECT_EQ(f.DatabasePath, programDir + "baza.db");
+    EXPECT_TRUE(f.WorkingCopyPath.endsWith("/e_database.dbx"));
+    EXPECT_TRUE(QFile::exists(f.WorkingCopyPath));
+    EXPECT_EQ(f.DatabaseVersion, 7);
+    EXPECT_EQ(f.SoftwareVersion, 2046);
+    EXPECT_EQ(f.QuestionCount, 30);
+    EXPECT_EQ(f.GroupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
+    EXPECT_EQ(f.AdCount, 0);
+    EXPECT_EQ(f.AdIndex, 0);
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+    EXPECT_EQ(f.Label2->text(), QStringLiteral("brak danych"));
+    EXPECT_EQ(f.InfoBox->text(), kWelcomeText);
+    EXPECT_EQ(f.InstallationId.size(), 32);
+    EXPECT_FALSE(f.Label5->isVisibleTo(&f));
+}
+
+TEST_F(StartupTest, WorkingCopyStaysAndIsIdenticalAfterASecondStart)
+{
+    writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));
+    ASSERT_TRUE(makeForm().FormCreate(std::nullopt));
+    const QByteArray first = readFile(form->WorkingCopyPath);
+    ASSERT_TRUE(makeForm().FormCreate(std::nullopt));
+    EXPECT_EQ(readFile(form->WorkingCopyPath), first);
+    EXPECT_TRUE(first.contains("\r\n"));
+}
+
+// Each damaged database ends the program with the damage message, warning icon.
+struct DamageCase {
+    const char* name;
+    QByteArray bytes;  // raw database file bytes
+};
+
+class DamagedDatabaseTest : public StartupTest, public ::testing::WithParamInterface<DamageCase> {};
+
+QByteArray packed(const QString& ini)
+{
+    QTemporaryDir d;
+    return readFile(writeDatabase(d.filePath("x.db"), ini));
+}
+
+QString withLine(const QString& ini, const QString& from, const QString& to)
+{
+    QString s = ini;
+    s.replace(from, to);
+    return s;
+}
+
+TEST_P(DamagedDatabaseTest, ShowsDamageMessageAndEnds)
+{
+    writeFile(programDir + "baza.db", GetParam().bytes);
+    TForm1& f = makeForm();
+
+    EXPECT_FALSE(f.FormCreate(std::nullopt));
+
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, kDamagedDatabaseMessage);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
+    EXPECT_EQ(system.exitCode, 0);
+}
+
+const QString kSample = sampleDatabaseIni(5);
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, DamagedDatabaseTest,
+    ::testing::Values(
+        DamageCase {"empty", QByteArray()},
+        DamageCase {"binary", QByteArray::fromHex("00ff10fe7f80a5c3d4e5f60102030405060708")},
+        DamageCase {"plainNotScrambled", kSample.toUtf8()},
+        DamageCase {"truncated", packed(kSample).left(20)},
+        DamageCase {"noVersion", packed(withLine(kSample, "db_ver=7\n", ""))},
+        DamageCase {"versionZero", packed(withLine(kSample, "db_ver=7\n", "db_ver=0\n"))},
+        DamageCase {"versionNotANumber", packed(withLine(kSample, "db_ver=7\n", "db_ver=7a\n"))},
+        DamageCase {"noQuestionCount", packed(withLine(kSample, "l_pytania=30\n", ""))},
+        DamageCase {"groupStartZero", packed(withLine(kSample, "r_drogowy=21\n", "r_drogowy=0\n"))},
+        DamageCase {"ctrlZAtStart", QByteArray("\x1a") + packed(kSample)},
+        DamageCase {"hugeLine", packed(QString(10 * 1024 * 1024, QLatin1Char('x')))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, ZeroCountStillShownBeforeTheDamageMessage)
+{
+    writeDatabase(programDir + "baza.db", withLine(kSample, "l_pytania=30\n", ""));
+    TForm1& f = makeForm();
+    EXPECT_FALSE(f.FormCreate(std::nullopt));
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("Pytań w bazie: 0"));
+}
+
+TEST_F(StartupTest, NegativeStartsPassTheCheck)
+{
+    writeDatabase(programDir + "baza.db", withLine(kSample, "znaki=26\n", "znaki=-26\n"));
+    EXPECT_TRUE(makeForm().FormCreate(std::nullopt));
+}
+
+TEST_F(StartupTest, RelativeArgumentIsTakenFromTheProgramDirectory)
+{
+    writeDatabase(programDir + "bazy/inna.db", kSample);
+    TForm1& f = makeForm();
+    ASSERT_TRUE(f.FormCreate(QStringLiteral("bazy/inna.db")));
+    EXPECT_EQ(f.DatabasePath, programDir + "bazy/inna.db");
+}
+
+TEST_F(StartupTest, AbsoluteArgumentIsUsedAsItIs)
+{
+    const QString elsewhere = dir.filePath("gdzies/indziej/baza.db");
+    writeDatabase(elsewhere, kSample);
+    TForm1& f = makeForm();
+    ASSERT_TRUE(f.FormCreate(elsewhere));
+    EXPECT_EQ(f.DatabasePath, elsewhere);
+    EXPECT_EQ(f.databaseDir(), dir.filePath("gdzies/indziej/"));
+}
+
+// A named file that is missing, or is a directory, is reported and nothing is downloaded.
+TEST_F(StartupTest, MissingNamedDatabaseIsReported)
+{
+    QDir().mkpath(programDir + "katalog.db");
+    for (const QString& argument : {QStringLiteral("brak.db"), QStringLiteral("katalog.db")}) {
+        dialogs.clear();
+        system.exitCode.reset();
+        EXPECT_FALSE(makeForm().FormCreate(argument));
+        ASSERT_EQ(dialogs.count(), 1) << argument.toStdString();
+        EXPECT_EQ(dialogs.last().text, missingNamedDatabaseMessage("http://strona.example"));
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
+        EXPECT_EQ(system.exitCode, 0);
+    }
+}
+
+TEST_F(StartupTest, MissingDefaultDatabaseWarnsAndEnds)
+{
+    EXPECT_FALSE(makeForm().FormCreate(std::nullopt));
+    ASSERT_GE(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.shown().first().text, missingDefaultDatabaseMessage("http://strona.example"));
+    EXPECT_EQ(dialogs.shown().first().icon, DialogIcon::Warning);
+    EXPECT_EQ(system.exitCode, 0);
+}
+
+TEST_F(StartupTest, UnusableTemporaryDirectoryIsReported)
+{
+    // Somebody else's link planted under the directory's name must not be followed.
+    QDir().mkpath(dir.filePath("elsewhere"));
+    const QString name = tempRoot + QStringLiteral("/quizmaro-") + QString::number(::getuid());
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), name));
+    writeDatabase(programDir + "baza.db", kSample);
+
+    EXPECT_FALSE(makeForm().FormCreate(std::nullopt));
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, kNoTempDirMessage);
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
+    EXPECT_EQ(system.exitCode, 0);
+}
+
+class MainWindowTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        writeDatabase(programDir + "baza.db", kSample);
+        ASSERT_TRUE(makeForm().FormCreate(std::nullopt));
+    }
+};
+
+TEST_F(MainWindowTest, ControlsHaveTheirPlacesHintsAndAccessibleNames)
+{
+    struct Expected {
+        ImageButton* button;
+        QRect geometry;
+        const char* hint;
+    };
+    const Expected buttons[] = {
+        {form->Image2, {0, 262, 127, 32}, "Test 20 losowo wybranych pytań. 30 minut czasu."},
+        {form->Image3, {148, 262, 143, 32}, "Przegląd wszystkich pytań z możliwością sprawdzenia wiedzy."},
+        {form->Image7, {326, 257, 51, 44}, "Aktualizacja bazy danych."},
+        {form->Image6, {377, 257, 38, 44}, "Otwórz stronę pomocy technicznej."},
+        {form->Image8, {415, 257, 41, 44}, "Raportowanie błędów"},
+        {form->Image5, {466, 262, 126, 32}, "Zakończ pracę programu."},
+    };
+    for (const Expected& e : buttons) {
+        EXPECT_EQ(e.button->geometry(), e.geometry) << e.hint;
+        EXPECT_EQ(e.button->toolTip(), QString::fromUtf8(e.hint));
+        EXPECT_EQ(e.button->accessibleName(), QString::fromUtf8(e.hint));
+        EXPECT_EQ(e.button->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_EQ(form->size(), QSize(600, 400));
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Szczegóły ostatniego testu:"));
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Aktualizacja w toku... Proszę czekać!"));
+    EXPECT_EQ(form->Timer2->interval(), 15000);
+    EXPECT_TRUE(form->Timer2->isActive());
+}
+
+// Screen readers and the desktop's accessibility bus see the image buttons as
+// buttons named by their hints, and can press them.
+TEST_F(MainWindowTest, ImageButtonsAreAccessibleButtons)
+{
+    form->show();
+    for (ImageButton* b : {form->Image2, form->Image3, form->Image5, form->Image6, form->Image7, form->Image8}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_EQ(iface->text(QAccessible::Name), b->toolTip());
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form->AuthLabel1);
+    ASSERT_NE(link, nullptr);
+    // The press is an animated click: it arrives a moment later.
+    QSignalSpy clicked(form->AuthLabel1, &QAbstractButton::clicked);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(clicked.wait(2000));
+    EXPECT_EQ(system.openedUrls, QStringList({"http://strona.example/index.php/pomoc"}));
+}
+
+// Only the left button on the background moves the window.
+TEST_F(MainWindowTest, BackgroundDragsWithTheLeftButtonOnly)
+{
+    form->show();
+    const QPoint start = form->pos();
+    QTest::mousePress(form->Image1, Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseMove(form->Image1, QPoint(90, 80));
+    QTest::mouseRelease(form->Image1, Qt::RightButton, {}, QPoint(90, 80));
+    EXPECT_FALSE(form->Image1->isDragging());
+    EXPECT_EQ(form->pos(), start);
+
+    QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(form->Image1->isDragging());
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 80), form->Image1->mapToGlobal(QPointF(90, 80)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->Image1, &move);
+    EXPECT_EQ(form->pos(), start + QPoint(40, 30));
+    QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(90, 80));
+    EXPECT_FALSE(form->Image1->isDragging());
+}
+
+TEST_F(MainWindowTest, HoverSwapsPictures)
+{
+    form->show();
+    EXPECT_FALSE(form->Image5->isHighlighted());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(form->Image5, &enter);
+    EXPECT_TRUE(form->Image5->isHighlighted());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form->Image5, &leave);
+    EXPECT_FALSE(form->Image5->isHighlighted());
+}
+
+TEST_F(MainWindowTest, HelpLinkAndHelpImageOpenTheSameHelpPage)
+{
+    QTest::mouseClick(form->AuthLabel1, Qt::LeftButton);
+    QTest::mouseClick(form->Image6, Qt::LeftButton);
+    EXPECT_EQ(system.openedUrls,
+              QStringList({"http://strona.example/index.php/pomoc", "http://strona.example/index.php/pomoc"}));
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(MainWindowTest, ExitImageAndWindowCloseEndTheProcessWithZero)
+{
+    form->show();
+    QTest::mouseClick(form->Image5, Qt::LeftButton);
+    EXPECT_EQ(system.exitCode, 0);
+
+    system.exitCode.reset();
+    form->show();
+    form->close();
+    EXPECT_EQ(system.exitCode, 0);
+}
+
+TEST_F(MainWindowTest, KeyboardReachesTheImageButtons)
+{
+    form->show();
+    form->Image5->setFocus();
+    QTest::keyClick(form->Image5, Qt::Key_Space);
+    EXPECT_EQ(system.exitCode, 0);
+}
+
+TEST(InstallationIdTest, StableHexAndRevealsNothing)
+{
+    const QString id = makeInstallationId();
+    EXPECT_EQ(id, makeInstallationId());
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(id).hasMatch()) << id.toStdString();
+    QFile machine("/etc/machine-id");
+    if (machine.open(QIODevice::ReadOnly)) {
+        const QString raw = QString::fromLatin1(machine.readAll().trimmed()).toUpper();
+        EXPECT_FALSE(id.contains(raw.left(12)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Closing the test or learning window leaves no visible window for a moment (the
+// main window is hidden); that must not end the message loop.
+TEST(ApplicationTest, ClosingTheLastVisibleModeWindowDoesNotEndTheProgram)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    configureApplication(*app);
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Tak"));
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The question report as the test and learning windows open it.
+#include "windows/online/TForm5.h"
+
+#include "model/MainState.h"
+#include "base/QuestionDatabase.h"
+#include "base/WorkingCopy.h"
+#include "windows/learning/TForm4.h"
+#include "base/IniFile.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeSystem.h"
+#include "support/LocalServer.h"
+#include "support/TestFiles.h"
+#include "windows/test/TForm2.h"
+#include "model/TestRules.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+class ReportFromModes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        server.get("/script_bug.php", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            sentNumbers.push_back(request.get_param_value("n"));
+            response.set_content("OK", "text/plain");
+        });
+        server.start();
+
+        const QString db = writeDatabase(dir.filePath("baza.db"), sampleDatabaseIni(5));
+        state.DatabasePath = db;
+        state.WorkingCopyPath = dir.filePath("e_database.dbx");
+        WriteWorkingCopy(db, state.WorkingCopyPath);
+        const IniFile ini(state.WorkingCopyPath);
+        const DatabaseConfig config = readDatabaseConfig(ini);
+        state.QuestionCount = config.questionCount;
+        state.GroupStarts = config.groupStarts;
+        state.InstallationId = "ID";
+        state.SoftwareVersion = 2046;
+
+        context.settings.serverUrl = server.url();
+        context.settings.reportKey = "Qz2012k";
+        context.dialogs = &dialogs;
+        context.system = &system;
+        context.state = &state;
+        context.form5 = &report;
+    }
+
+    std::vector<std::string> numbersSent()
+    {
+        std::lock_guard lock(mutex);
+        return sentNumbers;
+    }
+
+    // Checks the locked question report and sends a text from it.
+    void expectLockedAndSend(TForm5& f, const QString& number)
+    {
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.ComboBox1->currentIndex(), 1);
+        EXPECT_FALSE(f.ComboBox1->isEnabled());
+        EXPECT_EQ(f.Edit1->text(), number);
+        EXPECT_FALSE(f.Edit1->isEnabled());
+        EXPECT_FALSE(f.Edit1->isHidden());
+        EXPECT_FALSE(f.Label4->isHidden());
+        f.Memo1->setPlainText("Odpowiedź jest niepełna.");
+        f.Button1Click();
+    }
+
+    QTemporaryDir dir;
+    LocalServer server;
+    std::mutex mutex;
+    std::vector<std::string> sentNumbers;
+    FakeDialogs dialogs;
+    FakeSystem system;
+    MainState state;
+    AppContext context;
+    TForm5 report {context};
+};
+
+TEST_F(ReportFromModes, TestWindowReportsTheQuestionOnShow)
+{
+    for (int p = 1; p <= 20; ++p)
+        state.TestQuestions[static_cast<size_t>(p)] = 30 - p;
+    TForm2 test(context);
+    test.FormShow();
+    test.BDalejClick();  // position 2: question 28
+
+    bool opened = false;
+    report.modalRunner = [&](TForm5& f) {
+        opened = true;
+        expectLockedAndSend(f, "28");
+        return f.result();
+    };
+    test.Image3Click();
+    test.Timer1->stop();
+
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(numbersSent(), std::vector<std::string> {"28"});
+    EXPECT_FALSE(report.isVisible());
+    EXPECT_EQ(report.ComboBox1->currentIndex(), 0);
+    EXPECT_TRUE(report.ComboBox1->isEnabled());
+}
+
+TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
+{
+    for (int p = 1; p <= 20; ++p)
+        state.TestQuestions[static_cast<size_t>(p)] = p;
+    TForm2 test(context);
+    test.FormShow();
+    state.SecondsLeft = 2;
+    test.Timer1->setInterval(5);
+
+    report.modalRunner = [&](TForm5& f) {
+        // The clock keeps running while the report is open, here in a nested
+        // event loop as in the modal one, until the test ends itself.
+        QSignalSpy ticks(test.Timer1, &QTimer::timeout);
+        while (test.Timer1->isActive() && ticks.wait(5000)) {
+        }
+        EXPECT_TRUE(state.AnswersLocked);
+        EXPECT_TRUE(f.isVisible());  // the report stays open over the evaluated test
+        f.Button2Click();
+        return f.result();
+    };
+    test.Image3Click();
+
+    EXPECT_FALSE(test.Timer1->isActive());
+    EXPECT_EQ(state.SecondsLeft, 0);
+    // Nothing answered: every question is wrong.
+    EXPECT_EQ(test.Podsumowanie1->text(), kFailedVerdict);
+    EXPECT_TRUE(numbersSent().empty());
+}
+
+TEST_F(ReportFromModes, LearningWindowReportsTheCurrentQuestion)
+{
+    TForm4 learning(context);
+    context.form4 = &learning;
+    learning.FormShow();
+    learning.ShowLearningQuestion(7);
+
+    bool opened = false;
+    report.modalRunner = [&](TForm5& f) {
+        opened = true;
+        expectLockedAndSend(f, "7");
+        return f.result();
+    };
+    learning.Image3Click();
+
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(numbersSent(), std::vector<std::string> {"7"});
+    EXPECT_EQ(learning.InfoBox->text(), QStringLiteral("7"));
+    EXPECT_EQ(report.Edit1->text(), QStringLiteral("0"));
+    EXPECT_TRUE(report.Edit1->isHidden());
+}
+
+} // namespace

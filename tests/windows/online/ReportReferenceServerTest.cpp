@@ -1,0 +1,129 @@
+// Reports and advertisement pictures against the reference maker's server.
+#include "windows/online/AdRotation.h"
+#include "windows/online/TForm5.h"
+
+#include "model/MainState.h"
+#include "base/Ansi.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeSystem.h"
+#include "support/ReferenceServer.h"
+#include "support/TestFiles.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+const QString kSentNote =
+    QStringLiteral("Twoje zgłoszenie zostało przesłane.\n\nJeśli będzie to konieczne, skontaktujemy się z Tobą.");
+
+class ReferenceReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.InstallationId = "0E9E2C978BF183506015F5BD01F87008";
+        state.UserName = "tester";
+        state.SoftwareVersion = 2046;
+        state.DatabaseVersion = 12;
+        context.settings.serverUrl = server.url();
+        context.settings.websiteUrl = "http://strona.example";
+        context.settings.reportKey = server.reportKey();
+        context.dialogs = &dialogs;
+        context.system = &system;
+        context.state = &state;
+    }
+
+    void send(int type, const QString& number, const QString& text)
+    {
+        dialogs.clear();
+        form.ComboBox1->setCurrentIndex(type);
+        form.Edit1->setText(number);
+        form.Memo1->setPlainText(text);
+        form.Button1Click();
+    }
+
+    ReferenceServer server;
+    FakeDialogs dialogs;
+    FakeSystem system;
+    MainState state;
+    AppContext context;
+    TForm5 form {context};
+};
+
+TEST_F(ReferenceReports, ReportIsStoredAsTyped)
+{
+    send(1, "0042", "Pytanie 42: odpowiedź A & B = obie dobre (100%)?\nSprawdźcie #42.");
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, kSentNote);
+
+    const auto reports = server.reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].type, 1);
+    EXPECT_EQ(reports[0].question, 42);
+    EXPECT_EQ(reports[0].u, QStringLiteral("tester"));
+    EXPECT_EQ(reports[0].text, QStringLiteral("Pytanie 42: odpowiedź A & B = obie dobre (100%)?\r\nSprawdźcie #42."));
+}
+
+TEST_F(ReferenceReports, ServerRefusalsReachTheUser)
+{
+    server.setDailyReportLimit(1);
+    send(0, "0", "Pierwsze zgłoszenie dnia.");
+    send(0, "0", "Drugie zgłoszenie dnia.");
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.last().text.contains("dobowy limit możliwych zgłoszeń."));
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Drugie zgłoszenie dnia."));
+
+    // A program with another shared key cannot sign its reports.
+    context.settings.reportKey = "inny123";
+    send(0, "0", "Zgłoszenie z obcym kluczem.");
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.last().text.endsWith("na stronie\nhttp://strona.example"));
+    EXPECT_EQ(server.reports().size(), 1u);
+}
+
+TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
+{
+    ReferenceServer server;
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QDir().mkpath(server.dataDir() + "/reklamy");
+    ASSERT_TRUE(picture.save(server.dataDir() + "/reklamy/ad1.jpg", "JPEG"));
+    writeFile(server.dataDir() + "/tajne.jpg", "nie dla klientów");
+
+    QTemporaryDir temp;
+    MainState state;
+    state.WorkingCopyPath = temp.filePath("e_database.dbx");
+    state.AdCount = 2;
+    writeFile(state.WorkingCopyPath,
+              encodeAnsi(QStringLiteral("[ad1]\ntext=Z obrazkiem\nofset=70\nurl=%1\n[ad2]\ntext=Spoza katalogu\nurl=%2\n")
+                             .arg(server.url("/reklamy/ad1.jpg"), server.url("/reklamy/..%2Ftajne.jpg"))));
+    QWidget window;
+    auto* infoBox = new QLabel(&window);
+    auto* adImage = new QLabel(&window);
+    AdRotator rotator(state, infoBox, adImage, nullptr);
+    QSignalSpy settled(&rotator, &AdRotator::pictureSettled);
+
+    ASSERT_TRUE(rotator.tick());
+    ASSERT_TRUE(settled.wait(20000));
+    EXPECT_EQ(adImage->size(), QSize(64, 32));
+    EXPECT_EQ(infoBox->text(), QStringLiteral("Z obrazkiem"));
+
+    ASSERT_TRUE(rotator.tick());
+    ASSERT_TRUE(settled.wait(20000));
+    EXPECT_EQ(adImage->size(), QSize(0, 0));
+    EXPECT_TRUE(infoBox->text().endsWith("NIE WCZYTANO OBRAZU"));
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+// The update image: the server's answer, the download, the replacement of baza.db
+// and the window's waiting state.
+#include "windows/online/OnlineRulesFixture.h"
+
+#include "widgets/BalloonHint.h"
+#include "widgets/ImageButton.h"
+#include "support/ReferenceServer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMetaObject>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace qm::test {
+namespace {
+
+const QString kFailure = QString::fromUtf8(
+    "Aktualizacja zakończona niepowodzeniem.\n\nSprawdź czy masz sprawne połączenie z internetem oraz czy "
+    "zapora systemowa (firewall) nie blokuje aktualizacji programu.\n\nJeśli problem będzie się powtarzać "
+    "zapoznaj się z pomocą techniczną na stronie internetowej programu lub skontaktuj się z producentem "
+    "oprogramowania.");
+const QString kCopyFailure = QString::fromUtf8(
+    "Aktualizacja zakończona błędem.\n\nSprawdź czy masz odpowiednie uprawnienia w systemie oraz czy katalog "
+    "zawierający program umożliwia zapis danych.");
+
+QByteArray packed(const QString& ini)
+{
+    QTemporaryDir d;
+    return readFile(writeDatabase(d.filePath("x.db"), ini));
+}
+
+// What the window looks like at one moment of the update.
+struct WindowState {
+    bool menuHidden = false;
+    bool menuShown = false;
+    bool label5Shown = false;
+    bool enabled = false;
+};
+
+WindowState stateOf(TForm1& f)
+{
+    WindowState s;
+    const ImageButton* menu[] = {f.Image2, f.Image3, f.Image6, f.Image7, f.Image8};
+    s.menuHidden = s.menuShown = true;
+    for (const ImageButton* image : menu) {
+        s.menuHidden = s.menuHidden && image->isHidden();
+        s.menuShown = s.menuShown && !image->isHidden();
+    }
+    s.label5Shown = !f.Label5->isHidden();
+    s.enabled = f.isEnabled();
+    return s;
+}
+
+class UpdateTest : public OnlineWindowTest {
+protected:
+    // A program with the old database (db_ver 6), started against the server.
+    void start(const std::optional<QString>& argument = std::nullopt)
+    {
+        startServer();
+        writeFile(programDir + "baza.db", oldBytes);
+        ASSERT_TRUE(startProgram(argument));
+        form->show();
+        dialogs.clear();
+        requestsAtStart = server.requestCount();
+    }
+    // Requests made by the update (the start-up has sent its status report).
+    int updateRequests() const { return server.requestCount() - requestsAtStart; }
+    // Serves the update answer (with "{server}" replaced by the server's address).
+    void answer(const std::string& text, int status = 200)
+    {
+        server.get("/script_update.php", [this, text, status](const httplib::Request&, httplib::Response& r) {
+            std::string body = text;
+            const std::string mark = "{server}";
+            if (const auto at = body.find(mark); at != std::string::npos)
+                body.replace(at, mark.size(), server.url().toStdString());
+            r.status = status;
+            r.set_content(body, "text/plain; charset=utf-8");
+        });
+    }
+    void expectNormalState()
+    {
+        const WindowState s = stateOf(*form);
+        EXPECT_TRUE(s.menuShown);
+        EXPECT_FALSE(s.label5Shown);
+        EXPECT_TRUE(s.enabled);
+        EXPECT_FALSE(system.exited());
+    }
+    void expectOneBox(const QString& text, DialogIcon icon)
+    {
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().text, text);
+        EXPECT_EQ(dialogs.last().icon, icon);
+        EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
+        EXPECT_EQ(dialogs.last().buttons, DialogButtons::Ok);
+    }
+    QString downloaded() const { return tempDir() + "baza_new.db"; }
+
+    const QByteArray oldBytes = packed(sampleDatabaseIni(5).replace("db_ver=7", "db_ver=6"));
+    const QByteArray newBytes = packed(sampleDatabaseIni(6));
+    int requestsAtStart = 0;
+};
+
+TEST_F(UpdateTest, AsksWithTheInstallationAndBothVersions)
+{
+    answer("Posiadasz aktualną bazę danych.");
+    start();
+    form->InstallationId = QStringLiteral("ID&x=1");
+
+    form->Image7Click();
+
+    ASSERT_EQ(updateRequests(), 1);
+    EXPECT_EQ(server.lastTarget(), "/script_update.php?s=ID%26x%3D1&sv=2046&dv=6");
+}
+
+// Answers that end in a message box with the information icon and change nothing.
+struct MessageCase {
+    const char* name;
+    std::string body;
+    int status;
+    bool failure;  // the box shows the failure text instead of the body
+};
+
+class UpdateMessageTest : public UpdateTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(UpdateMessageTest, ShowsTheMessageAndRestoresTheWindow)
+{
+    const MessageCase& c = GetParam();
+    answer(c.body, c.status);
+    start();
+
+    form->Image7Click();
+
+    expectOneBox(c.failure ? kFailure : QString::fromStdString(c.body), DialogIcon::Information);
+    expectNormalState();
+    EXPECT_EQ(readFile(programDir + "baza.db"), oldBytes);
+    EXPECT_FALSE(QFile::exists(downloaded()));
+    EXPECT_EQ(updateRequests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, UpdateMessageTest,
+    ::testing::Values(MessageCase {"message", "Posiadasz aktualną bazę danych.\nBrak nowych pytań.", 200, false},
+                      MessageCase {"emptyAnswer", "", 200, false},
+                      MessageCase {"hashWithoutBar", "12#Nowe", 200, false},
+                      MessageCase {"serverError", "http://x/b.db|note", 500, true},
+                      MessageCase {"redirect", "http://x/b.db|note", 302, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, NoServerShowsTheFailureWithTheInformationIcon)
+{
+    start();
+    context.settings.serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(LocalServer::closedPort());
+
+    form->Image7Click();
+
+    expectOneBox(kFailure, DialogIcon::Information);
+    expectNormalState();
+}
+
+struct SuccessCase {
+    const char* name;
+    std::string note;  // after the "|"
+    const char* shownNote;
+};
+
+class UpdateSuccessTest : public UpdateTest, public ::testing::WithParamInterface<SuccessCase> {};
+
+TEST_P(UpdateSuccessTest, InstallsTheNewDatabaseShowsTheNoteAndEnds)
+{
+    server.get("/nowa baza.db", [this](const httplib::Request&, httplib::Response& r) {
+        r.set_content(newBytes.toStdString(), "application/octet-stream");
+    });
+    answer("{server}/nowa%20baza.db|" + GetParam().note);
+    start();
+
+    form->Image7Click();
+
+    expectOneBox(QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n") + QString::fromUtf8(GetParam().shownNote)
+                     + QString::fromUtf8("\n\nKonieczne jest ponowne uruchomienie programu!"),
+                 DialogIcon::Information);
+    EXPECT_EQ(system.exitCode, 0);
+    EXPECT_EQ(readFile(programDir + "baza.db"), newBytes);
+    EXPECT_EQ(readFile(downloaded()), newBytes);
+    // The program has ended: the menu does not come back.
+    EXPECT_TRUE(stateOf(*form).menuHidden);
+    // The address from the answer is used as it came, already encoded.
+    EXPECT_EQ(server.lastTarget(), "/nowa%20baza.db");
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, UpdateSuccessTest,
+                         ::testing::Values(SuccessCase {"noteWithoutHash", "Nowe pytania z działu znaki", "Nowe pytania z działu znaki"},
+                                           SuccessCase {"fieldBeforeHashDropped", "12#Nowe#pytania", "Nowe#pytania"},
+                                           SuccessCase {"emptyNote", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Downloads that must leave baza.db as it was, byte for byte.
+struct BadDownloadCase {
+    const char* name;
+    std::function<void(LocalServer&, const QByteArray& good)> serve;  // serves /b.db
+};
+
+class UpdateBadDownloadTest : public UpdateTest, public ::testing::WithParamInterface<BadDownloadCase> {};
+
+TEST_P(UpdateBadDownloadTest, ShowsTheFailureWithTheErrorIconAndKeepsTheDatabase)
+{
+    GetParam().serve(server, newBytes);
+    answer("{server}/b.db|12#Nowe pytania");
+    start();
+
+    form->Image7Click();
+
+    expectOneBox(kFailure, DialogIcon::Error);
+    expectNormalState();
+    EXPECT_EQ(readFile(programDir + "baza.db"), oldBytes);
+    EXPECT_EQ(QDir(programDir).entryList(QDir::Files | QDir::Hidden), QStringList {"baza.db"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, UpdateBadDownloadTest,
+    ::testing::Values(
+        BadDownloadCase {"notFound", [](LocalServer& s, const QByteArray&) { s.reply("/b.db", 404, "brak"); }},
+        BadDownloadCase {"brokenOff",
+                         [](LocalServer& s, const QByteArray& good) {
+                             s.brokenOff("/b.db", good.left(100).toStdString(), good.size());
+                         }},
+        BadDownloadCase {"emptyFile", [](LocalServer& s, const QByteArray&) { s.reply("/b.db", 200, ""); }},
+        BadDownloadCase {"errorPageWithStatus200",
+                         [](LocalServer& s, const QByteArray&) {
+                             s.reply("/b.db", 200, "<html><body>Przerwa techniczna</body></html>", "text/html");
+                         }},
+        BadDownloadCase {"cutShort",
+                         [](LocalServer& s, const QByteArray& good) {
+                             s.reply("/b.db", 200, good.left(good.size() / 2).toStdString(), "application/octet-stream");
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, AnswerStartingWithABarFailsTheDownload)
+{
+    answer("|12#Nowe pytania");
+    start();
+
+    form->Image7Click();
+
+    expectOneBox(kFailure, DialogIcon::Error);
+    expectNormalState();
+    EXPECT_EQ(readFile(programDir + "baza.db"), oldBytes);
+}
+
+class UpdateWriteTest : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        server.get("/b.db", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_content(newBytes.toStdString(), "application/octet-stream");
+        });
+        answer("{server}/b.db|Nowe");
+    }
+};
+
+TEST_F(UpdateWriteTest, ReadOnlyProgramDirectoryShowsTheCopyFailure)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser (see BazaDbIsADirectory)";
+    start();
+    ASSERT_TRUE(QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner));
+
+    form->Image7Click();
+
+    QFile::setPermissions(programDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    expectOneBox(kCopyFailure, DialogIcon::Error);
+    expectNormalState();
+    EXPECT_EQ(readFile(programDir + "baza.db"), oldBytes);
+    EXPECT_EQ(readFile(downloaded()), newBytes);
+}
+
+TEST_F(UpdateWriteTest, BazaDbIsADirectoryShowsTheCopyFailure)
+{
+    // Started with another database, so that baza.db can be something unwritable
+    // even for the superuser.
+    writeFile(programDir + "inna.db", oldBytes);
+    startServer();
+    ASSERT_TRUE(startProgram(QStringLiteral("inna.db")));
+    QDir().mkpath(programDir + "baza.db");
+    dialogs.clear();
+
+    form->Image7Click();
+
+    expectOneBox(kCopyFailure, DialogIcon::Error);
+    expectNormalState();
+    EXPECT_TRUE(QFileInfo(programDir + "baza.db").isDir());
+    EXPECT_EQ(readFile(downloaded()), newBytes);
+}
+
+TEST_F(UpdateWriteTest, NamedDatabaseIsLeftAndBazaDbIsWritten)
+{
+    writeFile(programDir + "bazy/inna.db", oldBytes);
+    startServer();
+    ASSERT_TRUE(startProgram(QStringLiteral("bazy/inna.db")));
+
+    form->Image7Click();
+
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
+    EXPECT_EQ(system.exitCode, 0);
+    EXPECT_EQ(readFile(programDir + "baza.db"), newBytes);
+    EXPECT_EQ(readFile(programDir + "bazy/inna.db"), oldBytes);
+}
+
+TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
+{
+    // The server looks at the window while it is handling each request; the window
+    // answers because it keeps processing its events while it waits.
+    std::vector<WindowState> seen;
+    auto look = [this, &seen] {
+        QMetaObject::invokeMethod(
+            form.get(), [this, &seen] { seen.push_back(stateOf(*form)); }, Qt::BlockingQueuedConnection);
+    };
+    server.get("/script_update.php", [this, look](const httplib::Request&, httplib::Response& r) {
+        look();
+        r.set_content(server.url().toStdString() + "/b.db|Nowe", "text/plain");
+    });
+    server.get("/b.db", [look](const httplib::Request&, httplib::Response& r) {
+        look();
+        r.status = 404;
+    });
+    dialogs.setWhileOpen([this, &seen](const DialogRequest&) { seen.push_back(stateOf(*form)); });
+    start();
+
+    form->Image7Click();
+
+    ASSERT_EQ(seen.size(), 3u);
+    for (const WindowState& s : seen) {
+        EXPECT_TRUE(s.menuHidden);
+        EXPECT_TRUE(s.label5Shown);
+        EXPECT_FALSE(s.enabled);
+    }
+    expectNormalState();
+}
+
+} // namespace
+} // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// The whole road against the real reference server: a newer database published on
+// the server is announced at the next start, the update image installs it, and the
+// start after that reads it.
+TEST_F(OnlineWindowTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
+{
+    ReferenceServer reference;
+    context.settings.serverUrl = reference.url();
+    writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));  // db_ver 7, 30 questions
+
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
+    ASSERT_TRUE(reference.lastStart().has_value());
+    EXPECT_EQ(reference.lastStart()->d, programDir);
+
+    const QString newer = writeDatabase(dir.filePath("baza_9.db"), sampleDatabaseIni(6).replace("db_ver=7", "db_ver=9"));
+    reference.publishFile(newer, QString::fromUtf8("Nowe pytania z działu znaki."));
+    ASSERT_TRUE(startProgram());
+    ASSERT_NE(form->BalloonHint1, nullptr);
+    EXPECT_TRUE(form->BalloonHint1->isVisible());
+    EXPECT_TRUE(form->BalloonHint1->description().startsWith(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy")));
+
+    form->Image7Click();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n"
+                                                     "Nowe pytania z działu znaki.\n\n"
+                                                     "Konieczne jest ponowne uruchomienie programu!"));
+    EXPECT_EQ(system.exitCode, 0);
+
+    system.exitCode.reset();
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(form->QuestionCount, 36);
+    EXPECT_EQ(form->DatabaseVersion, 9);
+    EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
+}
+
+} // namespace
+} // namespace qm::test

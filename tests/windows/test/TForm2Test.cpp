@@ -1,0 +1,675 @@
+#include "windows/test/TForm2.h"
+
+#include "windows/test/TestFixture.h"
+#include "base/AnswerTables.h"
+#include "base/QuestionDatabase.h"
+#include "widgets/DragBackground.h"
+#include "support/TestFiles.h"
+#include "widgets/ImageButton.h"
+#include "widgets/PicturePanel.h"
+#include "widgets/ReadOnlyMemo.h"
+#include "model/TestRules.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+
+class TestWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.fillPaths(state);
+        // Position p holds regular question 32 - p, so positions and numbers differ.
+        for (int p = 1; p <= 20; ++p)
+            state.TestQuestions[static_cast<size_t>(p)] = 32 - p;
+        context.dialogs = &dialogs;
+        context.system = &system;
+        context.state = &state;
+        form = std::make_unique<TForm2>(context);
+        form->openReport = [this](const QString& number) { reports.append(number); };
+        form->showPictureEnlarged = [] {};
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->Timer1->stop();
+    }
+
+    // A new test as the main window starts it, without the modal show.
+    void startTest()
+    {
+        form->ClearResults();
+        state.TestAnswers.fill(0);
+        state.ErrorCount = 0;
+        state.AnswersLocked = false;
+        state.LearningMode = false;
+        form->FormShow();
+    }
+
+    int number(int p) const { return state.TestQuestions[static_cast<size_t>(p)]; }
+    int answer(int p) const { return state.TestAnswers[static_cast<size_t>(p)]; }
+
+    // Marks a code on position p the way a user does: go there, press the letters.
+    void mark(int p, int code)
+    {
+        form->PClick(p);
+        const QString letters = AnswerCodeLabel(code);
+        for (QChar c : letters) {
+            if (c != QLatin1Char('_'))
+                form->FormKeyPress(c.toLower());
+        }
+        ASSERT_EQ(answer(p), code);
+    }
+
+    void answerAll(int wrong)
+    {
+        for (int p = 1; p <= 20; ++p)
+            mark(p, p <= wrong ? wrongCodeFor(number(p)) : correctCodeFor(number(p)));
+    }
+
+    QColor buttonColour(QPushButton* b) const { return b->palette().color(QPalette::ButtonText); }
+    QColor labelColour(QLabel* l) const { return l->palette().color(QPalette::WindowText); }
+
+    TestDatabase db;
+    MainState state;
+    FakeDialogs dialogs;
+    FakeSystem system;
+    AppContext context;
+    std::unique_ptr<TForm2> form;
+    QStringList reports;
+};
+
+TEST_F(TestWindowTest, WindowHasItsControlsAndLooks)
+{
+    EXPECT_EQ(form->size(), QSize(795, 595));
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quizmaro LS - Tryb testu"));
+    EXPECT_EQ(form->CzasTitle->text(), QStringLiteral("Pozostało: "));
+    EXPECT_EQ(form->Czas->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(form->Label_Pytanie->text(), QStringLiteral("Aktualne pytanie:"));
+    EXPECT_EQ(form->InfoBox->text(), QStringLiteral("NR"));
+    EXPECT_EQ(form->BCofnij->text(), QStringLiteral("<< Cofnij"));
+    EXPECT_EQ(form->BDalej->text(), QStringLiteral("Dalej >>"));
+    EXPECT_EQ(form->Button3->text(), QStringLiteral("KONIEC TESTU"));
+    EXPECT_TRUE(form->Button3->font().bold());
+    EXPECT_EQ(form->OdpowiedzA->text(), QStringLiteral("&A"));
+    EXPECT_EQ(form->OdpowiedzC->size(), QSize(57, 50));
+    EXPECT_EQ(form->Question->size(), QSize(774, 99));
+    EXPECT_EQ(form->Ans2->size(), QSize(711, 50));
+    EXPECT_EQ(form->FotoPanel->size(), QSize(321, 241));
+    EXPECT_EQ(form->Image2->size(), QSize(127, 33));
+    EXPECT_EQ(form->Image3->size(), QSize(23, 21));
+    EXPECT_EQ(form->Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 1000);
+    for (int p = 1; p <= 20; ++p) {
+        const auto i = static_cast<size_t>(p);
+        EXPECT_EQ(form->P[i]->text(), QString::number(p));
+        EXPECT_EQ(form->P[i]->size(), QSize(31, 25));
+        EXPECT_EQ(form->P[i]->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(form->Label[i]->text(), QStringLiteral("___"));
+        EXPECT_TRUE(form->Od[i]->text().isEmpty());
+    }
+    EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("P07")), form->P[7]);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Od20")), form->Od[20]);
+    EXPECT_NE(form->findChild<QLabel*>(QStringLiteral("Foto")), nullptr);
+    for (auto* memo : {form->Question, form->Ans1, form->Ans2, form->Ans3}) {
+        EXPECT_TRUE(memo->isReadOnly());
+        EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+TEST_F(TestWindowTest, ControlsNameWhatTheyDoForScreenReaders)
+{
+    const struct {
+        QWidget* widget;
+        const char* name;
+    } cases[] = {
+        {form->Image2, "Zamknij"},
+        {form->Image3, "W tym pytaniu występuje błąd!"},
+        {form->P[5], "Pytanie 5"},
+        {form->P[20], "Pytanie 20"},
+        {form->OdpowiedzA, "Odpowiedź A"},
+        {form->OdpowiedzB, "Odpowiedź B"},
+        {form->OdpowiedzC, "Odpowiedź C"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.widget->accessibleName(), QString::fromUtf8(c.name)) << c.name;
+    EXPECT_NE(qobject_cast<ImageButton*>(form->Image2), nullptr);
+    EXPECT_NE(qobject_cast<ImageButton*>(form->Image3), nullptr);
+}
+
+TEST_F(TestWindowTest, ShowingTheWindowDisplaysPositionOneAndStartsTheClock)
+{
+    startTest();
+    EXPECT_EQ(state.CurrentQuestion, 1);
+    EXPECT_EQ(form->InfoBox->text(), QStringLiteral("31"));  // the database number
+    EXPECT_EQ(form->Question->text(), QStringLiteral("Pytanie numer 31: która odpowiedź jest właściwa?"));
+    EXPECT_EQ(form->Ans1->text(), QStringLiteral("Odpowiedź A do pytania 31"));
+    EXPECT_EQ(form->Ans3->text(), QStringLiteral("Odpowiedź C do pytania 31"));
+    EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
+    EXPECT_EQ(state.SecondsLeft, 1800);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(TestWindowTest, MissingQuestionShowsTheDefaults)
+{
+    state.TestQuestions[3] = 999;
+    startTest();
+    form->PClick(3);
+    EXPECT_EQ(form->Question->text(), kMissingQuestionText);
+    EXPECT_TRUE(form->Ans1->text().isEmpty());
+    EXPECT_TRUE(form->Ans2->text().isEmpty());
+    EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
+    EXPECT_EQ(form->InfoBox->text(), QStringLiteral("999"));
+}
+
+TEST_F(TestWindowTest, NavigationIsEnabledByPosition)
+{
+    startTest();
+    const struct {
+        int position;
+        bool back;
+        bool next;
+    } cases[] = {{1, false, true}, {2, true, true}, {19, true, true}, {20, true, false}};
+    for (const auto& c : cases) {
+        form->PClick(c.position);
+        EXPECT_EQ(state.CurrentQuestion, c.position);
+        EXPECT_EQ(form->BCofnij->isEnabled(), c.back) << c.position;
+        EXPECT_EQ(form->BDalej->isEnabled(), c.next) << c.position;
+        for (int n = 1; n <= 20; ++n)
+            EXPECT_EQ(buttonColour(form->P[static_cast<size_t>(n)]), n == c.position ? kRed : kBlack);
+    }
+    // Never past the ends.
+    form->BDalejClick();
+    EXPECT_EQ(state.CurrentQuestion, 20);
+    form->PClick(1);
+    form->BCofnijClick();
+    EXPECT_EQ(state.CurrentQuestion, 1);
+    form->BDalejClick();
+    form->BDalejClick();
+    EXPECT_EQ(state.CurrentQuestion, 3);
+    EXPECT_EQ(form->InfoBox->text(), QString::number(number(3)));
+}
+
+TEST_F(TestWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
+{
+    startTest();
+    const struct {
+        Qt::Key key;
+        int from;
+        int to;
+    } cases[] = {{Qt::Key_Right, 1, 2}, {Qt::Key_PageDown, 5, 6}, {Qt::Key_Left, 5, 4},
+                 {Qt::Key_PageUp, 2, 1},  {Qt::Key_Left, 1, 1},     {Qt::Key_Right, 20, 20}};
+    for (const auto& c : cases) {
+        form->PClick(c.from);
+        QTest::keyClick(form.get(), c.key);
+        EXPECT_EQ(state.CurrentQuestion, c.to) << c.key << " from " << c.from;
+    }
+    // Also while a button holds the focus, which would otherwise take the arrows.
+    form->PClick(4);
+    QTest::keyClick(form->Button3, Qt::Key_Right);
+    EXPECT_EQ(state.CurrentQuestion, 5);
+    QTest::keyClick(form->BCofnij, Qt::Key_Left);
+    EXPECT_EQ(state.CurrentQuestion, 4);
+    EXPECT_EQ(answer(4), 0);  // arrows are not letters
+}
+
+TEST_F(TestWindowTest, ToggleSequenceMarksAndUnmarksLetters)
+{
+    startTest();
+    form->PClick(2);
+    const struct {
+        char letter;
+        const char* label;
+    } steps[] = {{'A', "A__"}, {'A', "___"}, {'A', "A__"}, {'B', "AB_"}, {'C', "ABC"}, {'B', "A_C"}};
+    for (const auto& s : steps) {
+        form->ToggleAnswer(s.letter);
+        EXPECT_EQ(form->Label[2]->text(), QString::fromLatin1(s.label)) << "after " << s.letter;
+    }
+    EXPECT_EQ(answer(2), 5);
+    EXPECT_EQ(buttonColour(form->OdpowiedzA), kRed);
+    EXPECT_EQ(buttonColour(form->OdpowiedzB), kBlack);
+    EXPECT_EQ(buttonColour(form->OdpowiedzC), kRed);
+    for (int p = 3; p <= 20; ++p)
+        EXPECT_EQ(form->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
+    EXPECT_EQ(form->Label[1]->text(), QStringLiteral("___"));
+    // The colours follow the position shown.
+    form->PClick(3);
+    EXPECT_EQ(buttonColour(form->OdpowiedzA), kBlack);
+    EXPECT_EQ(buttonColour(form->OdpowiedzC), kBlack);
+    form->PClick(2);
+    EXPECT_EQ(buttonColour(form->OdpowiedzA), kRed);
+}
+
+TEST_F(TestWindowTest, LetterKeysInEitherCaseAndNothingElse)
+{
+    startTest();
+    const struct {
+        char key;
+        const char* label;
+    } cases[] = {{'a', "A__"}, {'A', "A__"}, {'b', "_B_"}, {'B', "_B_"}, {'c', "__C"},
+                 {'C', "__C"}, {'d', "___"}, {'1', "___"}, {' ', "___"}, {'x', "___"}};
+    int p = 1;
+    for (const auto& c : cases) {
+        form->PClick(p);
+        QTest::keyClick(form.get(), c.key);
+        EXPECT_EQ(form->Label[static_cast<size_t>(p)]->text(), QString::fromLatin1(c.label)) << c.key;
+        ++p;
+    }
+    // A key typed while a button has the focus still reaches the window.
+    form->PClick(15);
+    QTest::keyClick(form->BDalej, 'b');
+    EXPECT_EQ(answer(15), 2);
+    // Accelerators and clicks of the answer buttons.
+    form->OdpowiedzAClick();
+    form->OdpowiedzC->click();
+    EXPECT_EQ(form->Label[15]->text(), QStringLiteral("ABC"));
+}
+
+TEST_F(TestWindowTest, AllCorrectPassesWithNoCorrectionShown)
+{
+    startTest();
+    answerAll(0);
+    dialogs.scriptAnswer(DialogAnswer::Yes);
+    form->Button3Click();
+
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Jesteś pewny że chcesz już zakończyć test?"));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Question);
+    EXPECT_EQ(dialogs.last().buttons, DialogButtons::YesNo);
+    EXPECT_TRUE(state.AnswersLocked);
+    EXPECT_EQ(state.ErrorCount, 0);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+    EXPECT_EQ(labelColour(form->Podsumowanie1), kBlack);
+    EXPECT_EQ(form->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 0"));
+    for (int p = 1; p <= 20; ++p)
+        EXPECT_TRUE(form->Od[static_cast<size_t>(p)]->text().isEmpty()) << p;
+    EXPECT_FALSE(form->Button3->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Button3->isEnabled());
+}
+
+TEST_F(TestWindowTest, ThreeWrongPassFourFail)
+{
+    const struct {
+        int wrong;
+        const char* verdict;
+        QColor colour;
+    } cases[] = {{3, "BRAWO! EGZAMIN ZALICZONY!", kBlack}, {4, "EGZAMIN NIE ZALICZONY!", kRed}};
+    for (const auto& c : cases) {
+        startTest();
+        answerAll(c.wrong);
+        form->Button3Click();  // Yes
+        EXPECT_EQ(state.ErrorCount, c.wrong);
+        EXPECT_EQ(form->Podsumowanie1->text(), QString::fromUtf8(c.verdict));
+        EXPECT_EQ(labelColour(form->Podsumowanie1), c.colour);
+        EXPECT_EQ(form->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: %1").arg(c.wrong));
+        for (int p = 1; p <= 20; ++p) {
+            const QString expected = p <= c.wrong ? sampleAnswerKey(number(p)).toUpper() : QString();
+            EXPECT_EQ(form->Od[static_cast<size_t>(p)]->text(), expected) << p;
+        }
+    }
+}
+
+TEST_F(TestWindowTest, ScoringComparesKeysExactly)
+{
+    // Positions 1..6 get special questions; the rest are answered right.
+    const struct {
+        int question;
+        int code;
+        bool right;
+        const char* shown;
+    } cases[] = {
+        {1, 0, false, "XXX"},                   // no key: never right
+        {2, 4, false, "AB"},                    // "AB" in upper case never matches
+        {3, 0, true, ""},                       // empty key: right when nothing is marked
+        {4, 4, true, ""},                       // "  ab  ": blanks dropped, AB_ matches
+        {18, 1, false, "AB"},                   // key "ab", A alone is wrong
+        {25, 4, true, ""},                      // key "ab", A and B right
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        state.TestQuestions[i + 1] = cases[i].question;
+    startTest();
+    for (int p = 1; p <= 20; ++p) {
+        const int code = p <= static_cast<int>(std::size(cases)) ? cases[static_cast<size_t>(p - 1)].code
+                                                                   : correctCodeFor(number(p));
+        state.TestAnswers[static_cast<size_t>(p)] = code;
+    }
+    form->EvaluateTest();
+    int wrong = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(form->Od[i + 1]->text(), QString::fromLatin1(cases[i].shown)) << "question " << cases[i].question;
+        wrong += cases[i].right ? 0 : 1;
+    }
+    EXPECT_EQ(state.ErrorCount, wrong);
+}
+
+TEST_F(TestWindowTest, EndQuestionCountsUnansweredAndNoKeepsTheTestRunning)
+{
+    startTest();
+    for (int p = 1; p <= 15; ++p)
+        mark(p, correctCodeFor(number(p)));
+    dialogs.scriptAnswer(DialogAnswer::No);
+    form->Button3Click();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Jesteś pewny że chcesz już zakończyć test?\nLiczba pytań bez odpowiedzi: 5"));
+    EXPECT_FALSE(state.AnswersLocked);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->Podsumowanie1->text().isEmpty());
+    form->FormKeyPress(QLatin1Char('a'));
+    EXPECT_EQ(answer(15), ToggleAnswerCode(correctCodeFor(number(15)), 'A'));
+}
+
+TEST_F(TestWindowTest, AfterEvaluationAnswersAreLockedButPagingWorks)
+{
+    startTest();
+    mark(1, 1);
+    form->EvaluateTest();
+    const auto answers = state.TestAnswers;
+    form->PClick(1);
+    form->OdpowiedzAClick();
+    form->OdpowiedzBClick();
+    form->FormKeyPress(QLatin1Char('c'));
+    QTest::keyClick(form.get(), 'A');
+    EXPECT_EQ(state.TestAnswers, answers);
+    EXPECT_EQ(form->Label[1]->text(), QStringLiteral("A__"));
+    EXPECT_EQ(buttonColour(form->OdpowiedzA), kRed);
+    form->BDalejClick();
+    EXPECT_EQ(state.CurrentQuestion, 2);
+    form->PClick(17);
+    EXPECT_EQ(form->InfoBox->text(), QString::number(number(17)));
+}
+
+TEST_F(TestWindowTest, ClockCountsDownAndShowsMinutesAndSeconds)
+{
+    startTest();
+    const struct {
+        int ticks;  // total since the start
+        const char* text;
+    } cases[] = {{1, "29:59"}, {1741, "00:59"}, {1795, "00:05"}};
+    int done = 0;
+    for (const auto& c : cases) {
+        for (; done < c.ticks; ++done)
+            form->Timer1Timer();
+        EXPECT_EQ(form->Czas->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(state.SecondsLeft, 1800 - c.ticks);
+        EXPECT_FALSE(state.AnswersLocked);
+    }
+}
+
+TEST_F(TestWindowTest, TimeRunningOutEvaluatesWithoutAsking)
+{
+    startTest();
+    mark(1, correctCodeFor(number(1)));
+    for (int i = 0; i < 1800; ++i)
+        form->Timer1Timer();
+    EXPECT_EQ(form->Czas->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(state.SecondsLeft, 0);
+    EXPECT_TRUE(state.AnswersLocked);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(state.ErrorCount, 19);
+    EXPECT_EQ(form->Podsumowanie1->text(), QStringLiteral("EGZAMIN NIE ZALICZONY!"));
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(TestWindowTest, TimeOutDuringEndQuestionEvaluatesOnce)
+{
+    startTest();
+    answerAll(2);
+    for (int i = 0; i < 1790; ++i)
+        form->Timer1Timer();
+    // The last ten seconds pass while the question is open.
+    dialogs.setWhileOpen([this](const DialogRequest&) {
+        for (int i = 0; i < 10; ++i)
+            form->Timer1Timer();
+    });
+    dialogs.scriptAnswer(DialogAnswer::Yes);
+    form->Button3Click();
+    EXPECT_TRUE(state.AnswersLocked);
+    EXPECT_EQ(state.SecondsLeft, 0);
+    EXPECT_EQ(state.ErrorCount, 2);  // not 4
+    EXPECT_EQ(form->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 2"));
+    EXPECT_EQ(form->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+}
+
+TEST_F(TestWindowTest, CloseImageAsksWhileTheTestRuns)
+{
+    startTest();
+    QSignalSpy closed(form.get(), &QDialog::finished);
+    for (int i = 0; i < 30; ++i)
+        form->Timer1Timer();
+
+    dialogs.scriptAnswer(DialogAnswer::No);
+    form->Image2Click();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Napewno chcesz przerwać egzamin?"));
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Question);
+    EXPECT_EQ(dialogs.last().buttons, DialogButtons::YesNo);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(state.SecondsLeft, 1770);
+
+    dialogs.scriptAnswer(DialogAnswer::Yes);
+    form->Image2Click();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(state.AnswersLocked);
+    EXPECT_EQ(state.ErrorCount, 0);
+}
+
+TEST_F(TestWindowTest, CloseImageAfterEvaluationClosesWithoutAsking)
+{
+    startTest();
+    form->EvaluateTest();
+    QSignalSpy closed(form.get(), &QDialog::finished);
+    form->Image2Click();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(TestWindowTest, EscapeAndWindowCloseActLikeTheCloseImage)
+{
+    form->show();  // runs FormShow: the clock starts
+    ASSERT_TRUE(form->Timer1->isActive());
+
+    dialogs.scriptAnswer(DialogAnswer::No);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    dialogs.scriptAnswer(DialogAnswer::No);
+    EXPECT_FALSE(form->close());  // the window manager's close, Alt+F4
+    EXPECT_EQ(dialogs.count(), 2);
+    EXPECT_EQ(dialogs.last().text, kAbortTestQuestion);
+    EXPECT_TRUE(form->isVisible());
+
+    dialogs.scriptAnswer(DialogAnswer::Yes);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Timer1->isActive());
+}
+
+TEST_F(TestWindowTest, ErrorMarkerReportsTheQuestionShown)
+{
+    startTest();
+    form->PClick(6);
+    form->Image3Click();
+    form->Image3->click();
+    EXPECT_EQ(reports, QStringList({QString::number(number(6)), QString::number(number(6))}));
+    EXPECT_TRUE(form->Timer1->isActive());
+}
+
+TEST_F(TestWindowTest, PicturesOfEveryFormatShowCentredAndFitted)
+{
+    const struct {
+        int question;
+        QSize shown;
+    } cases[] = {{7, {120, 80}}, {8, {120, 80}}, {9, {1, 1}}, {10, {120, 80}}, {11, {321, 150}}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        state.TestQuestions[i + 1] = cases[i].question;
+    startTest();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        form->PClick(static_cast<int>(i) + 1);
+        EXPECT_TRUE(form->FotoPanel->hasPicture()) << cases[i].question;
+        EXPECT_TRUE(form->FotoPanel->caption().isEmpty());
+        EXPECT_EQ(form->FotoPanel->foto()->pixmap().size(), cases[i].shown) << cases[i].question;
+        EXPECT_EQ(form->FotoPanel->foto()->alignment(), Qt::AlignCenter);
+    }
+    // The next question without a picture clears it.
+    form->PClick(10);
+    EXPECT_FALSE(form->FotoPanel->hasPicture());
+    EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+TEST_F(TestWindowTest, BrokenPictureIsReportedOnceAndTheTestGoesOn)
+{
+    const struct {
+        const char* name;
+        int question;
+        const char* file;
+    } cases[] = {{"not a picture", 5, "zepsuty.jpg"}, {"missing file", 6, "obrazy/brak.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        state.TestQuestions[1] = c.question;
+        state.TestQuestions[2] = 7;  // with a good picture
+        startTest();
+
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Error);
+        EXPECT_EQ(dialogs.last().buttons, DialogButtons::Ok);
+        EXPECT_TRUE(dialogs.last().text.contains(db.programDir() + QString::fromLatin1(c.file)));
+        // The display was finished and the clock started.
+        EXPECT_EQ(form->InfoBox->text(), QString::number(c.question));
+        EXPECT_EQ(state.CurrentQuestion, 1);
+        EXPECT_FALSE(form->BCofnij->isEnabled());
+        EXPECT_EQ(buttonColour(form->P[1]), kRed);
+        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_EQ(state.SecondsLeft, 1800);
+        EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
+        EXPECT_FALSE(form->FotoPanel->hasPicture());
+
+        // Still usable.
+        form->FormKeyPress(QLatin1Char('b'));
+        EXPECT_EQ(form->Label[1]->text(), QStringLiteral("_B_"));
+        EXPECT_EQ(buttonColour(form->OdpowiedzB), kRed);
+        form->BDalejClick();
+        EXPECT_TRUE(form->FotoPanel->hasPicture());
+        EXPECT_EQ(dialogs.count(), 1);
+        // Coming back tells again: each failing display is reported once.
+        form->BCofnijClick();
+        EXPECT_EQ(dialogs.count(), 2);
+        EXPECT_EQ(state.CurrentQuestion, 1);
+        form->Timer1->stop();
+    }
+}
+
+TEST_F(TestWindowTest, NewTestClearsThePreviousResults)
+{
+    startTest();
+    answerAll(5);
+    form->EvaluateTest();
+    ASSERT_FALSE(form->Od[1]->text().isEmpty());
+    form->Image2Click();
+
+    startTest();
+    for (int p = 1; p <= 20; ++p) {
+        EXPECT_TRUE(form->Od[static_cast<size_t>(p)]->text().isEmpty());
+        EXPECT_EQ(form->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
+    }
+    EXPECT_TRUE(form->Podsumowanie1->text().isEmpty());
+    EXPECT_TRUE(form->Podsumowanie2->text().isEmpty());
+    EXPECT_TRUE(form->Button3->isEnabled());
+    EXPECT_TRUE(form->Button3->isVisibleTo(form.get()));
+    EXPECT_EQ(buttonColour(form->OdpowiedzA), kBlack);
+}
+
+TEST_F(TestWindowTest, LearningModeClosesTheWindowAtOnce)
+{
+    state.LearningMode = true;
+    QSignalSpy closed(form.get(), &QDialog::finished);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }));
+    EXPECT_FALSE(form->Timer1->isActive());
+}
+
+} // namespace
+
+namespace {
+
+// The longest texts each label ever shows must fit it, in its own font.
+TEST_F(TestWindowTest, LongestTextsFitTheirControls)
+{
+    const auto fits = [](QWidget* w, const QString& text) {
+        return QFontMetrics(w->font()).horizontalAdvance(text) <= w->width();
+    };
+    const struct {
+        QWidget* widget;
+        QString text;
+    } cases[] = {
+        {form->CzasTitle, QStringLiteral("Pozostało: ")},
+        {form->Czas, QStringLiteral("30:00")},
+        {form->Podsumowanie1, kPassedVerdict},
+        {form->Podsumowanie1, kFailedVerdict},
+        {form->Podsumowanie2, kErrorCountCaption + QStringLiteral("20")},
+        {form->Label[20], QStringLiteral("ABC")},
+        {form->Od[20], QStringLiteral("ABC")},
+        {form->Od[1], QStringLiteral("XXX")},
+        {form->Label_Pytanie, QStringLiteral("Aktualne pytanie:")},
+        {form->InfoBox, QStringLiteral("99999")},
+        {form->Button3, QStringLiteral("KONIEC TESTU")},
+        {form->BCofnij, QStringLiteral("<< Cofnij")},
+        {form->P[20], QStringLiteral("20")},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(fits(c.widget, c.text)) << c.widget->objectName().toStdString() << ": " << c.text.toStdString();
+
+    // Controls of the window do not overlap one another (strips hold their labels).
+    QList<QWidget*> placed;
+    for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != static_cast<QWidget*>(form->Image1) && !w->objectName().isEmpty() && w->isVisibleTo(form.get()))
+            placed.append(w);
+    }
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        EXPECT_TRUE(form->rect().contains(placed[i]->geometry())) << placed[i]->objectName().toStdString();
+        for (qsizetype j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i]->geometry().intersects(placed[j]->geometry()))
+                << placed[i]->objectName().toStdString() << " / " << placed[j]->objectName().toStdString();
+    }
+
+    // For a look by eye: QUIZMARO_SCREENSHOT_DIR=/some/dir saves the window as the user sees it.
+    const QString shots = qEnvironmentVariable("QUIZMARO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        state.TestQuestions[1] = 11;
+        state.TestQuestions[2] = 7;
+        startTest();
+        form->grab().save(shots + QStringLiteral("/test-picture.png"));
+        answerAll(4);
+        form->PClick(3);
+        form->grab().save(shots + QStringLiteral("/test-no-picture.png"));
+        form->EvaluateTest();
+        form->PClick(2);
+        form->grab().save(shots + QStringLiteral("/test-evaluated.png"));
+    }
+}
+
+} // namespace

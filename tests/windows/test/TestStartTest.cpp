@@ -1,0 +1,214 @@
+#include "windows/main/TForm1.h"
+
+#include "windows/test/TestFixture.h"
+#include "base/AnswerTables.h"
+#include "support/MainWindowSandbox.h"
+#include "support/TestFiles.h"
+#include "windows/test/TForm2.h"
+#include "model/TestRules.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+// The main window with a real test window; the modal show runs a nested event
+// loop in which `during` acts as the user, then closes the window.
+class TestStartTest : public ::testing::Test, protected MainWindowSandbox {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        writeDatabase(programDir + QStringLiteral("baza.db"), testDatabaseIni());
+        ASSERT_TRUE(startProgram());
+        form2 = std::make_unique<TForm2>(context);
+        context.form2 = form2.get();
+        form2->openReport = [](const QString&) {};
+        dialogs.clear();
+    }
+
+    void TearDown() override
+    {
+        form2.reset();
+        form.reset();
+    }
+
+    // Runs TestButton1Click; `during` runs inside the test window's modal loop.
+    // Should it leave the window open, the window is closed so no test can hang.
+    void runTest(std::function<void()> during)
+    {
+        testWindowRan = false;
+        leftOpen = false;
+        m_during = std::move(during);
+        QTimer starter;
+        starter.setSingleShot(true);
+        QObject::connect(&starter, &QTimer::timeout, form2.get(), [this] {
+            testWindowRan = true;
+            mainHiddenDuringTest = !form->isVisible();
+            m_during();
+            if (form2->isVisible()) {
+                form2->Timer1->stop();
+                form2->done(0);
+                leftOpen = true;
+            }
+        });
+        starter.start(0);
+        form->TestButton1Click();
+    }
+
+    void answerAllCorrectly()
+    {
+        for (int p = 1; p <= 20; ++p) {
+            form2->PClick(p);
+            const int code = correctCodeFor(form->TestQuestions[static_cast<size_t>(p)]);
+            for (char letter : {'A', 'B', 'C'}) {
+                if (IsAnswerMarked(code, letter))
+                    form2->ToggleAnswer(letter);
+            }
+        }
+    }
+
+    std::unique_ptr<TForm2> form2;
+    bool testWindowRan = false;
+    bool mainHiddenDuringTest = false;
+    bool leftOpen = false;
+    std::function<void()> m_during;
+};
+
+TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
+{
+    form->show();
+    runTest([&] {
+        EXPECT_TRUE(form2->isVisible());
+        EXPECT_TRUE(form2->Timer1->isActive());
+        EXPECT_EQ(form->SecondsLeft, 1800);
+        answerAllCorrectly();
+        for (int i = 0; i < 65; ++i)
+            form2->Timer1Timer();
+        form2->Button3Click();  // Yes
+        EXPECT_EQ(form2->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+        form2->Image2Click();  // closes without asking
+    });
+    ASSERT_TRUE(testWindowRan);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_TRUE(mainHiddenDuringTest);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dialogs.count(), 1);  // only the end-of-test question
+
+    // The draw: all regular questions, each in its group's block of positions.
+    std::set<int> drawn(form->TestQuestions.begin() + 1, form->TestQuestions.end());
+    EXPECT_EQ(drawn.size(), 20u);
+    for (int p = 1; p <= 20; ++p) {
+        const int n = form->TestQuestions[static_cast<size_t>(p)];
+        const GroupRange r = groupRange(form->GroupStarts, groupOfPosition(p));
+        EXPECT_TRUE(n >= r.low && n <= r.high) << "position " << p << " holds " << n;
+    }
+
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Wykorzystany czas: 1m 5s."));
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 0 (Dozwolone: 3)"));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("ZALICZONY"));
+}
+
+TEST_F(TestStartTest, TestRunningOutOfTimeReportsThirtyMinutes)
+{
+    runTest([&] {
+        for (int i = 0; i < 1800; ++i)
+            form2->Timer1Timer();
+        form2->Image2Click();
+    });
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(dialogs.count(), 0);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Wykorzystany czas: 30m 0s."));
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)"));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("NIE ZALICZONY"));
+}
+
+TEST_F(TestStartTest, BrokenOffTestIsReportedAsSuch)
+{
+    runTest([&] {
+        form2->ToggleAnswer('A');
+        for (int i = 0; i < 100; ++i)
+            form2->Timer1Timer();
+        dialogs.scriptAnswer(DialogAnswer::Yes);
+        form2->Image2Click();
+    });
+    EXPECT_FALSE(leftOpen);
+    EXPECT_FALSE(form->AnswersLocked);
+    EXPECT_EQ(form->ErrorCount, 0);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Brak danych dotyczących czasu trwania testu."));
+    EXPECT_TRUE(form->Label3->text().isEmpty());
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+}
+
+TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
+{
+    runTest([&] {
+        for (int p = 1; p <= 20; ++p) {
+            form2->PClick(p);
+            form2->ToggleAnswer('C');
+        }
+        form2->Button3Click();
+        form2->Image2Click();
+    });
+    ASSERT_TRUE(form->AnswersLocked);
+    // The learning window was used in between.
+    form->LearningMode = true;
+    form->ErrorCount = 0;
+
+    runTest([&] {
+        EXPECT_TRUE(form2->isVisible());  // not closed by the learning flag
+        EXPECT_FALSE(form->LearningMode);
+        EXPECT_FALSE(form->AnswersLocked);
+        EXPECT_EQ(form->ErrorCount, 0);
+        for (int p = 1; p <= 20; ++p) {
+            EXPECT_EQ(form->TestAnswers[static_cast<size_t>(p)], 0);
+            EXPECT_EQ(form2->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
+            EXPECT_TRUE(form2->Od[static_cast<size_t>(p)]->text().isEmpty());
+        }
+        EXPECT_TRUE(form2->Podsumowanie1->text().isEmpty());
+        EXPECT_TRUE(form2->Button3->isVisibleTo(form2.get()));
+        dialogs.scriptAnswer(DialogAnswer::Yes);
+        form2->Image2Click();
+    });
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+}
+
+TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
+{
+    const struct {
+        const char* name;
+        GroupStartArray starts;
+        const char* group;
+    } cases[] = {
+        {"too few questions", {12, 15, 17, 22, 25, 29, 31}, "Egzamin praktyczny"},
+        {"starts not ascending", {12, 15, 18, 22, 29, 25, 31}, "Ruch drogowy"},
+        {"last group short", {12, 15, 18, 22, 25, 30, 31}, "Znaki drogowe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        form->GroupStarts = c.starts;
+        form->Label2->setText(QStringLiteral("brak danych"));
+        runTest([] {});
+        EXPECT_FALSE(testWindowRan);
+        EXPECT_FALSE(leftOpen);
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
+        EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8(c.group))) << dialogs.last().text.toStdString();
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("brak danych"));
+    }
+}
+
+} // namespace
