@@ -2,14 +2,13 @@
 // (the splash adds 940 ms by design): splash, main window with its whole start-up
 // (working copy, database version, status report against a closed port,
 // configuration), the other three windows, the main window shown and painted.
-#include "windows/main/AppContext.h"
-#include "windows/main/TForm1.h"
-#include "windows/main/TSplash.h"
-#include "windows/learning/TForm4.h"
-#include "windows/online/TForm5.h"
+#include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ModalWindows.h"
 #include "widgets/System.h"
-#include "windows/test/TForm2.h"
+#include "windows/main/AppContext.h"
+#include "windows/main/Program.h"
+#include "windows/main/TForm1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +45,8 @@ void BM_StartupToMainWindow(benchmark::State& state)
 
     NoWaitSystem system;
     AnswerOk dialogs;
+    qm::QtModalWindows modal;
+    qm::NetworkService network;
     for (auto _ : state) {
         qm::AppContext context;
         context.settings.programDir = programDir;
@@ -53,30 +54,18 @@ void BM_StartupToMainWindow(benchmark::State& state)
         context.settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
         context.settings.websiteUrl = QStringLiteral("http://127.0.0.1:9");
         context.dialogs = &dialogs;
+        context.modal = &modal;
         context.system = &system;
+        context.network = &network;
 
-        auto splash = std::make_unique<qm::TSplash>(system);
-        splash->FormCreate();
-        splash->show();
-        splash->repaint();
-        auto form1 = std::make_unique<qm::TForm1>(context);
-        context.form1 = form1.get();
-        context.state = form1.get();
-        if (!form1->FormCreate(std::nullopt)) {
+        qm::Program program(context);
+        if (!program.start(std::nullopt)) {
             state.SkipWithError("start-up failed");
             break;
         }
-        auto form2 = std::make_unique<qm::TForm2>(context);
-        context.form2 = form2.get();
-        auto form4 = std::make_unique<qm::TForm4>(context);
-        context.form4 = form4.get();
-        auto form5 = std::make_unique<qm::TForm5>(context);
-        context.form5 = form5.get();
-        splash.reset();
-        form1->show();
-        form1->repaint();
+        program.mainWindow()->repaint();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form1->QuestionCount);
+        benchmark::DoNotOptimize(program.mainWindow()->state().QuestionCount);
     }
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -2,6 +2,9 @@
 
 #include "base/IniFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace qm {
 
 const std::array<QString, 3> kTipTexts = {
@@ -49,6 +52,23 @@ QString adDownloadPath(const QString& tempDir, int number)
 QString adPicturePath(const QString& tempDir, int number)
 {
     return tempDir + QStringLiteral("ad") + QString::number(number) + QStringLiteral(".jpg");
+}
+
+QString settleAdPicture(bool downloaded, const QString& downloadPath, const QString& picturePath)
+{
+    const qint64 size = QFileInfo(downloadPath).size();  // 0 for a missing file
+    if (downloaded && size > 0) {
+        // QFile::copy never overwrites; the copy's outcome is not examined, the
+        // picture file is simply shown as it is.
+        QFile::remove(picturePath);
+        QFile::copy(downloadPath, picturePath);
+        return picturePath;
+    }
+    // Part of the picture arrived before the transfer broke off: the copy of the
+    // last complete download still serves.
+    if (size > 0 && QFileInfo::exists(picturePath))
+        return picturePath;
+    return QString();
 }
 
 } // namespace qm

@@ -39,4 +39,10 @@ std::int16_t adOffsetFromInteger(int value);
 QString adDownloadPath(const QString& tempDir, int number);
 QString adPicturePath(const QString& tempDir, int number);
 
+// After a picture download: which picture file to show, or the empty text for none
+// (the notice). A complete, non-empty download replaces the picture file and is
+// shown; a download that broke off after part of the picture arrived falls back to
+// the picture file of an earlier showing.
+QString settleAdPicture(bool downloaded, const QString& downloadPath, const QString& picturePath);
+
 } // namespace qm

@@ -1,6 +1,5 @@
 #include "widgets/PicturePanel.h"
 
-#include <QDialog>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -92,37 +91,32 @@ bool PicturePanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-
-class EnlargedPicture : public QDialog {
-public:
-    EnlargedPicture(const QImage& image, QWidget* parent)
-        : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
-    {
-        setObjectName(QStringLiteral("EnlargedPicture"));
-        setAccessibleName(QStringLiteral("Powiększona ilustracja"));
-        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-        const QSize avail = screen ? screen->availableGeometry().size() * 0.95 : QSize(800, 600);
-        auto* label = new QLabel(this);
-        label->setPixmap(QPixmap::fromImage(image.scaled(avail, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(label);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent*) override { accept(); }
-};
-
-} // namespace
-
-void showEnlargedPicture(const QImage& image, QWidget* parent)
+QImage loadJpegPicture(const QString& path)
 {
-    if (image.isNull())
-        return;
-    EnlargedPicture view(image, parent);
-    view.exec();  // Esc closes a QDialog by itself.
+    QImageReader reader(path, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+EnlargedPicture::EnlargedPicture(const QImage& image, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setObjectName(QStringLiteral("EnlargedPicture"));
+    setAccessibleName(QStringLiteral("Powiększona ilustracja"));
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize avail = screen ? screen->availableGeometry().size() * 0.95 : QSize(800, 600);
+    auto* label = new QLabel(this);
+    label->setPixmap(QPixmap::fromImage(image.scaled(avail, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    setCursor(Qt::PointingHandCursor);
+    // Esc closes a QDialog by itself.
+}
+
+void EnlargedPicture::mouseReleaseEvent(QMouseEvent*)
+{
+    accept();
 }
 
 } // namespace qm

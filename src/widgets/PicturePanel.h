@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -41,8 +42,19 @@ private:
     QImage m_image;
 };
 
-// Shows a picture enlarged to fit the screen in a window of its own, closed by a
-// click or Esc.
-void showEnlargedPicture(const QImage& image, QWidget* parent);
+// Loads a JPEG picture; a null image when the file is missing or no readable JPEG
+// (a PNG that merely carries the .jpg name counts as unreadable).
+QImage loadJpegPicture(const QString& path);
+
+// A picture enlarged to fit the screen, in a window of its own that a click or
+// Esc closes. Opened modally over the window whose picture was clicked.
+class EnlargedPicture : public QDialog {
+    Q_OBJECT
+public:
+    EnlargedPicture(const QImage& image, QWidget* parent);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
 
 } // namespace qm

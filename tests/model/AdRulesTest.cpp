@@ -3,6 +3,10 @@
 #include "base/Ansi.h"
 #include "base/IniFile.h"
 
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -46,6 +50,38 @@ TEST(AdRules, RecordWithLineBarsAndDefaults)
     const AdRecord missing = readAdRecord(ini, 3);
     EXPECT_TRUE(missing.text.isEmpty());
     EXPECT_TRUE(missing.url.isEmpty());
+}
+
+// Which picture file an advertisement shows after its download.
+TEST(AdRules, PictureToShowAfterADownload)
+{
+    const struct {
+        const char* name;
+        bool downloaded;
+        QByteArray arrived;       // what the download left behind
+        QByteArray earlier;       // the picture file of an earlier showing, if any
+        bool shown;
+        QByteArray pictureAfter;  // the picture file afterwards
+    } cases[] = {
+        {"complete download replaces the picture", true, "nowy", "stary", true, "nowy"},
+        {"first complete download", true, "nowy", {}, true, "nowy"},
+        {"broken off keeps the earlier picture", false, "no", "stary", true, "stary"},
+        {"broken off without an earlier picture", false, "no", {}, false, {}},
+        {"nothing arrived", false, {}, "stary", false, "stary"},
+        {"empty reply", true, {}, "stary", false, "stary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString download = dir.filePath("ad1d.jpg");
+        const QString picture = dir.filePath("ad1.jpg");
+        if (!c.arrived.isNull())
+            test::writeFile(download, c.arrived);
+        if (!c.earlier.isNull())
+            test::writeFile(picture, c.earlier);
+        EXPECT_EQ(settleAdPicture(c.downloaded, download, picture), c.shown ? picture : QString());
+        EXPECT_EQ(test::readFile(picture), c.pictureAfter);
+    }
 }
 
 } // namespace

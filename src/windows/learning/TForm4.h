@@ -1,11 +1,6 @@
 #pragma once
 
-#include "windows/main/AppContext.h"
-
 #include <QDialog>
-#include <QImage>
-
-#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -15,19 +10,22 @@ class QPushButton;
 namespace qm {
 
 class DragBackground;
+class ErrorReport;
 class ImageButton;
 class PicturePanel;
+class QuestionView;
 class ReadOnlyMemo;
+struct AppContext;
 struct MainState;
 
 // The learning window: every question of the database, browsable by number and by
-// group, with the answer check and the question's remark. Created once at program
-// start, after the main window has loaded the question count, and shown modally
-// by the main window; closing hides it for the next opening.
+// group, with the answer check and the question's remark. Made once at program
+// start, after the main window has loaded the question count, and opened by the
+// learning session; closing hides it for the next opening.
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(AppContext& context);
+    TForm4(AppContext& context, MainState& state, ErrorReport& reports);
     ~TForm4() override;
 
     // Fills the question list from the loaded question count. Runs once, from the
@@ -54,39 +52,36 @@ public:
     void Image2Click();
     void Image3Click();
 
-    // How an enlarged question picture is shown; tests replace it to avoid a modal view.
-    std::function<void(const QImage&)> showEnlarged;
-
     // Controls, named as in the window's design.
-    DragBackground* Image1 = nullptr;
-    ImageButton* Image2 = nullptr;
-    QLabel* MainTitle = nullptr;
-    QLabel* Label19 = nullptr;
-    QLabel* InfoBox = nullptr;
-    ImageButton* Image3 = nullptr;
-    PicturePanel* FotoPanel = nullptr;
-    ReadOnlyMemo* Question = nullptr;
-    QPushButton* OdpowiedzA = nullptr;
-    QPushButton* OdpowiedzB = nullptr;
-    QPushButton* OdpowiedzC = nullptr;
-    ReadOnlyMemo* Ans1 = nullptr;
-    ReadOnlyMemo* Ans2 = nullptr;
-    ReadOnlyMemo* Ans3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QLabel* Zz01 = nullptr;
-    QLabel* Od01 = nullptr;
-    QLabel* Podsumowanie1 = nullptr;
-    QLabel* InfoText = nullptr;
-    QFrame* ExpBox = nullptr;
-    ReadOnlyMemo* ExpTxt = nullptr;
-    QPushButton* BCofnij = nullptr;
-    QPushButton* BDalej = nullptr;
-    QPushButton* Button3 = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
+    DragBackground* Image1 = nullptr;    // background with the title, drags the window
+    ImageButton* Image2 = nullptr;       // "ZAMKNIJ": leave the learning mode
+    QLabel* MainTitle = nullptr;         // "Tryb nauki"
+    QLabel* Label19 = nullptr;           // "Aktualne pytanie:"
+    QLabel* InfoBox = nullptr;           // number of the question on show
+    ImageButton* Image3 = nullptr;       // report an error in this question
+    PicturePanel* FotoPanel = nullptr;   // the question's picture
+    ReadOnlyMemo* Question = nullptr;    // the question's text
+    QPushButton* OdpowiedzA = nullptr;   // mark answer A
+    QPushButton* OdpowiedzB = nullptr;   // mark answer B
+    QPushButton* OdpowiedzC = nullptr;   // mark answer C
+    ReadOnlyMemo* Ans1 = nullptr;        // answer A's text
+    ReadOnlyMemo* Ans2 = nullptr;        // answer B's text
+    ReadOnlyMemo* Ans3 = nullptr;        // answer C's text
+    QLabel* Label1 = nullptr;            // "Zaznaczona odpowiedź:"
+    QFrame* Panel2 = nullptr;            // white panel with the marked and the correct answer
+    QLabel* Zz01 = nullptr;              // the marked answer
+    QLabel* Od01 = nullptr;              // the correct answer, after a wrong check
+    QLabel* Podsumowanie1 = nullptr;     // "DOBRZE" or "BŁĄD!"
+    QLabel* InfoText = nullptr;          // the reminder to mark an answer first
+    QFrame* ExpBox = nullptr;            // the remark box, after a wrong check
+    ReadOnlyMemo* ExpTxt = nullptr;      // the remark
+    QPushButton* BCofnij = nullptr;      // previous question
+    QPushButton* BDalej = nullptr;       // next question
+    QPushButton* Button3 = nullptr;      // "Sprawdź odpowiedź"
+    QLabel* Label2 = nullptr;            // "Skocz do pytań z grupy:"
+    QComboBox* ComboBox1 = nullptr;      // the six groups
+    QLabel* Label3 = nullptr;            // "Skocz do pytania nr.:"
+    QComboBox* ComboBox2 = nullptr;      // every question by number
 
 public slots:
     // Esc and the window manager's close end up here: they ask like the close image.
@@ -94,17 +89,15 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    // Left/Right and Page Up/Page Down move like the two navigation buttons.
-    bool navigateByKey(int key);
-    void setLetterColours(int answerCode);
-    MainState& state() const;
+    void showEnlargedPicture();
 
     AppContext& m_context;
+    MainState& m_state;
+    ErrorReport& m_reports;
+    QuestionView* m_view = nullptr;
 };
 
 } // namespace qm

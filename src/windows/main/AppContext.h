@@ -5,25 +5,20 @@
 namespace qm {
 
 class Dialogs;
+class ModalWindows;
+class NetworkService;
 class System;
-struct MainState;
-class TForm1;
-class TForm2;
-class TForm4;
-class TForm5;
 
-// What every window needs from outside itself: the settings, the message-box and
-// system seams, the shared main-window state and the other windows. The program
-// fills it in the start-up; tests fill it with fakes and a plain MainState.
+// What every window and controller needs from outside the program: the settings
+// and the seams to the message boxes, the modal windows, the system and the
+// network. The start-up fills it with the real ones; tests with fakes, a
+// temporary folder and a loopback server.
 struct AppContext {
     Settings settings;
     Dialogs* dialogs = nullptr;
+    ModalWindows* modal = nullptr;
     System* system = nullptr;
-    MainState* state = nullptr;
-    TForm1* form1 = nullptr;
-    TForm2* form2 = nullptr;
-    TForm4* form4 = nullptr;
-    TForm5* form5 = nullptr;
+    NetworkService* network = nullptr;
 };
 
 } // namespace qm

@@ -1,29 +1,22 @@
 #include "windows/main/Startup.h"
 
-#include "windows/main/AppContext.h"
-#include "widgets/Fonts.h"
-#include "windows/main/TForm1.h"
-#include "windows/main/TSplash.h"
-#include "windows/learning/TForm4.h"
-#include "windows/online/TForm5.h"
-#include "widgets/Dialogs.h"
 #include "base/SingleInstance.h"
+#include "network/NetworkService.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Fonts.h"
+#include "widgets/ModalWindows.h"
 #include "widgets/System.h"
-#include "windows/test/TForm2.h"
+#include "windows/main/AppContext.h"
+#include "windows/main/Program.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include <exception>
-#include <memory>
 #include <optional>
 
 namespace qm {
-
-namespace {
-
-} // namespace
 
 void configureApplication(QApplication& app)
 {
@@ -57,10 +50,14 @@ int runQuizmaro(int argc, char** argv)
     }
 
     RealSystem system;
+    QtModalWindows modal;
+    NetworkService network;
     AppContext context;
     context.settings = Settings::fromEnvironment(QCoreApplication::applicationDirPath());
     context.dialogs = &dialogs;
+    context.modal = &modal;
     context.system = &system;
+    context.network = &network;
 
     std::optional<QString> argument;
     const QStringList args = QCoreApplication::arguments();
@@ -68,37 +65,9 @@ int runQuizmaro(int argc, char** argv)
         argument = args.at(1);
 
     try {
-        auto splash = std::make_unique<TSplash>(system);
-        splash->FormCreate();
-        splash->show();
-        splash->repaint();
-        splash->setProgress(30);
-        system.sleepMs(100);
-
-        // The order matters: the learning window fills its question list from the
-        // count that the main window's start-up loads.
-        auto form1 = std::make_unique<TForm1>(context);
-        context.form1 = form1.get();
-        context.state = form1.get();
-        if (!form1->FormCreate(argument))
+        Program program(context);
+        if (!program.start(argument))
             return 0;
-        auto form2 = std::make_unique<TForm2>(context);
-        context.form2 = form2.get();
-        auto form4 = std::make_unique<TForm4>(context);
-        context.form4 = form4.get();
-        auto form5 = std::make_unique<TForm5>(context);
-        context.form5 = form5.get();
-
-        splash->setProgress(95);
-        system.sleepMs(120);
-        system.processEvents();
-        splash->setProgress(100);
-        system.sleepMs(700);
-        splash->hide();
-        splash->close();
-        splash.reset();
-
-        form1->show();
         QApplication::exec();
         // Closing the main window ends the process before this point.
         system.exitProcess(0);

@@ -1,91 +1,53 @@
 #include "windows/main/TForm1.h"
 
-#include "widgets/Artwork.h"
-#include "widgets/Fonts.h"
-#include "base/WorkingCopy.h"
-#include "widgets/Dialogs.h"
+#include "base/Installation.h"
 #include "base/IniFile.h"
-#include "widgets/System.h"
 #include "base/TempDir.h"
+#include "base/WorkingCopy.h"
+#include "model/StartupRules.h"
+#include "widgets/Artwork.h"
+#include "widgets/BalloonHint.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
 #include "widgets/DragBackground.h"
+#include "widgets/Fonts.h"
 #include "widgets/ImageButton.h"
 #include "widgets/LinkLabel.h"
+#include "widgets/System.h"
+#include "windows/learning/LearningSession.h"
+#include "windows/main/AppContext.h"
+#include "windows/online/AdRotation.h"
+#include "windows/online/ErrorReport.h"
+#include "windows/test/TestSession.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
-#include <pwd.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace qm {
 
-const QString kWelcomeText = QStringLiteral(
-    "INFOBOX? To absolutna nowość w programie Quizmaro 2012 - dzięki niemu zawsze dowiesz się o ważnych zmianach.\n"
-    "Przy każdej aktualizacji otrzymujesz informację o najważniejszych modyfikacjach w programie czy bazie pytań.\n"
-    "Pamiętaj, by być zawsze na bierząco - systematycznie aktualizuj bazę danych programu oraz zawsze\n"
-    "staraj się korzystać z Quizmaroa 2012 posiadając aktywne połączenie z internetem.");
+namespace {
 
-QString missingNamedDatabaseMessage(const QString& website)
+// The whole desktop, all screens together.
+QSize desktopSize()
 {
-    return QStringLiteral(
-               "Brak wskazanego pliku bazy danych!\n\nUruchomienie programu jest w takiej sytuacji niemożliwe.\n"
-               "Upewnij się że skrót do programu wskazuje poprawnie na plik bazy danych i czy program ma do niego "
-               "dostęp (uprawnienia odczytu). Jeśli problem nadal występuje, zainstaluj ponownie plik bazy danych "
-               "lub powiadom pomoc techniczną.\n\nWięcej info: ")
-        + website;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry().size() : QSize();
 }
 
-QString missingDefaultDatabaseMessage(const QString& website)
-{
-    return QStringLiteral(
-               "Brak pliku bazy danych (plik: baza.db)!\n\nUruchomienie programu jest w takiej sytuacji niemożliwe.\n"
-               "Sprawdź czy masz połączenie z internetem i kliknij OK, program spróbuje samodzielnie pobrać "
-               "podstawową bazę danych i naprawić problem. Jeśli operacja się nie powiedzie, zainstaluj program "
-               "ponownie lub powiadom pomoc techniczną.\n\nWięcej info: ")
-        + website;
-}
-
-QString makeInstallationId()
-{
-    QByteArray machine;
-    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        QFile f(QString::fromLatin1(path));
-        if (f.open(QIODevice::ReadOnly)) {
-            machine = f.readAll().trimmed();
-            if (!machine.isEmpty())
-                break;
-        }
-    }
-    if (machine.isEmpty())
-        machine = QSysInfo::machineHostName().toUtf8();
-    // The salt keeps the identifier from matching the machine id used elsewhere;
-    // the hash keeps both the machine id and the user id unreadable from it.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayLiteral("Quizmaro2012/installation/"));
-    hash.addData(machine);
-    hash.addData(QByteArrayLiteral("/"));
-    hash.addData(QByteArray::number(::getuid()));
-    return QString::fromLatin1(hash.result().toHex().left(32).toUpper());
-}
-
-QString loginName()
-{
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
+} // namespace
 
 TForm1::TForm1(AppContext& context)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_context(context)
+    , m_update(context, m_state)
+    , m_recovery(context, m_state)
+    , m_statusReport(context, m_state)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quizmaro LS"));
@@ -94,6 +56,9 @@ TForm1::TForm1(AppContext& context)
     setFont(tahomaPx(11));
     buildControls();
 
+    // The rotation keeps a picture download in flight between ticks, so it lives in
+    // an object of its own.
+    m_rotator = new AdRotator(m_state, *m_context.network, InfoBox, AdImage, this);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(15000);
@@ -135,13 +100,9 @@ void TForm1::buildControls()
          artwork::textButton({126, 32}, QStringLiteral("ZAKOŃCZ"), false),
          artwork::textButton({126, 32}, QStringLiteral("ZAKOŃCZ"), true)},
     };
-    for (const ButtonDef& def : buttons) {
-        auto* b = new ImageButton(QString::fromLatin1(def.name), this);
-        b->setPictures(def.normal, def.highlighted);
-        b->move(def.place.topLeft());
-        b->setHint(def.hint);
-        *def.button = b;
-    }
+    for (const ButtonDef& def : buttons)
+        *def.button = controls::imageButton(this, QString::fromLatin1(def.name), def.place.topLeft(), def.normal,
+                                            def.highlighted, def.hint);
     // The first button is a sensible place for the keyboard to start.
     Image2->setFocus();
     connect(Image2, &QAbstractButton::clicked, this, &TForm1::TestButton1Click);
@@ -152,15 +113,7 @@ void TForm1::buildControls()
     connect(Image5, &QAbstractButton::clicked, this, &TForm1::Image5Click);
 
     auto makeLabel = [this](const char* name, QRect place, const QString& text, QColor colour, bool bold) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(place);
-        l->setFont(tahomaPx(11, bold));
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, colour);
-        l->setPalette(pal);
-        l->setAttribute(Qt::WA_TranslucentBackground);
-        return l;
+        return controls::label(this, QString::fromLatin1(name), place, text, tahomaPx(11, bold), colour);
     };
     const QColor lightGrey(223, 223, 223);
     Label1 = makeLabel("Label1", {120, 97, 280, 15}, QStringLiteral("Szczegóły ostatniego testu:"), Qt::white, true);
@@ -200,37 +153,33 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
         endProgram();
         return false;
     }
-    WorkingCopyPath = temp + QStringLiteral("e_database.dbx");
+    m_state.WorkingCopyPath = temp + QStringLiteral("e_database.dbx");
+    m_state.DatabasePath = databasePathFor(settings.programDir, argument);
 
-    DatabasePath = settings.programDir + QStringLiteral("baza.db");
-    if (argument) {
-        // An absolute path names the file itself; a relative one is taken from the
-        // program's directory, as a shortcut made for the installed program expects.
-        DatabasePath = QDir::isAbsolutePath(*argument) ? *argument : settings.programDir + *argument;
-    }
-
-    const QFileInfo database(DatabasePath);
-    if (database.exists() && !database.isDir()) {
-        WriteWorkingCopy(DatabasePath, WorkingCopyPath);
+    if (isDatabaseFile(m_state.DatabasePath)) {
+        WriteWorkingCopy(m_state.DatabasePath, m_state.WorkingCopyPath);
     } else if (argument) {
         dialogs.warning(this, missingNamedDatabaseMessage(settings.websiteUrl));
         endProgram();
         return false;
     } else {
-        RecoverDatabase();
+        m_recovery.run(this);
         endProgram();
         return false;
     }
 
-    InstallationId = makeInstallationId();
-    UserName = loginName();
+    m_state.InstallationId = makeInstallationId();
+    m_state.UserName = loginName();
     {
-        const IniFile ini(WorkingCopyPath);
-        DatabaseVersion = readDatabaseVersion(ini);
+        const IniFile ini(m_state.WorkingCopyPath);
+        m_state.DatabaseVersion = readDatabaseVersion(ini);
     }
-    SoftwareVersion = kSoftwareVersion;
+    m_state.SoftwareVersion = kSoftwareVersion;
 
-    SendStatusReport();
+    // Blocks the start-up for at most the request's time limits; a failed report
+    // is silent and the program starts as usual.
+    if (const std::optional<Notice> notice = m_statusReport.send())
+        showNotice(*notice);
 
     if (!LoadConfiguration())
         return false;
@@ -241,27 +190,85 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
 
 bool TForm1::LoadConfiguration()
 {
-    GroupStarts.fill(0);
+    m_state.GroupStarts.fill(0);
     DatabaseConfig config;
     {
-        const IniFile ini(WorkingCopyPath);
+        const IniFile ini(m_state.WorkingCopyPath);
         config = readDatabaseConfig(ini);
         // One scan of the whole copy now, while the splash is up, spares every
         // later display the scan from the top of the file to its question.
         ini.indexAll();
     }
-    GroupStarts = config.groupStarts;
-    QuestionCount = config.questionCount;
-    Label4->setText(QStringLiteral("Pytań w bazie: ") + QString::number(QuestionCount));
-    AdCount = config.adCount;
-    AdIndex = 0;
+    m_state.GroupStarts = config.groupStarts;
+    m_state.QuestionCount = config.questionCount;
+    Label4->setText(QStringLiteral("Pytań w bazie: ") + QString::number(m_state.QuestionCount));
+    m_state.AdCount = config.adCount;
+    m_state.AdIndex = 0;
 
-    if (isDatabaseDamaged(config, DatabaseVersion)) {
+    if (isDatabaseDamaged(config, m_state.DatabaseVersion)) {
         m_context.dialogs->warning(this, kDamagedDatabaseMessage);
         endProgram();
         return false;
     }
     return true;
+}
+
+void TForm1::showNotice(Notice notice)
+{
+    if (!BalloonHint1)
+        BalloonHint1 = new BalloonHint(this);
+    BalloonHint1->setTitle(kAppTitle);
+    BalloonHint1->setDescription(noticeDescription(notice, m_context.settings.websiteUrl));
+    BalloonHint1->showAt(noticeTipPoint(notice, desktopSize()));
+}
+
+void TForm1::TestButton1Click()
+{
+    if (!m_modes.test)
+        return;
+    if (const std::optional<TestSummary> summary = m_modes.test->run(*this))
+        showTestSummary(*summary);
+}
+
+void TForm1::showTestSummary(const TestSummary& summary)
+{
+    Label2->setText(summary.timeUsed);
+    Label3->setText(summary.errors);
+    Label4->setText(summary.verdict);
+}
+
+void TForm1::Image3Click()
+{
+    if (m_modes.learning)
+        m_modes.learning->run(*this);
+}
+
+void TForm1::Image7Click()
+{
+    // A new database takes effect at the next start: closing the main window ends
+    // the program.
+    if (m_update.run(this, [this](bool waiting) { showUpdateWaiting(waiting); }))
+        close();
+}
+
+void TForm1::showUpdateWaiting(bool waiting)
+{
+    // The menu gives way to the waiting text, and the window takes no input.
+    for (ImageButton* image : {Image2, Image3, Image6, Image7, Image8})
+        image->setVisible(!waiting);
+    Label5->setVisible(waiting);
+    setEnabled(!waiting);
+}
+
+void TForm1::Image8Click()
+{
+    if (m_modes.reports)
+        m_modes.reports->openGeneral(this);
+}
+
+void TForm1::Timer2Timer()
+{
+    m_rotator->tick();
 }
 
 void TForm1::AuthLabel1Click()

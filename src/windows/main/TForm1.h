@@ -1,7 +1,11 @@
 #pragma once
 
-#include "windows/main/AppContext.h"
 #include "model/MainState.h"
+#include "model/OnlineRules.h"
+#include "model/TestRules.h"
+#include "windows/online/DatabaseUpdate.h"
+#include "windows/online/Recovery.h"
+#include "windows/online/StatusReport.h"
 
 #include <QWidget>
 
@@ -12,19 +16,37 @@ class QTimer;
 
 namespace qm {
 
+class AdRotator;
 class BalloonHint;
 class DragBackground;
+class ErrorReport;
 class ImageButton;
+class LearningSession;
 class LinkLabel;
+class TestSession;
+struct AppContext;
 
-// The main window. It owns the main-window state (the MainState fields) that the
-// test, learning and report windows share, runs the whole start-up in FormCreate,
-// and carries the image menu. Closing it, by any means, ends the process.
-class TForm1 : public QWidget, public MainState {
+// The main window. It holds the main-window state that the test, learning and
+// report windows share, runs the whole start-up in FormCreate, and carries the
+// image menu, whose handlers hand each action to its subsystem. Closing it, by
+// any means, ends the process.
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(AppContext& context);
     ~TForm1() override;
+
+    // The main-window state, shared by every window.
+    MainState& state() { return m_state; }
+    const MainState& state() const { return m_state; }
+
+    // The subsystems whose windows are made after the main window's start-up.
+    struct Modes {
+        TestSession* test = nullptr;
+        LearningSession* learning = nullptr;
+        ErrorReport* reports = nullptr;
+    };
+    void setModes(const Modes& modes) { m_modes = modes; }
 
     // The start-up: temporary directory, database path, working copy, database
     // version, status report, configuration. Returns false when the program has
@@ -38,7 +60,7 @@ public:
     // false when it ended the program.
     bool LoadConfiguration();
 
-    // Menu handlers. Those of other subsystems live with their subsystem.
+    // Menu handlers.
     void TestButton1Click();  // test mode
     void Image3Click();       // learning mode
     void Image7Click();       // database update
@@ -47,31 +69,24 @@ public:
     void Image5Click();       // end of the program
     void Timer2Timer();       // advertisements and tips
 
-    // Start-up pieces of the online subsystem: the recovery download of a missing
-    // database (always ends the program) and the status report.
-    void RecoverDatabase();
-    void SendStatusReport();
-
-    AppContext& context() { return m_context; }
-
     // Controls, named as in the window's design.
-    DragBackground* Image1 = nullptr;
-    ImageButton* Image2 = nullptr;  // test
-    ImageButton* Image3 = nullptr;  // learning
-    ImageButton* Image7 = nullptr;  // update
-    ImageButton* Image6 = nullptr;  // help
-    ImageButton* Image8 = nullptr;  // error report
-    ImageButton* Image5 = nullptr;  // exit
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* InfoBox = nullptr;
-    QLabel* AdImage = nullptr;
-    LinkLabel* AuthLabel1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    BalloonHint* BalloonHint1 = nullptr;  // created by the status report when needed
+    DragBackground* Image1 = nullptr;  // the background, drags the window
+    ImageButton* Image2 = nullptr;     // "TEST"
+    ImageButton* Image3 = nullptr;     // "NAUKA"
+    ImageButton* Image7 = nullptr;     // database update
+    ImageButton* Image6 = nullptr;     // help page
+    ImageButton* Image8 = nullptr;     // error report
+    ImageButton* Image5 = nullptr;     // "ZAKOŃCZ"
+    QLabel* Label1 = nullptr;          // "Szczegóły ostatniego testu:"
+    QLabel* Label2 = nullptr;          // last test: time used
+    QLabel* Label3 = nullptr;          // last test: errors
+    QLabel* Label4 = nullptr;          // last test: verdict; after the start-up, the question count
+    QLabel* Label5 = nullptr;          // "Aktualizacja w toku... Proszę czekać!"
+    QLabel* InfoBox = nullptr;         // the information line: advertisements and tips
+    QLabel* AdImage = nullptr;         // the advertisement's picture
+    LinkLabel* AuthLabel1 = nullptr;   // the maker's web site, opens the help page
+    QTimer* Timer2 = nullptr;          // the rotation of the information line, every 15 s
+    BalloonHint* BalloonHint1 = nullptr;  // the start-up notice, made when needed
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,22 +95,18 @@ protected:
 private:
     void buildControls();
     void endProgram();
+    void showTestSummary(const TestSummary& summary);
+    void showUpdateWaiting(bool waiting);
+    void showNotice(Notice notice);
 
     AppContext& m_context;
+    MainState m_state;
+    Modes m_modes;
+    DatabaseUpdate m_update;
+    Recovery m_recovery;
+    StatusReport m_statusReport;
+    AdRotator* m_rotator = nullptr;
     bool m_centred = false;
 };
-
-// Texts of the start-up.
-inline const QString kNoTempDirMessage =
-    QStringLiteral("Brak dostępu do katalogu tymczasowego!\nUruchom program z uprawnieniami administratora systemu.");
-QString missingNamedDatabaseMessage(const QString& website);
-QString missingDefaultDatabaseMessage(const QString& website);
-extern const QString kWelcomeText;
-
-// A stable identifier of this machine and user that reveals neither: a salted hash
-// of the machine id and the user id.
-QString makeInstallationId();
-// The login name, possibly empty.
-QString loginName();
 
 } // namespace qm

@@ -4,12 +4,45 @@
 #include "widgets/Fonts.h"
 #include "widgets/System.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace qm {
+
+namespace {
+
+// Ends a wait once a window is on screen.
+class ExposeWatcher : public QObject {
+public:
+    ExposeWatcher(QWindow* window, QEventLoop& loop)
+        : m_window(window)
+        , m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The window knows it is exposed once the event has been handled.
+        if (event->type() == QEvent::Expose)
+            QTimer::singleShot(0, &m_loop, [this] {
+                if (m_window->isExposed())
+                    m_loop.quit();
+            });
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    QEventLoop& m_loop;
+};
+
+} // namespace
 
 TSplash::TSplash(System& system)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -66,6 +99,21 @@ void TSplash::FormCreate()
 {
     m_system.sleepMs(20);
     m_system.processEvents();
+}
+
+void TSplash::showPainted()
+{
+    show();
+    // The window system maps a new window in its own time, and until the window is
+    // exposed a repaint draws nothing. The wait is bounded, so a window system that
+    // never reports the splash cannot hold the start-up.
+    if (QWindow* window = windowHandle(); window && !window->isExposed()) {
+        QEventLoop loop;
+        ExposeWatcher watcher(window, loop);
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    repaint();
 }
 
 void TSplash::setProgress(int value)

@@ -18,6 +18,9 @@ public:
 
     // Waits 20 ms, then lets pending window messages run once.
     void FormCreate();
+    // Shows the splash and returns once it is on screen and painted, so that the
+    // start-up work that follows never runs behind a blank window.
+    void showPainted();
     void setProgress(int value);
 
     QLabel* Image1 = nullptr;

@@ -3,48 +3,27 @@
 #include "model/AdRules.h"
 #include "model/MainState.h"
 #include "network/Http.h"
+#include "network/NetworkService.h"
 #include "base/IniFile.h"
+#include "widgets/PicturePanel.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace qm {
-
-QImage loadJpegPicture(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return QImage();
-    QImageReader reader(path, "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
 
 QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QString& picturePath)
 {
     const bool downloaded = DownloadFile(url, downloadPath);
-    const qint64 size = QFileInfo(downloadPath).size();  // 0 for a missing file
-    if (downloaded && size > 0) {
-        // QFile::copy never overwrites; the copy's outcome is not examined, the
-        // picture file is simply shown as it is.
-        QFile::remove(picturePath);
-        QFile::copy(downloadPath, picturePath);
-        return loadJpegPicture(picturePath);
-    }
-    // Part of the picture arrived before the transfer broke off: the copy of the
-    // last complete download still serves.
-    if (size > 0 && QFileInfo::exists(picturePath))
-        return loadJpegPicture(picturePath);
-    return QImage();
+    const QString shown = settleAdPicture(downloaded, downloadPath, picturePath);
+    return shown.isEmpty() ? QImage() : loadJpegPicture(shown);
 }
 
-AdRotator::AdRotator(MainState& state, QLabel* infoBox, QLabel* adImage, QObject* parent)
+AdRotator::AdRotator(MainState& state, NetworkService& network, QLabel* infoBox, QLabel* adImage, QObject* parent)
     : QObject(parent)
     , m_state(state)
+    , m_network(network)
     , m_infoBox(infoBox)
     , m_adImage(adImage)
     , m_watcher(new QFutureWatcher<QImage>(this))
@@ -103,8 +82,10 @@ void AdRotator::showAdvertisement()
         return;
     const QString tempDir = m_state.tempDir();
     m_downloading = true;
-    m_watcher->setFuture(QtConcurrent::run(fetchAdPicture, record.url, adDownloadPath(tempDir, number),
-                                           adPicturePath(tempDir, number)));
+    m_watcher->setFuture(m_network.run([url = record.url, download = adDownloadPath(tempDir, number),
+                                        picture = adPicturePath(tempDir, number)] {
+        return fetchAdPicture(url, download, picture);
+    }));
 }
 
 void AdRotator::pictureArrived()

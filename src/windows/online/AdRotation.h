@@ -11,16 +11,11 @@ template <typename T> class QFutureWatcher;
 
 namespace qm {
 
+class NetworkService;
 struct MainState;
 
-// Loads a JPEG picture; a null image when the file is missing or no readable JPEG
-// (a PNG that merely carries the .jpg name counts as unreadable).
-QImage loadJpegPicture(const QString& path);
-
-// Downloads the picture and decides what to show: a complete, non-empty download
-// replaces the picture file and is shown; a download that broke off after part of
-// the picture arrived falls back to the picture file of an earlier showing; every
-// other case gives a null image (show the notice). Safe on a worker thread.
+// Downloads the picture and loads the one to show (settleAdPicture decides which);
+// a null image means the notice. Runs on a network thread.
 QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QString& picturePath);
 
 // Runs the rotation on the information line `infoBox` and the picture `adImage`,
@@ -35,7 +30,7 @@ QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QSt
 class AdRotator : public QObject {
     Q_OBJECT
 public:
-    AdRotator(MainState& state, QLabel* infoBox, QLabel* adImage, QObject* parent);
+    AdRotator(MainState& state, NetworkService& network, QLabel* infoBox, QLabel* adImage, QObject* parent);
     ~AdRotator() override;
 
     // One step of the rotation. Returns false when the tick was skipped because a
@@ -54,6 +49,7 @@ private:
     void pictureArrived();
 
     MainState& m_state;
+    NetworkService& m_network;
     QLabel* m_infoBox;
     QLabel* m_adImage;
     QFutureWatcher<QImage>* m_watcher;

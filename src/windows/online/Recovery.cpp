@@ -1,36 +1,44 @@
-// The recovery of a missing default database.
-#include "windows/main/TForm1.h"
+#include "windows/online/Recovery.h"
 
+#include "model/MainState.h"
 #include "model/OnlineRules.h"
+#include "model/StartupRules.h"
+#include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
-#include "network/Http.h"
+#include "windows/main/AppContext.h"
 
 namespace qm {
 
-void TForm1::RecoverDatabase()
+Recovery::Recovery(AppContext& context, const MainState& state)
+    : m_context(context)
+    , m_state(state)
 {
-    const Settings& settings = context().settings;
-    Dialogs& dialogs = *context().dialogs;
+}
+
+void Recovery::run(QWidget* window)
+{
+    const Settings& settings = m_context.settings;
+    Dialogs& dialogs = *m_context.dialogs;
     // The warning has only an OK button: the download always follows.
-    dialogs.warning(this, missingDefaultDatabaseMessage(settings.websiteUrl));
+    dialogs.warning(window, missingDefaultDatabaseMessage(settings.websiteUrl));
 
     // The download stays in the temporary directory whatever happens next.
-    const QString downloaded = tempDir() + QStringLiteral("baza_new.db");
-    if (!DownloadFile(recoveryDownloadAddress(settings.serverUrl), downloaded)) {
-        dialogs.error(this, kUpdateFailedMessage);
+    const QString downloaded = m_state.tempDir() + QStringLiteral("baza_new.db");
+    if (!waitFor(m_context.network->downloadDatabase(recoveryDownloadAddress(settings.serverUrl), downloaded))) {
+        dialogs.error(window, kUpdateFailedMessage);
         return;
     }
     switch (installDownloadedDatabase(downloaded, settings.programDir + QStringLiteral("baza.db"))) {
     case InstallResult::Installed:
-        dialogs.information(this, kRecoverySucceededMessage);
+        dialogs.information(window, kRecoverySucceededMessage);
         break;
     case InstallResult::Unusable:
         // An empty or broken file is no database; installing it would only turn
         // the next start's missing-file warning into a damaged-file warning.
-        dialogs.error(this, kUpdateFailedMessage);
+        dialogs.error(window, kUpdateFailedMessage);
         break;
     case InstallResult::WriteFailed:
-        dialogs.error(this, kUpdateCopyFailedMessage);
+        dialogs.error(window, kUpdateCopyFailedMessage);
         break;
     }
 }

@@ -1,46 +1,24 @@
-// The start-up status report and the notices it may bring.
-#include "windows/main/TForm1.h"
+#include "windows/online/StatusReport.h"
 
-#include "widgets/BalloonHint.h"
-#include "model/OnlineRules.h"
-#include "widgets/Dialogs.h"
-#include "network/Http.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "model/MainState.h"
+#include "network/NetworkService.h"
+#include "windows/main/AppContext.h"
 
 namespace qm {
 
-namespace {
-
-// The whole desktop, all screens together.
-QSize desktopSize()
+StatusReport::StatusReport(AppContext& context, const MainState& state)
+    : m_context(context)
+    , m_state(state)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->virtualGeometry().size() : QSize();
 }
 
-} // namespace
-
-void TForm1::SendStatusReport()
+std::optional<Notice> StatusReport::send()
 {
-    const Settings& settings = context().settings;
-    QString answer;
-    try {
-        // Blocks the start-up for at most the HTTP layer's time limits.
-        answer = FetchText(statusReportAddress(settings.serverUrl, *this));
-    } catch (...) {
-        // A failed report is silent: the program starts as usual.
-        return;
-    }
-    const std::optional<Notice> notice = noticeForAnswer(answer);
-    if (!notice)
-        return;
-    if (!BalloonHint1)
-        BalloonHint1 = new BalloonHint(this);
-    BalloonHint1->setTitle(kAppTitle);
-    BalloonHint1->setDescription(noticeDescription(*notice, settings.websiteUrl));
-    BalloonHint1->showAt(noticeTipPoint(*notice, desktopSize()));
+    const std::optional<QString> answer =
+        waitFor(m_context.network->fetchText(statusReportAddress(m_context.settings.serverUrl, m_state)));
+    if (!answer)
+        return std::nullopt;
+    return noticeForAnswer(*answer);
 }
 
 } // namespace qm

@@ -1,12 +1,13 @@
 #include "windows/online/TForm5.h"
 
-#include "widgets/Fonts.h"
-#include "model/MainState.h"
 #include "model/ReportRules.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
-#include "network/Http.h"
-#include "widgets/System.h"
+#include "widgets/Fonts.h"
 #include "widgets/ReadOnlyMemo.h"
+#include "widgets/System.h"
+#include "windows/main/AppContext.h"
+#include "windows/online/ErrorReport.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTextCursor>
-#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -28,34 +28,25 @@ const QString TForm5::kInformationText = QStringLiteral(
     "pracy z programem. Zanim zgłoszą Państwo błąd w pytaniu - prosimy o zaktualizowanie bazy pytań i upewnienie się "
     "czy problem nie został już przez nas usunięty. Cenimy sobie Państwa uwagi.");
 
-TForm5::TForm5(AppContext& context)
+TForm5::TForm5(AppContext& context, ErrorReport& report)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Quizmaro 2012 - Raportowanie błędów"));
     setFixedSize(504, 258);
     setFont(tahomaPx(11));
     buildControls();
-    FormCreate();
 }
 
 void TForm5::buildControls()
 {
     const QColor grey(128, 128, 128);
+    // The window keeps the desktop's own look: plain labels in the window's font
+    // and colours.
     auto makeLabel = [this](const char* name, const QString& text, QRect place) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setGeometry(place);
-        return label;
-    };
-    auto paintGrey = [&grey](QWidget* widget) {
-        QPalette pal = widget->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            pal.setColor(group, QPalette::WindowText, grey);
-            pal.setColor(group, QPalette::Text, grey);
-        }
-        widget->setPalette(pal);
+        return controls::plainLabel(this, QString::fromLatin1(name), place, text);
     };
 
     Label3 = makeLabel("Label3", QStringLiteral("Typ zgłoszenia:"), {8, 8, 248, 15});
@@ -90,9 +81,9 @@ void TForm5::buildControls()
 
     Label1 = makeLabel("Label1", QStringLiteral("0"), {420, 56, 50, 15});
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    paintGrey(Label1);
+    controls::setTextColour(Label1, grey);
     Label2 = makeLabel("Label2", QStringLiteral("/500"), {471, 56, 26, 15});
-    paintGrey(Label2);
+    controls::setTextColour(Label2, grey);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -125,7 +116,7 @@ void TForm5::buildControls()
             pal.setColor(group, QPalette::Base, pal.color(group, QPalette::Window));
         Memo2->setPalette(pal);
     }
-    paintGrey(Memo2);
+    controls::setTextColour(Memo2, grey);
     Memo2->setText(kInformationText);
     Memo2->setEnabled(false);
 
@@ -135,31 +126,14 @@ void TForm5::buildControls()
     setTabOrder(Button2, Button1);
 }
 
-void TForm5::FormCreate()
+void TForm5::presetQuestion(const QString& questionNumber)
 {
-}
-
-int TForm5::ShowModal(QWidget* owner)
-{
-    // The window lives from start-up to the end, so it is not made a child of its
-    // opener (which may go first); it only stays on top of it while shown.
-    QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
-    if (ownerWindow) {
-        winId();
-        windowHandle()->setTransientParent(ownerWindow);
-    }
-    int result = QDialog::Rejected;
-    if (modalRunner) {
-        show();
-        result = modalRunner(*this);
-        if (isVisible())
-            done(QDialog::Rejected);
-    } else {
-        result = exec();
-    }
-    if (ownerWindow)
-        windowHandle()->setTransientParent(nullptr);
-    return result;
+    ComboBox1->setCurrentIndex(kReportTypeQuestion);
+    Edit1->setText(questionNumber);
+    ComboBox1->setEnabled(false);
+    Edit1->setEnabled(false);
+    Label4->show();
+    Edit1->show();
 }
 
 void TForm5::showEvent(QShowEvent* event)
@@ -183,32 +157,21 @@ void TForm5::Button1Click()
     }
 
     m_context.system->sleepMs(100);
+    // The window waits disabled; it keeps painting its waiting state while the
+    // request is on its way.
     setEnabled(false);
-    // The request holds the thread; paint the waiting state before it starts.
-    repaint();
-
-    const MainState& state = *m_context.state;
-    const QString address = composeReportRequest(m_context.settings.serverUrl, type, number, state,
-                                                  reportCheckValue(state.InstallationId, m_context.settings.reportKey),
-                                                  text);
-    std::optional<QString> answer;
-    try {
-        answer = FetchText(address);
-    } catch (...) {
-        // Every failure of the request gets the one connection message below.
-    }
-
+    const std::optional<ReportReply> sent = m_report.send(type, number, text);
     // Enabled again before any box: a box owned by a disabled window could not be
     // answered.
     setEnabled(true);
 
-    if (!answer) {
+    if (!sent) {
         m_context.dialogs->warning(this, kReportConnectionFailed);
         Button1->setText(kSendReportCaption);
         return;
     }
 
-    const ReportReply reply = interpretReportAnswer(*answer, m_context.settings.websiteUrl);
+    const ReportReply& reply = *sent;
     if (reply.box == ReportReply::Box::Warning)
         m_context.dialogs->warning(this, reply.text);
     else

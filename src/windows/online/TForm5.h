@@ -1,10 +1,6 @@
 #pragma once
 
-#include "windows/main/AppContext.h"
-
 #include <QDialog>
-
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -14,23 +10,22 @@ class QPushButton;
 
 namespace qm {
 
+class ErrorReport;
 class ReadOnlyMemo;
+struct AppContext;
 
 // The error-report window: a report about the program or about one question,
-// sent to the maker's server as one request. Created once at start-up and shown
-// modally by its callers (the main window for a general report, the test and
-// learning windows for the question on show); every close resets it.
+// sent to the maker's server as one request. Made once at start-up and opened
+// modally by ErrorReport (for the main window's general report, and for the
+// question on show in the test and learning windows); every close resets it.
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(AppContext& context);
+    TForm5(AppContext& context, ErrorReport& report);
 
-    // Shows the window modally over `owner` (kept above it by the window manager)
-    // and returns when it has closed. Tests replace `modalRunner` to drive the
-    // window without a blocking event loop; the runner gets the window already
-    // shown and should close it (e.g. Button2Click()); one left open is closed.
-    int ShowModal(QWidget* owner = nullptr);
-    std::function<int(TForm5&)> modalRunner;
+    // Prepares a report about one question: the type "Zgłoszenie błędu w pytaniu"
+    // and the number, both locked until the window closes.
+    void presetQuestion(const QString& questionNumber);
 
     // Handlers, named after their controls.
     void Button1Click();   // validate and send
@@ -39,19 +34,18 @@ public:
     void ComboBox1Change();
     void Edit1Change();
     void FormClose();      // runs on every close: back to a general report
-    void FormCreate();
 
-    QLabel* Label3 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    ReadOnlyMemo* Memo2 = nullptr;
+    QLabel* Label3 = nullptr;          // "Typ zgłoszenia:"
+    QComboBox* ComboBox1 = nullptr;    // the two report types
+    QLabel* Label4 = nullptr;          // "Pytanie:"
+    QLineEdit* Edit1 = nullptr;        // the question number
+    QLabel* Label5 = nullptr;          // "Treść zgłoszenia:"
+    QLabel* Label1 = nullptr;          // characters typed so far
+    QLabel* Label2 = nullptr;          // "/500"
+    QPlainTextEdit* Memo1 = nullptr;   // the report's text
+    QPushButton* Button2 = nullptr;    // "Anuluj"
+    QPushButton* Button1 = nullptr;    // "Wyślij zgłoszenie"
+    ReadOnlyMemo* Memo2 = nullptr;     // the information under the buttons
 
     // The three lines of information under the buttons.
     static const QString kInformationText;
@@ -69,6 +63,7 @@ private:
     void buildControls();
 
     AppContext& m_context;
+    ErrorReport& m_report;
 };
 
 } // namespace qm

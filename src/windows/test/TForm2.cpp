@@ -1,19 +1,22 @@
 #include "windows/test/TForm2.h"
 
-#include "widgets/Artwork.h"
-#include "widgets/Fonts.h"
 #include "base/AnswerTables.h"
-#include "base/QuestionDatabase.h"
-#include "windows/online/ReportOpen.h"
-#include "widgets/Dialogs.h"
 #include "base/IniFile.h"
-#include "widgets/DragBackground.h"
-#include "widgets/ImageButton.h"
-#include "widgets/PicturePanel.h"
-#include "widgets/ReadOnlyMemo.h"
+#include "base/QuestionDatabase.h"
 #include "model/TestRules.h"
+#include "widgets/Artwork.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/DragBackground.h"
+#include "widgets/Fonts.h"
+#include "widgets/ImageButton.h"
+#include "widgets/ModalWindows.h"
+#include "widgets/PicturePanel.h"
+#include "widgets/QuestionView.h"
+#include "widgets/ReadOnlyMemo.h"
+#include "windows/main/AppContext.h"
+#include "windows/online/ErrorReport.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -31,52 +34,20 @@ const QColor kGreen(0, 128, 0);
 const QColor kSilver(192, 192, 192);
 const QColor kCaption(0xE6, 0xEE, 0xF6);
 
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(role, colour);
-    widget->setPalette(pal);
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
-                  const QFont& font, const QColor& colour)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setFont(font);
-    setTextColour(label, QPalette::WindowText, colour);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& geometry, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setCursor(Qt::PointingHandCursor);
-    // Enter must never end the test by accident: no button is a default button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-ReadOnlyMemo* makeMemo(QWidget* parent, const QString& name, const QRect& geometry, const QString& accessibleName)
-{
-    auto* memo = new ReadOnlyMemo(name, parent);
-    memo->setGeometry(geometry);
-    memo->setFont(tahomaPx(16));
-    QPalette pal = memo->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, kBlack);
-    memo->setPalette(pal);
-    memo->setAccessibleName(accessibleName);
-    return memo;
-}
-
 QString positionName(int p)
 {
     return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
+}
+
+QuestionViewLayout testLayout()
+{
+    QuestionViewLayout layout;
+    layout.picture = {10, 52, 321, 241};
+    layout.captionFont = tahomaPx(11, true);
+    layout.question = {10, 332, 774, 99};
+    layout.firstAnswer = {73, 436, 711, 50};
+    layout.answerPitch = 52;
+    return layout;
 }
 
 } // namespace
@@ -89,58 +60,49 @@ QString pictureProblemMessage(const QString& path)
         .arg(path);
 }
 
-TForm2::TForm2(AppContext& context)
+TForm2::TForm2(AppContext& context, MainState& state, ErrorReport& reports)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
     , m_context(context)
+    , m_state(state)
+    , m_reports(reports)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Quizmaro LS - Tryb testu"));
     setFixedSize(795, 595);
     setFont(tahomaPx(11));
     buildControls();
-
-    openReport = [this](const QString& number) { openQuestionReport(m_context, this, number); };
-    showPictureEnlarged = [this] { showEnlargedPicture(FotoPanel->picture(), this); };
 }
 
-int TForm2::runModal()
-{
-    return exec();
-}
+TForm2::~TForm2() = default;
 
 void TForm2::buildControls()
 {
+    using namespace controls;
+
     Image1 = new DragBackground(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, 795, 595);
     Image1->setPixmap(artwork::modeBackground(size(), windowTitle()));
 
-    Image2 = new ImageButton(QStringLiteral("Image2"), this);
-    Image2->setPictures(artwork::closeButton(false), artwork::closeButton(true));
-    Image2->move(width() - 127 - 8, 6);
-    Image2->setHint(QStringLiteral("Zamknij"));
+    Image2 = imageButton(this, QStringLiteral("Image2"), {width() - 127 - 8, 6}, artwork::closeButton(false),
+                         artwork::closeButton(true), QStringLiteral("Zamknij"));
     connect(Image2, &QAbstractButton::clicked, this, &TForm2::Image2Click);
 
-    CzasTitle = makeLabel(this, QStringLiteral("CzasTitle"), {12, 11, 92, 22}, QStringLiteral("Pozostało: "),
-                          tahomaPx(16, true), kSilver);
-    Czas = makeLabel(this, QStringLiteral("Czas"), {104, 11, 60, 22}, QStringLiteral("00:00"), tahomaPx(16, true),
-                     kSilver);
+    CzasTitle = label(this, QStringLiteral("CzasTitle"), {12, 11, 92, 22}, QStringLiteral("Pozostało: "),
+                      tahomaPx(16, true), kSilver);
+    Czas = label(this, QStringLiteral("Czas"), {104, 11, 60, 22}, QStringLiteral("00:00"), tahomaPx(16, true),
+                 kSilver);
     Czas->setAccessibleName(QStringLiteral("Pozostały czas"));
 
     // The verdict sits in the header band, right of the badge, over the window's
     // title; on the dark band its black or red text needs a light plate, which
     // appears with the text and then hides the title.
-    Podsumowanie1 = makeLabel(this, QStringLiteral("Podsumowanie1"), {280, 7, 372, 31}, QString(),
-                              tahomaPx(21, true), kBlack);
+    Podsumowanie1 = label(this, QStringLiteral("Podsumowanie1"), {280, 7, 372, 31}, QString(), tahomaPx(21, true),
+                          kBlack);
     Podsumowanie1->setAlignment(Qt::AlignCenter);
 
-    FotoPanel = new PicturePanel(QStringLiteral("FotoPanel"), QStringLiteral("Foto"), this);
-    FotoPanel->setGeometry(10, 52, 321, 241);
-    FotoPanel->setFont(tahomaPx(11, true));
-    FotoPanel->setCaption(kNoPictureText);
-    connect(FotoPanel, &PicturePanel::pictureClicked, this, [this] {
-        if (showPictureEnlarged)
-            showPictureEnlarged();
-    });
+    m_view = new QuestionView(this, testLayout());
+    m_view->attachTo(this);
+    connect(FotoPanel, &PicturePanel::pictureClicked, this, &TForm2::showEnlargedPicture);
 
     // Four columns of five positions; each button is followed by a white strip with
     // the given answer and, 36 px further right, the correct one.
@@ -151,79 +113,52 @@ void TForm2::buildControls()
         const int y = 58 + row * 34;
         const auto i = static_cast<size_t>(p);
 
-        QPushButton* button = makeButton(this, positionName(p), {x, y, 31, 25}, QString::number(p));
-        button->setFont(tahomaPx(11, true));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAccessibleName(QStringLiteral("Pytanie %1").arg(p));
-        connect(button, &QAbstractButton::clicked, this, [this, p] { PClick(p); });
-        P[i] = button;
+        QPushButton* position = button(this, positionName(p), {x, y, 31, 25}, QString::number(p), tahomaPx(11, true),
+                                       EnterKey::Ignored);
+        position->setFocusPolicy(Qt::NoFocus);
+        position->setAccessibleName(QStringLiteral("Pytanie %1").arg(p));
+        connect(position, &QAbstractButton::clicked, this, [this, p] { PClick(p); });
+        P[i] = position;
 
         auto* strip = new QWidget(this);
         strip->setObjectName(QStringLiteral("Strip%1").arg(p));
         strip->setGeometry(x + 33, y, 76, 25);
-        strip->setAutoFillBackground(true);
-        setTextColour(strip, QPalette::Window, Qt::white);
+        setBackground(strip, Qt::white);
 
-        Label[i] = makeLabel(strip, QStringLiteral("Label%1").arg(p), {3, 2, 36, 21}, QStringLiteral("___"),
-                             tahomaPx(16, true), kGreen);
+        Label[i] = label(strip, QStringLiteral("Label%1").arg(p), {3, 2, 36, 21}, QStringLiteral("___"),
+                         tahomaPx(16, true), kGreen);
         Label[i]->setAccessibleDescription(QStringLiteral("Zaznaczone odpowiedzi, pytanie %1").arg(p));
-        Od[i] = makeLabel(strip, QStringLiteral("Od%1").arg(p), {39, 2, 36, 21}, QString(), tahomaPx(16, true), kRed);
+        Od[i] = label(strip, QStringLiteral("Od%1").arg(p), {39, 2, 36, 21}, QString(), tahomaPx(16, true), kRed);
         Od[i]->setAccessibleDescription(QStringLiteral("Poprawna odpowiedź, pytanie %1").arg(p));
     }
 
-    Podsumowanie2 = makeLabel(this, QStringLiteral("Podsumowanie2"), {400, 236, 326, 31}, QString(),
-                              tahomaPx(21, true), kBlack);
+    Podsumowanie2 = label(this, QStringLiteral("Podsumowanie2"), {400, 236, 326, 31}, QString(), tahomaPx(21, true),
+                          kBlack);
     Podsumowanie2->setAlignment(Qt::AlignCenter);
     setResultText(Podsumowanie1, QString());
     setResultText(Podsumowanie2, QString());
 
     // The row under the picture: question number and error marker, navigation, end.
-    Label_Pytanie = makeLabel(this, QStringLiteral("Label_Pytanie"), {10, 302, 96, 20},
-                              QStringLiteral("Aktualne pytanie:"), tahomaPx(11), kCaption);
-    InfoBox = makeLabel(this, QStringLiteral("InfoBox"), {106, 302, 48, 20}, QStringLiteral("NR"), tahomaPx(11, true),
-                        Qt::white);
+    Label_Pytanie = label(this, QStringLiteral("Label_Pytanie"), {10, 302, 96, 20}, QStringLiteral("Aktualne pytanie:"),
+                          tahomaPx(11), kCaption);
+    InfoBox = label(this, QStringLiteral("InfoBox"), {106, 302, 48, 20}, QStringLiteral("NR"), tahomaPx(11, true),
+                    Qt::white);
     InfoBox->setAccessibleDescription(QStringLiteral("Numer pytania w bazie"));
 
-    Image3 = new ImageButton(QStringLiteral("Image3"), this);
-    Image3->setPictures(artwork::bugMarker(false), artwork::bugMarker(true));
-    Image3->move(158, 301);
-    Image3->setHint(QStringLiteral("W tym pytaniu występuje błąd!"));
+    Image3 = imageButton(this, QStringLiteral("Image3"), {158, 301}, artwork::bugMarker(false),
+                         artwork::bugMarker(true), QStringLiteral("W tym pytaniu występuje błąd!"));
     connect(Image3, &QAbstractButton::clicked, this, &TForm2::Image3Click);
 
-    BCofnij = makeButton(this, QStringLiteral("BCofnij"), {300, 299, 92, 27}, QStringLiteral("<< Cofnij"));
+    // Enter must never end the test by accident: no button takes it.
+    BCofnij = button(this, QStringLiteral("BCofnij"), {300, 299, 92, 27}, QStringLiteral("<< Cofnij"), tahomaPx(11),
+                     EnterKey::Ignored);
     connect(BCofnij, &QAbstractButton::clicked, this, &TForm2::BCofnijClick);
-    BDalej = makeButton(this, QStringLiteral("BDalej"), {398, 299, 92, 27}, QStringLiteral("Dalej >>"));
+    BDalej = button(this, QStringLiteral("BDalej"), {398, 299, 92, 27}, QStringLiteral("Dalej >>"), tahomaPx(11),
+                    EnterKey::Ignored);
     connect(BDalej, &QAbstractButton::clicked, this, &TForm2::BDalejClick);
-    Button3 = makeButton(this, QStringLiteral("Button3"), {654, 299, 130, 27}, QStringLiteral("KONIEC TESTU"));
-    Button3->setFont(tahomaPx(11, true));
+    Button3 = button(this, QStringLiteral("Button3"), {654, 299, 130, 27}, QStringLiteral("KONIEC TESTU"),
+                     tahomaPx(11, true), EnterKey::Ignored);
     connect(Button3, &QAbstractButton::clicked, this, &TForm2::Button3Click);
-
-    Question = makeMemo(this, QStringLiteral("Question"), {10, 332, 774, 99}, QStringLiteral("Treść pytania"));
-
-    const std::array<QString, 3> letters {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    std::array<QPushButton*, 3> answerButtons {};
-    std::array<ReadOnlyMemo*, 3> answerMemos {};
-    for (size_t i = 0; i < 3; ++i) {
-        const int y = 436 + static_cast<int>(i) * 52;
-        QPushButton* button = makeButton(this, QStringLiteral("Odpowiedz") + letters[i], {10, y, 57, 50},
-                                         QStringLiteral("&") + letters[i]);
-        button->setFont(arialPx(24));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAccessibleName(QStringLiteral("Odpowiedź ") + letters[i]);
-        setTextColour(button, QPalette::ButtonText, kBlack);
-        answerButtons[i] = button;
-        answerMemos[i] = makeMemo(this, QStringLiteral("Ans%1").arg(i + 1), {73, y, 711, 50},
-                                  QStringLiteral("Treść odpowiedzi ") + letters[i]);
-    }
-    OdpowiedzA = answerButtons[0];
-    OdpowiedzB = answerButtons[1];
-    OdpowiedzC = answerButtons[2];
-    Ans1 = answerMemos[0];
-    Ans2 = answerMemos[1];
-    Ans3 = answerMemos[2];
-    connect(OdpowiedzA, &QAbstractButton::clicked, this, &TForm2::OdpowiedzAClick);
-    connect(OdpowiedzB, &QAbstractButton::clicked, this, &TForm2::OdpowiedzBClick);
-    connect(OdpowiedzC, &QAbstractButton::clicked, this, &TForm2::OdpowiedzCClick);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -231,7 +166,7 @@ void TForm2::buildControls()
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
 
     for (QWidget* focusable : std::initializer_list<QWidget*> {Image2, Image3, BCofnij, BDalej, Button3})
-        focusable->installEventFilter(this);
+        m_view->takeKeysOf(focusable, QuestionView::Keys::Button);
 }
 
 void TForm2::ClearResults()
@@ -258,7 +193,7 @@ void TForm2::showEvent(QShowEvent* event)
 
 void TForm2::FormShow()
 {
-    if (state().LearningMode) {
+    if (m_state.LearningMode) {
         // The window is not meant for the learning mode: it goes as soon as it came.
         QTimer::singleShot(0, this, [this] { finish(); });
         return;
@@ -267,7 +202,7 @@ void TForm2::FormShow()
     UpdateNavigation();
     // The window itself takes the keys first, so no button looks pressed-ready.
     setFocus(Qt::OtherFocusReason);
-    state().SecondsLeft = kTestSeconds;
+    m_state.SecondsLeft = kTestSeconds;
     Timer1->start();
     reportPictureProblem();
 }
@@ -276,68 +211,36 @@ void TForm2::ShowQuestion(int p)
 {
     if (p < 1 || p > kTestLength)
         return;
-    MainState& s = state();
-    const int number = s.TestQuestions[static_cast<size_t>(p)];
+    const int number = m_state.TestQuestions[static_cast<size_t>(p)];
     {
-        const IniFile ini(s.WorkingCopyPath);
-        const QuestionRecord record = readQuestion(ini, number);
-        Question->setText(record.q);
-        Ans1->setText(record.a);
-        Ans2->setText(record.b);
-        Ans3->setText(record.c);
-
-        m_pictureProblem.clear();
-        if (record.p.isEmpty()) {
-            FotoPanel->clearPicture();
-            FotoPanel->setCaption(kNoPictureText);
-        } else {
-            // The picture names are relative to the database file, not to the working copy.
-            const QString path = s.databaseDir() + record.p;
-            if (FotoPanel->loadPicture(path)) {
-                FotoPanel->setCaption(QString());
-            } else {
-                // Reported once the display is complete, so the test stays usable.
-                FotoPanel->setCaption(kNoPictureText);
-                m_pictureProblem = path;
-            }
-        }
+        const IniFile ini(m_state.WorkingCopyPath);
+        // Reported once the display is complete, so the test stays usable.
+        m_pictureProblem = m_view->showQuestion(readQuestion(ini, number), m_state.databaseDir());
     }
     InfoBox->setText(QString::number(number));
-    s.CurrentQuestion = p;
-    colourAnswerButtons(s.TestAnswers[static_cast<size_t>(p)]);
+    m_state.CurrentQuestion = p;
+    m_view->showMarked(m_state.TestAnswers[static_cast<size_t>(p)]);
 }
 
 void TForm2::UpdateNavigation()
 {
-    const int current = state().CurrentQuestion;
+    const int current = m_state.CurrentQuestion;
     for (int n = 1; n <= kTestLength; ++n)
-        setTextColour(P[static_cast<size_t>(n)], QPalette::ButtonText, n == current ? kRed : kBlack);
+        controls::setTextColour(P[static_cast<size_t>(n)], n == current ? kRed : kBlack);
     BCofnij->setEnabled(current != 1);
     BDalej->setEnabled(current != kTestLength);
 }
 
 void TForm2::ToggleAnswer(char letter)
 {
-    MainState& s = state();
-    const int current = s.CurrentQuestion;
+    const int current = m_state.CurrentQuestion;
     if (current < 1 || current > kTestLength)
         return;
-    int& code = s.TestAnswers[static_cast<size_t>(current)];
+    int& code = m_state.TestAnswers[static_cast<size_t>(current)];
     code = ToggleAnswerCode(code, letter);
-    colourAnswerButtons(code);
+    m_view->showMarked(code);
     for (int p = 1; p <= kTestLength; ++p)
-        Label[static_cast<size_t>(p)]->setText(AnswerCodeLabel(s.TestAnswers[static_cast<size_t>(p)]));
-}
-
-void TForm2::colourAnswerButtons(int code)
-{
-    setTextColour(OdpowiedzA, QPalette::ButtonText, IsAnswerMarked(code, 'A') ? kRed : kBlack);
-    setTextColour(OdpowiedzB, QPalette::ButtonText, IsAnswerMarked(code, 'B') ? kRed : kBlack);
-    setTextColour(OdpowiedzC, QPalette::ButtonText, IsAnswerMarked(code, 'C') ? kRed : kBlack);
-    // Screen readers hear what colour tells the eye.
-    OdpowiedzA->setAccessibleDescription(IsAnswerMarked(code, 'A') ? QStringLiteral("zaznaczona") : QString());
-    OdpowiedzB->setAccessibleDescription(IsAnswerMarked(code, 'B') ? QStringLiteral("zaznaczona") : QString());
-    OdpowiedzC->setAccessibleDescription(IsAnswerMarked(code, 'C') ? QStringLiteral("zaznaczona") : QString());
+        Label[static_cast<size_t>(p)]->setText(AnswerCodeLabel(m_state.TestAnswers[static_cast<size_t>(p)]));
 }
 
 void TForm2::moveTo(int p)
@@ -360,16 +263,22 @@ void TForm2::reportPictureProblem()
     m_context.dialogs->error(this, pictureProblemMessage(path));
 }
 
+void TForm2::showEnlargedPicture()
+{
+    EnlargedPicture view(FotoPanel->picture(), this);
+    m_context.modal->run(view, this);
+}
+
 void TForm2::BDalejClick()
 {
-    if (state().CurrentQuestion < kTestLength)
-        moveTo(state().CurrentQuestion + 1);
+    if (m_state.CurrentQuestion < kTestLength)
+        moveTo(m_state.CurrentQuestion + 1);
 }
 
 void TForm2::BCofnijClick()
 {
-    if (state().CurrentQuestion > 1)
-        moveTo(state().CurrentQuestion - 1);
+    if (m_state.CurrentQuestion > 1)
+        moveTo(m_state.CurrentQuestion - 1);
 }
 
 void TForm2::PClick(int position)
@@ -379,25 +288,25 @@ void TForm2::PClick(int position)
 
 void TForm2::OdpowiedzAClick()
 {
-    if (!state().AnswersLocked)
+    if (!m_state.AnswersLocked)
         ToggleAnswer('A');
 }
 
 void TForm2::OdpowiedzBClick()
 {
-    if (!state().AnswersLocked)
+    if (!m_state.AnswersLocked)
         ToggleAnswer('B');
 }
 
 void TForm2::OdpowiedzCClick()
 {
-    if (!state().AnswersLocked)
+    if (!m_state.AnswersLocked)
         ToggleAnswer('C');
 }
 
 void TForm2::FormKeyPress(QChar key)
 {
-    if (state().AnswersLocked)
+    if (m_state.AnswersLocked)
         return;
     switch (key.toUpper().unicode()) {
     case 'A': ToggleAnswer('A'); break;
@@ -407,52 +316,11 @@ void TForm2::FormKeyPress(QChar key)
     }
 }
 
-bool TForm2::handleNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-        BCofnijClick();
-        return true;
-    case Qt::Key_Right:
-    case Qt::Key_PageDown:
-        BDalejClick();
-        return true;
-    default: return false;
-    }
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event)
-{
-    // A focused button would use the arrows to move the focus; here they move
-    // between positions wherever the focus is.
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            if (handleNavigationKey(key->key()))
-                return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event)
-{
-    if (handleNavigationKey(event->key()))
-        return;
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).isPrint() && event->key() != Qt::Key_Escape) {
-        FormKeyPress(text.at(0));
-        return;
-    }
-    QDialog::keyPressEvent(event);  // Esc reaches reject()
-}
-
 void TForm2::Image2Click()
 {
     if (m_asking)
         return;
-    if (state().AnswersLocked) {
+    if (m_state.AnswersLocked) {
         finish();
         return;
     }
@@ -477,16 +345,14 @@ void TForm2::finish()
 
 void TForm2::Image3Click()
 {
-    if (openReport)
-        openReport(InfoBox->text());
+    m_reports.openForQuestion(this, InfoBox->text());
 }
 
 void TForm2::Timer1Timer()
 {
-    MainState& s = state();
-    --s.SecondsLeft;
-    Czas->setText(clockText(s.SecondsLeft));
-    if (s.SecondsLeft <= 0) {
+    --m_state.SecondsLeft;
+    Czas->setText(clockText(m_state.SecondsLeft));
+    if (m_state.SecondsLeft <= 0) {
         Timer1->stop();
         EvaluateTest();
     }
@@ -494,9 +360,9 @@ void TForm2::Timer1Timer()
 
 void TForm2::Button3Click()
 {
-    if (state().AnswersLocked)
+    if (m_state.AnswersLocked)
         return;
-    if (!m_context.dialogs->ask(this, endTestQuestion(countUnanswered(state()))))
+    if (!m_context.dialogs->ask(this, endTestQuestion(countUnanswered(m_state))))
         return;
     Timer1->stop();
     // If the time ran out while the question was open, the test has already been
@@ -506,28 +372,23 @@ void TForm2::Button3Click()
 
 void TForm2::EvaluateTest()
 {
-    MainState& s = state();
     // Each test is scored once: a second pass would count every error twice.
-    if (s.AnswersLocked)
+    if (m_state.AnswersLocked)
         return;
-    s.AnswersLocked = true;
+    m_state.AnswersLocked = true;
     TestScore score;
     {
-        const IniFile ini(s.WorkingCopyPath);
-        score = scoreTest(ini, s);
+        const IniFile ini(m_state.WorkingCopyPath);
+        score = scoreTest(ini, m_state);
     }
-    s.ErrorCount += score.errors;
+    m_state.ErrorCount += score.errors;
     for (int p = 1; p <= kTestLength; ++p)
         Od[static_cast<size_t>(p)]->setText(score.correctAnswers[static_cast<size_t>(p)]);
 
-    if (isPassed(s.ErrorCount)) {
-        setTextColour(Podsumowanie1, QPalette::WindowText, kBlack);
-        setResultText(Podsumowanie1, kPassedVerdict);
-    } else {
-        setTextColour(Podsumowanie1, QPalette::WindowText, kRed);
-        setResultText(Podsumowanie1, kFailedVerdict);
-    }
-    setResultText(Podsumowanie2, kErrorCountCaption + QString::number(s.ErrorCount));
+    const bool passed = isPassed(m_state.ErrorCount);
+    controls::setTextColour(Podsumowanie1, passed ? kBlack : kRed);
+    setResultText(Podsumowanie1, passed ? kPassedVerdict : kFailedVerdict);
+    setResultText(Podsumowanie2, kErrorCountCaption + QString::number(m_state.ErrorCount));
     Button3->hide();
     Button3->setEnabled(false);
 }
@@ -536,8 +397,10 @@ void TForm2::setResultText(QLabel* label, const QString& text)
 {
     label->setText(text);
     // The plate behind the text shows only while there is a text to read.
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    label->setPalette(pal);
     label->setAutoFillBackground(!text.isEmpty());
-    setTextColour(label, QPalette::Window, Qt::white);
 }
 
 } // namespace qm

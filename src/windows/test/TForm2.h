@@ -1,12 +1,10 @@
 #pragma once
 
-#include "windows/main/AppContext.h"
 #include "model/MainState.h"
 
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -15,22 +13,23 @@ class QTimer;
 namespace qm {
 
 class DragBackground;
+class ErrorReport;
 class ImageButton;
 class PicturePanel;
+class QuestionView;
 class ReadOnlyMemo;
+struct AppContext;
 
 // The test window: 20 drawn questions, one at a time, with their answers A, B and
 // C, the 30-minute clock and the evaluation. It keeps no state of its own; the
 // positions, answers, current position and the evaluated flag live in the shared
 // main-window state, and each question is read from the working copy whenever it
-// is shown.
+// is shown. The test session (TestSession) draws the test and opens the window.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(AppContext& context);
-
-    // Shows the window modally; returns when the test window has closed.
-    int runModal();
+    TForm2(AppContext& context, MainState& state, ErrorReport& reports);
+    ~TForm2() override;
 
     // Clears what a previous test left on the window: correct answers, given
     // answers, the verdict, and brings back the end button.
@@ -61,38 +60,32 @@ public:
     // Scores the test, once, and shows the verdict.
     void EvaluateTest();
 
-    // Opens the error report for the question on show. Replaced by tests, which
-    // must not open a nested modal window.
-    std::function<void(const QString& questionNumber)> openReport;
-    // Shows the question picture enlarged; replaced by tests for the same reason.
-    std::function<void()> showPictureEnlarged;
-
     // Controls, named as in the window's design. Arrays are indexed 1..20 like
     // the test positions.
-    DragBackground* Image1 = nullptr;
-    ImageButton* Image2 = nullptr;
-    QLabel* CzasTitle = nullptr;
-    QLabel* Czas = nullptr;
-    QLabel* Podsumowanie1 = nullptr;
-    PicturePanel* FotoPanel = nullptr;
-    std::array<QPushButton*, kTestLength + 1> P {};
-    std::array<QLabel*, kTestLength + 1> Label {};
-    std::array<QLabel*, kTestLength + 1> Od {};
-    QLabel* Podsumowanie2 = nullptr;
-    QLabel* Label_Pytanie = nullptr;
-    QLabel* InfoBox = nullptr;
-    ImageButton* Image3 = nullptr;
-    QPushButton* BCofnij = nullptr;
-    QPushButton* BDalej = nullptr;
-    QPushButton* Button3 = nullptr;
-    ReadOnlyMemo* Question = nullptr;
-    QPushButton* OdpowiedzA = nullptr;
-    QPushButton* OdpowiedzB = nullptr;
-    QPushButton* OdpowiedzC = nullptr;
-    ReadOnlyMemo* Ans1 = nullptr;
-    ReadOnlyMemo* Ans2 = nullptr;
-    ReadOnlyMemo* Ans3 = nullptr;
-    QTimer* Timer1 = nullptr;
+    DragBackground* Image1 = nullptr;    // background with the title, drags the window
+    ImageButton* Image2 = nullptr;       // "ZAMKNIJ": leave the test
+    QLabel* CzasTitle = nullptr;         // "Pozostało: "
+    QLabel* Czas = nullptr;              // the clock, mm:ss
+    QLabel* Podsumowanie1 = nullptr;     // the verdict, on a plate in the header band
+    PicturePanel* FotoPanel = nullptr;   // the question's picture
+    std::array<QPushButton*, kTestLength + 1> P {};  // P01..P20: go to a position
+    std::array<QLabel*, kTestLength + 1> Label {};   // the answer given at each position
+    std::array<QLabel*, kTestLength + 1> Od {};      // the correct answer, after the evaluation
+    QLabel* Podsumowanie2 = nullptr;     // "ILOŚĆ BŁĘDÓW: n"
+    QLabel* Label_Pytanie = nullptr;     // "Aktualne pytanie:"
+    QLabel* InfoBox = nullptr;           // number of the question on show in the database
+    ImageButton* Image3 = nullptr;       // report an error in this question
+    QPushButton* BCofnij = nullptr;      // previous position
+    QPushButton* BDalej = nullptr;       // next position
+    QPushButton* Button3 = nullptr;      // "KONIEC TESTU"
+    ReadOnlyMemo* Question = nullptr;    // the question's text
+    QPushButton* OdpowiedzA = nullptr;   // mark answer A
+    QPushButton* OdpowiedzB = nullptr;   // mark answer B
+    QPushButton* OdpowiedzC = nullptr;   // mark answer C
+    ReadOnlyMemo* Ans1 = nullptr;        // answer A's text
+    ReadOnlyMemo* Ans2 = nullptr;        // answer B's text
+    ReadOnlyMemo* Ans3 = nullptr;        // answer C's text
+    QTimer* Timer1 = nullptr;            // the test clock, one tick a second
 
 public slots:
     // Esc, Alt+F4 and the window manager's close all arrive here; they act like
@@ -101,23 +94,21 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    // Arrow and page keys move between positions; true when the key was one of them.
-    bool handleNavigationKey(int key);
-    MainState& state() { return *m_context.state; }
     // ShowQuestion and UpdateNavigation for a move, then the picture problem, if any.
     void moveTo(int p);
-    void colourAnswerButtons(int code);
     void setResultText(QLabel* label, const QString& text);
     void reportPictureProblem();
+    void showEnlargedPicture();
     // Stops the clock and closes the window without asking.
     void finish();
 
     AppContext& m_context;
+    MainState& m_state;
+    ErrorReport& m_reports;
+    QuestionView* m_view = nullptr;
     QString m_pictureProblem;  // picture that failed on the last display, reported once
     bool m_asking = false;     // a close confirmation is open
     bool m_inShowEvent = false;

@@ -9,9 +9,9 @@
 #include "base/IniFile.h"
 #include "widgets/PicturePanel.h"
 #include "widgets/ReadOnlyMemo.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
+#include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "windows/online/ErrorReport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,8 +58,9 @@ int main(int argc, char** argv)
         "[3]\nq=Pytanie bez klucza\na=A\nb=B\nc=C\n");
     const QString db = test::writeDatabase(dir.filePath(QStringLiteral("baza.db")), ini);
 
-    test::FakeDialogs dialogs;
-    test::FakeSystem system;
+    test::ProgramSandbox sandbox;
+    test::FakeDialogs& dialogs = sandbox.dialogs;
+    AppContext& context = sandbox.context;
     MainState state;
     state.DatabasePath = db;
     state.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
@@ -67,12 +68,9 @@ int main(int argc, char** argv)
     const DatabaseConfig config = readDatabaseConfig(IniFile(state.WorkingCopyPath));
     state.QuestionCount = config.questionCount;
     state.GroupStarts = config.groupStarts;
-    AppContext context;
-    context.dialogs = &dialogs;
-    context.system = &system;
-    context.state = &state;
+    ErrorReport reports(context, state);
 
-    TForm4 form(context);
+    TForm4 form(context, state, reports);
     form.show();
     auto save = [&](const char* name) {
         QApplication::processEvents();
@@ -114,7 +112,7 @@ int main(int argc, char** argv)
         const DatabaseConfig real = readDatabaseConfig(IniFile(state.WorkingCopyPath));
         state.QuestionCount = real.questionCount;
         state.GroupStarts = real.groupStarts;
-        TForm4 browse(context);
+        TForm4 browse(context, state, reports);
         browse.show();
         dialogs.clear();
         int pictures = 0;

@@ -1,17 +1,20 @@
 #include "windows/learning/TForm4.h"
 
-#include "model/MainState.h"
-#include "windows/main/TForm1.h"
+#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "model/LearningRules.h"
-#include "base/IniFile.h"
+#include "model/MainState.h"
+#include "support/LayoutChecks.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestFiles.h"
+#include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/PicturePanel.h"
 #include "widgets/ReadOnlyMemo.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
-#include "support/TestFiles.h"
+#include "windows/learning/LearningSession.h"
+#include "windows/main/TForm1.h"
+#include "windows/online/ErrorReport.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -56,14 +59,17 @@ QString accessibleName(QObject* object)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-class LearningWindowTest : public ::testing::Test {
+class LearningWindowTest : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        context.dialogs = &dialogs;
-        context.system = &system;
-        context.state = &state;
+        errorReport.createWindow();
+        // The enlarged view records the picture it was opened with.
+        modal.on(QStringLiteral("EnlargedPicture"), [this](QDialog&) {
+            enlarged.append(form->FotoPanel->picture());
+            return 0;
+        });
     }
 
     // Writes the database and its working copy and opens a window on it.
@@ -79,9 +85,7 @@ protected:
         state.QuestionCount = config.questionCount;
         state.GroupStarts = config.groupStarts;
 
-        form = std::make_unique<TForm4>(context);
-        context.form4 = form.get();
-        form->showEnlarged = [this](const QImage& image) { enlarged.append(image); };
+        form = std::make_unique<TForm4>(context, state, errorReport);
         if (show)
             form->show();
         return *form;
@@ -127,11 +131,8 @@ protected:
         EXPECT_EQ(f.ComboBox2->currentText(), QStringLiteral("Pytanie %1").arg(n));
     }
 
-    QTemporaryDir dir;
-    FakeDialogs dialogs;
-    FakeSystem system;
     MainState state;
-    AppContext context;
+    ErrorReport errorReport {context, state};
     std::unique_ptr<TForm4> form;
     QList<QImage> enlarged;
 };
@@ -172,12 +173,6 @@ TEST_F(LearningWindowTest, ControlsCarryTheirNamesTextsAndLook)
         EXPECT_NE(f.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 
     EXPECT_TRUE(f.Button3->font().bold());
-    EXPECT_EQ(f.OdpowiedzA->size(), QSize(57, 50));
-    EXPECT_EQ(f.FotoPanel->size(), QSize(321, 241));
-    EXPECT_EQ(f.ExpBox->size(), QSize(444, 65));
-    EXPECT_EQ(f.InfoText->width(), 446);
-    EXPECT_EQ(f.Image2->size(), QSize(127, 33));
-    EXPECT_EQ(f.Image3->size(), QSize(23, 21));
     EXPECT_EQ(f.Zz01->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(f.Od01->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
@@ -193,6 +188,30 @@ TEST_F(LearningWindowTest, ControlsCarryTheirNamesTextsAndLook)
         EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
 }
 
+// Every text fits its place and no control hides another, with the remark box on
+// show (it shares the right column with nothing).
+TEST_F(LearningWindowTest, LongestTextsFitAndControlsDoNotOverlap)
+{
+    TForm4& f = openFixture();
+    f.ExpBox->show();
+    expectTextsFit({
+        {f.MainTitle, QStringLiteral("Tryb nauki")},
+        {f.Label19, QStringLiteral("Aktualne pytanie:")},
+        {f.InfoBox, QStringLiteral("9999")},
+        {f.Label2, QStringLiteral("Skocz do pytań z grupy:")},
+        {f.Label3, QStringLiteral("Skocz do pytania nr.:")},
+        {f.Label1, QStringLiteral("Zaznaczona odpowiedź:")},
+        {f.BCofnij, QStringLiteral("<< Cofnij")},
+        {f.BDalej, QStringLiteral("Dalej >>")},
+        {f.Button3, QStringLiteral("Sprawdź odpowiedź")},
+        {f.Podsumowanie1, kLearningWrong},
+        {f.InfoText, kLearningReminder},
+        {f.Zz01, QStringLiteral("ABC")},
+        {f.Od01, QStringLiteral("ERR")},
+    });
+    expectNoOverlaps(&f, f.Image1);
+}
+
 TEST_F(LearningWindowTest, EveryControlIsNamedForScreenReaders)
 {
     TForm4& f = openFixture();
@@ -203,8 +222,12 @@ TEST_F(LearningWindowTest, EveryControlIsNamedForScreenReaders)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Image3)->role(), QAccessible::Button);
     EXPECT_EQ(accessibleName(f.BCofnij), QStringLiteral("Poprzednie pytanie"));
     EXPECT_EQ(accessibleName(f.BDalej), QStringLiteral("Następne pytanie"));
-    EXPECT_EQ(accessibleName(f.OdpowiedzA), QStringLiteral("Zaznacz odpowiedź A"));
-    EXPECT_EQ(accessibleName(f.OdpowiedzC), QStringLiteral("Zaznacz odpowiedź C"));
+    // The letters are named as in the test window, and say when they are marked.
+    EXPECT_EQ(accessibleName(f.OdpowiedzA), QStringLiteral("Odpowiedź A"));
+    EXPECT_EQ(accessibleName(f.OdpowiedzC), QStringLiteral("Odpowiedź C"));
+    mark(f, "C");
+    EXPECT_EQ(f.OdpowiedzC->accessibleDescription(), QStringLiteral("zaznaczona"));
+    EXPECT_TRUE(f.OdpowiedzA->accessibleDescription().isEmpty());
     for (QWidget* w : std::initializer_list<QWidget*> {f.Question, f.Ans1, f.Ans2, f.Ans3, f.ComboBox1, f.ComboBox2})
         EXPECT_FALSE(accessibleName(w).isEmpty()) << w->objectName().toStdString();
 }
@@ -579,63 +602,57 @@ TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks
     }
 }
 
+// The learning mode started from the main window of the whole program.
+class LearningSessionTest : public ::testing::Test, protected ProgramSandbox {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+};
+
 // The main window's learning image: state set, main window hidden while the learning
-// window runs modally, shown again afterwards.
-TEST_F(LearningWindowTest, MainWindowOpensLearningModally)
+// window runs, shown again afterwards.
+TEST_F(LearningSessionTest, MainWindowOpensLearningModally)
 {
-    openFixture();
-    form->hide();
-    TForm1 main(context);
-    static_cast<MainState&>(main) = state;
-    context.form1 = &main;
-    context.state = &main;
-    main.ErrorCount = 2;
-    main.AnswersLocked = true;
-    main.show();
+    writeDatabase(programDir + QStringLiteral("baza.db"), kFixtureIni);
+    ASSERT_TRUE(startWholeProgram());
+    TForm4* learning = program->learning()->window();
+    state().ErrorCount = 2;
+    state().AnswersLocked = true;
 
     bool checked = false;
-    QTimer::singleShot(0, form.get(), [&] {
+    modal.on(QStringLiteral("Form4"), [&](QDialog&) {
         checked = true;
-        EXPECT_FALSE(main.isVisible());
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(form->isModal());
-        EXPECT_TRUE(main.LearningMode);
-        EXPECT_EQ(main.ErrorCount, 0);
-        EXPECT_FALSE(main.AnswersLocked);
-        EXPECT_EQ(main.CurrentQuestion, 1);
-        form->Image2Click();  // answered Yes
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(learning->isVisible());
+        EXPECT_TRUE(state().LearningMode);
+        EXPECT_EQ(state().ErrorCount, 0);
+        EXPECT_FALSE(state().AnswersLocked);
+        EXPECT_EQ(state().CurrentQuestion, 1);
+        learning->Image2Click();  // answered Yes
+        return 0;
     });
-    main.Image3Click();
+    form->Image3Click();
 
     EXPECT_TRUE(checked);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(main.isVisible());
-    EXPECT_TRUE(main.LearningMode);
-    EXPECT_EQ(main.ErrorCount, 0);
-    context.state = &state;
+    EXPECT_EQ(modal.opened, QStringList({QStringLiteral("Form4")}));
+    EXPECT_FALSE(learning->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(state().LearningMode);
+    EXPECT_EQ(state().ErrorCount, 0);
 }
 
-TEST_F(LearningWindowTest, QuestionListFollowsTheLoadedCount)
+TEST_F(LearningSessionTest, QuestionListFollowsTheLoadedCount)
 {
     QString ini = QStringLiteral("[config]\ndb_ver=2\nl_pytania=600\ne_teoretyczny=1\ne_praktyczny=100\n"
                                  "i_instrukcja=200\np_techniczne=300\nr_drogowy=400\nznaki=500\n");
-    const QString db = dir.filePath(QStringLiteral("baza.db"));
-    writeDatabase(db, ini);
-    TForm1 main(context);
-    main.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
-    main.DatabasePath = db;
-    main.DatabaseVersion = 2;
-    WriteWorkingCopy(db, main.WorkingCopyPath);
-    context.form1 = &main;
-    context.state = &main;
-    ASSERT_TRUE(main.LoadConfiguration());
-
-    TForm4 learning(context);
-    ASSERT_EQ(learning.ComboBox2->count(), 600);
-    EXPECT_EQ(learning.ComboBox2->itemText(0), QStringLiteral("Pytanie 1"));
-    EXPECT_EQ(learning.ComboBox2->itemText(599), QStringLiteral("Pytanie 600"));
-    EXPECT_EQ(learning.ComboBox2->currentIndex(), 0);
-    context.state = &state;
+    for (int n = 1; n <= 600; ++n)
+        ini += QStringLiteral("[%1]\nq=Pytanie %1\na=A\nb=B\nc=C\naa=a\n").arg(n);
+    writeDatabase(programDir + QStringLiteral("baza.db"), ini);
+    ASSERT_TRUE(startWholeProgram());
+    const TForm4* learning = program->learning()->window();
+    ASSERT_EQ(learning->ComboBox2->count(), 600);
+    EXPECT_EQ(learning->ComboBox2->itemText(0), QStringLiteral("Pytanie 1"));
+    EXPECT_EQ(learning->ComboBox2->itemText(599), QStringLiteral("Pytanie 600"));
+    EXPECT_EQ(learning->ComboBox2->currentIndex(), 0);
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 #include "windows/main/TForm1.h"
 
-#include "windows/main/Startup.h"
-
+#include "base/Installation.h"
 #include "base/QuestionDatabase.h"
+#include "model/StartupRules.h"
+#include "support/LayoutChecks.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestFiles.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/LinkLabel.h"
-#include "support/MainWindowSandbox.h"
-#include "support/TestFiles.h"
+#include "windows/main/Startup.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -30,7 +32,7 @@ using namespace qm::test;
 
 namespace {
 
-class StartupTest : public ::testing::Test, protected MainWindowSandbox {
+class StartupTest : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
@@ -46,19 +48,19 @@ TEST_F(StartupTest, ValidDatabaseLoadsConfigurationAndWritesWorkingCopy)
 
     EXPECT_EQ(dialogs.count(), 0);
     EXPECT_FALSE(system.exited());
-    EXPECT_EQ(f.DatabasePath, programDir + "baza.db");
-    EXPECT_TRUE(f.WorkingCopyPath.endsWith("/e_database.dbx"));
-    EXPECT_TRUE(QFile::exists(f.WorkingCopyPath));
-    EXPECT_EQ(f.DatabaseVersion, 7);
-    EXPECT_EQ(f.SoftwareVersion, 2046);
-    EXPECT_EQ(f.QuestionCount, 30);
-    EXPECT_EQ(f.GroupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
-    EXPECT_EQ(f.AdCount, 0);
-    EXPECT_EQ(f.AdIndex, 0);
+    EXPECT_EQ(f.state().DatabasePath, programDir + "baza.db");
+    EXPECT_TRUE(f.state().WorkingCopyPath.endsWith("/e_database.dbx"));
+    EXPECT_TRUE(QFile::exists(f.state().WorkingCopyPath));
+    EXPECT_EQ(f.state().DatabaseVersion, 7);
+    EXPECT_EQ(f.state().SoftwareVersion, 2046);
+    EXPECT_EQ(f.state().QuestionCount, 30);
+    EXPECT_EQ(f.state().GroupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
+    EXPECT_EQ(f.state().AdCount, 0);
+    EXPECT_EQ(f.state().AdIndex, 0);
     EXPECT_EQ(f.Label4->text(), QStringLiteral("Pytań w bazie: 30"));
     EXPECT_EQ(f.Label2->text(), QStringLiteral("brak danych"));
     EXPECT_EQ(f.InfoBox->text(), kWelcomeText);
-    EXPECT_EQ(f.InstallationId.size(), 32);
+    EXPECT_EQ(f.state().InstallationId.size(), 32);
     EXPECT_FALSE(f.Label5->isVisibleTo(&f));
 }
 
@@ -66,9 +68,9 @@ TEST_F(StartupTest, WorkingCopyStaysAndIsIdenticalAfterASecondStart)
 {
     writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));
     ASSERT_TRUE(makeForm().FormCreate(std::nullopt));
-    const QByteArray first = readFile(form->WorkingCopyPath);
+    const QByteArray first = readFile(form->state().WorkingCopyPath);
     ASSERT_TRUE(makeForm().FormCreate(std::nullopt));
-    EXPECT_EQ(readFile(form->WorkingCopyPath), first);
+    EXPECT_EQ(readFile(form->state().WorkingCopyPath), first);
     EXPECT_TRUE(first.contains("\r\n"));
 }
 
@@ -144,7 +146,7 @@ TEST_F(StartupTest, RelativeArgumentIsTakenFromTheProgramDirectory)
     writeDatabase(programDir + "bazy/inna.db", kSample);
     TForm1& f = makeForm();
     ASSERT_TRUE(f.FormCreate(QStringLiteral("bazy/inna.db")));
-    EXPECT_EQ(f.DatabasePath, programDir + "bazy/inna.db");
+    EXPECT_EQ(f.state().DatabasePath, programDir + "bazy/inna.db");
 }
 
 TEST_F(StartupTest, AbsoluteArgumentIsUsedAsItIs)
@@ -153,8 +155,8 @@ TEST_F(StartupTest, AbsoluteArgumentIsUsedAsItIs)
     writeDatabase(elsewhere, kSample);
     TForm1& f = makeForm();
     ASSERT_TRUE(f.FormCreate(elsewhere));
-    EXPECT_EQ(f.DatabasePath, elsewhere);
-    EXPECT_EQ(f.databaseDir(), dir.filePath("gdzies/indziej/"));
+    EXPECT_EQ(f.state().DatabasePath, elsewhere);
+    EXPECT_EQ(f.state().databaseDir(), dir.filePath("gdzies/indziej/"));
 }
 
 // A named file that is missing, or is a directory, is reported and nothing is downloaded.
@@ -206,26 +208,23 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, ControlsHaveTheirPlacesHintsAndAccessibleNames)
+TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
 {
-    struct Expected {
+    const struct {
         ImageButton* button;
-        QRect geometry;
         const char* hint;
+    } buttons[] = {
+        {form->Image2, "Test 20 losowo wybranych pytań. 30 minut czasu."},
+        {form->Image3, "Przegląd wszystkich pytań z możliwością sprawdzenia wiedzy."},
+        {form->Image7, "Aktualizacja bazy danych."},
+        {form->Image6, "Otwórz stronę pomocy technicznej."},
+        {form->Image8, "Raportowanie błędów"},
+        {form->Image5, "Zakończ pracę programu."},
     };
-    const Expected buttons[] = {
-        {form->Image2, {0, 262, 127, 32}, "Test 20 losowo wybranych pytań. 30 minut czasu."},
-        {form->Image3, {148, 262, 143, 32}, "Przegląd wszystkich pytań z możliwością sprawdzenia wiedzy."},
-        {form->Image7, {326, 257, 51, 44}, "Aktualizacja bazy danych."},
-        {form->Image6, {377, 257, 38, 44}, "Otwórz stronę pomocy technicznej."},
-        {form->Image8, {415, 257, 41, 44}, "Raportowanie błędów"},
-        {form->Image5, {466, 262, 126, 32}, "Zakończ pracę programu."},
-    };
-    for (const Expected& e : buttons) {
-        EXPECT_EQ(e.button->geometry(), e.geometry) << e.hint;
-        EXPECT_EQ(e.button->toolTip(), QString::fromUtf8(e.hint));
-        EXPECT_EQ(e.button->accessibleName(), QString::fromUtf8(e.hint));
-        EXPECT_EQ(e.button->cursor().shape(), Qt::PointingHandCursor);
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
+        EXPECT_EQ(b.button->accessibleName(), QString::fromUtf8(b.hint));
+        EXPECT_EQ(b.button->cursor().shape(), Qt::PointingHandCursor);
     }
     EXPECT_EQ(form->size(), QSize(600, 400));
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
@@ -233,6 +232,21 @@ TEST_F(MainWindowTest, ControlsHaveTheirPlacesHintsAndAccessibleNames)
     EXPECT_EQ(form->Label5->text(), QStringLiteral("Aktualizacja w toku... Proszę czekać!"));
     EXPECT_EQ(form->Timer2->interval(), 15000);
     EXPECT_TRUE(form->Timer2->isActive());
+
+    // Every text the window shows fits its place, and no control hides another
+    // (the waiting text is shown while the menu is hidden).
+    expectTextsFit({
+        {form->Label1, QStringLiteral("Szczegóły ostatniego testu:")},
+        {form->Label2, QStringLiteral("Brak danych dotyczących czasu trwania testu.")},
+        {form->Label2, QStringLiteral("Wykorzystany czas: 29m 59s.")},
+        {form->Label3, QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)")},
+        {form->Label4, QStringLiteral("Pytań w bazie: 99999")},
+        {form->Label4, QStringLiteral("NIE ZALICZONY")},
+        {form->Label5, QStringLiteral("Aktualizacja w toku... Proszę czekać!")},
+        {form->InfoBox, kWelcomeText.section(QLatin1Char('\n'), 0, 0)},
+    });
+    // The help link sits in the information panel's bottom right corner, below its text.
+    expectNoOverlaps(form, form->Image1, {{form->InfoBox, form->AuthLabel1}});
 }
 
 // Screen readers and the desktop's accessibility bus see the image buttons as

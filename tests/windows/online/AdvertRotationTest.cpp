@@ -1,13 +1,14 @@
 #include "windows/online/AdRotation.h"
 
-#include "model/MainState.h"
-#include "windows/main/TForm1.h"
 #include "base/Ansi.h"
 #include "base/IniFile.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
+#include "model/MainState.h"
+#include "network/NetworkService.h"
 #include "support/LocalServer.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
+#include "windows/main/TForm1.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -26,27 +27,6 @@ using namespace qm::test;
 
 namespace {
 
-QByteArray pictureBytes(QSize size, const char* format)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-TEST(AdRules, OnlyRealJpegPicturesLoad)
-{
-    QTemporaryDir dir;
-    const QString jpeg = writeFile(dir.filePath("a.jpg"), pictureBytes({30, 20}, "JPEG"));
-    const QString png = writeFile(dir.filePath("b.jpg"), pictureBytes({30, 20}, "PNG"));
-    EXPECT_EQ(loadJpegPicture(jpeg).size(), QSize(30, 20));
-    EXPECT_TRUE(loadJpegPicture(png).isNull());
-    EXPECT_TRUE(loadJpegPicture(dir.filePath("none.jpg")).isNull());
-}
-
 // The information line of the main window, without the window.
 class Rotation : public ::testing::Test {
 protected:
@@ -58,7 +38,7 @@ protected:
         infoBox->setGeometry(10, 326, 584, 64);
         adImage = new QLabel(&window);
         adImage->setGeometry(6, 326, 4, 50);
-        rotator = std::make_unique<AdRotator>(state, infoBox, adImage, nullptr);
+        rotator = std::make_unique<AdRotator>(state, network, infoBox, adImage, nullptr);
     }
 
     void writeWorkingCopy(const QString& ini) { writeFile(state.WorkingCopyPath, encodeAnsi(ini)); }
@@ -76,6 +56,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    NetworkService network;
     MainState state;
     QWidget window;
     QLabel* infoBox = nullptr;
@@ -241,20 +222,13 @@ TEST_F(RotationWithServer, StalledServerNeverHoldsTheWindow)
     EXPECT_EQ(infoBox->text(), QStringLiteral("Inna"));
 }
 
-TEST(MainWindowRotation, TimerTickRotatesTheInformationLine)
+TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
 {
-    FakeDialogs dialogs;
-    FakeSystem system;
-    QTemporaryDir dir;
-    AppContext context;
-    context.dialogs = &dialogs;
-    context.system = &system;
-    context.settings.websiteUrl = "http://strona.example";
-    TForm1 main(context);
-    context.state = &main;
-    main.WorkingCopyPath = dir.filePath("e_database.dbx");
-    writeFile(main.WorkingCopyPath, encodeAnsi("[ad1]\ntext=Pierwsza\n[ad2]\ntext=Druga|reklama\nofset=40\n"));
-    main.AdCount = 2;
+    TForm1& main = makeMainWindow();
+    MainState& state = main.state();
+    state.WorkingCopyPath = dir.filePath("e_database.dbx");
+    writeFile(state.WorkingCopyPath, encodeAnsi("[ad1]\ntext=Pierwsza\n[ad2]\ntext=Druga|reklama\nofset=40\n"));
+    state.AdCount = 2;
 
     EXPECT_EQ(main.Timer2->interval(), 15000);
     EXPECT_TRUE(main.Timer2->isActive());
@@ -267,8 +241,8 @@ TEST(MainWindowRotation, TimerTickRotatesTheInformationLine)
     EXPECT_EQ(main.InfoBox->text(), QStringLiteral("Pierwsza"));
     EXPECT_EQ(main.InfoBox->x(), 10);
 
-    main.AdCount = 0;
-    main.AdIndex = 0;
+    state.AdCount = 0;
+    state.AdIndex = 0;
     main.Timer2Timer();
     EXPECT_EQ(main.InfoBox->text(), kTipTexts[0]);
 }

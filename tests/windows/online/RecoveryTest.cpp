@@ -1,5 +1,6 @@
 // The recovery download of a missing baza.db at start-up.
-#include "windows/online/OnlineRulesFixture.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestFiles.h"
 
 #include "support/ReferenceServer.h"
 
@@ -26,7 +27,7 @@ QByteArray packed(const QString& ini)
     return readFile(writeDatabase(d.filePath("x.db"), ini));
 }
 
-class RecoveryTest : public OnlineWindowTest {
+class RecoveryTest : public ProgramTest {
 protected:
     // Starts without baza.db; the program must end in every case.
     void startWithoutDatabase()
@@ -44,7 +45,7 @@ protected:
         EXPECT_EQ(dialogs.last().icon, icon);
         EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
     }
-    QString downloaded() const { return tempDir() + "baza_new.db"; }
+    QString downloaded() const { return form->state().tempDir() + "baza_new.db"; }
 
     const QByteArray demo = packed(sampleDatabaseIni(4));
 };
@@ -54,7 +55,7 @@ TEST_F(RecoveryTest, DownloadsTheBasicDatabaseAndAsksForARestart)
     server.get("/baza_demo.db", [this](const httplib::Request&, httplib::Response& r) {
         r.set_content(demo.toStdString(), "application/octet-stream");
     });
-    startServer();
+    useLocalServer();
 
     startWithoutDatabase();
 
@@ -69,7 +70,7 @@ TEST_F(RecoveryTest, DownloadsTheBasicDatabaseAndAsksForARestart)
     dialogs.clear();
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(form->QuestionCount, 24);
+    EXPECT_EQ(form->state().QuestionCount, 24);
 }
 
 TEST_F(RecoveryTest, ReferenceServerDemoDatabaseMakesTheNextStartWork)
@@ -83,7 +84,7 @@ TEST_F(RecoveryTest, ReferenceServerDemoDatabaseMakesTheNextStartWork)
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(form->QuestionCount, 24);
+    EXPECT_EQ(form->state().QuestionCount, 24);
 }
 
 TEST_F(RecoveryTest, NoServerShowsTheFailure)
@@ -106,7 +107,7 @@ class RecoveryBadDownloadTest : public RecoveryTest, public ::testing::WithParam
 TEST_P(RecoveryBadDownloadTest, ShowsTheFailureAndWritesNoDatabase)
 {
     server.reply("/baza_demo.db", GetParam().status, GetParam().body.toStdString(), "application/octet-stream");
-    startServer();
+    useLocalServer();
 
     startWithoutDatabase();
 
@@ -128,7 +129,7 @@ TEST_F(RecoveryTest, UnwritableBazaDbShowsTheCopyFailure)
     server.get("/baza_demo.db", [this](const httplib::Request&, httplib::Response& r) {
         r.set_content(demo.toStdString(), "application/octet-stream");
     });
-    startServer();
+    useLocalServer();
     // A directory named baza.db counts as a missing database and cannot be replaced.
     QDir().mkpath(programDir + "baza.db");
 

@@ -1,17 +1,17 @@
 // The question report as the test and learning windows open it.
 #include "windows/online/TForm5.h"
 
-#include "model/MainState.h"
+#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
-#include "windows/learning/TForm4.h"
-#include "base/IniFile.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
-#include "support/LocalServer.h"
-#include "support/TestFiles.h"
-#include "windows/test/TForm2.h"
+#include "model/MainState.h"
 #include "model/TestRules.h"
+#include "support/LocalServer.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestFiles.h"
+#include "windows/learning/TForm4.h"
+#include "windows/online/ErrorReport.h"
+#include "windows/test/TForm2.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -31,7 +31,13 @@ using namespace qm::test;
 
 namespace {
 
-class ReportFromModes : public ::testing::Test {
+TForm5& windowOf(ErrorReport& report)
+{
+    report.createWindow();
+    return *report.window();
+}
+
+class ReportFromModes : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
@@ -55,11 +61,6 @@ protected:
         state.SoftwareVersion = 2046;
 
         context.settings.serverUrl = server.url();
-        context.settings.reportKey = "Qz2012k";
-        context.dialogs = &dialogs;
-        context.system = &system;
-        context.state = &state;
-        context.form5 = &report;
     }
 
     std::vector<std::string> numbersSent()
@@ -82,31 +83,28 @@ protected:
         f.Button1Click();
     }
 
-    QTemporaryDir dir;
-    LocalServer server;
     std::mutex mutex;
     std::vector<std::string> sentNumbers;
-    FakeDialogs dialogs;
-    FakeSystem system;
     MainState state;
-    AppContext context;
-    TForm5 report {context};
+    ErrorReport errorReport {context, state};
+    TForm5& report = windowOf(errorReport);
 };
 
 TEST_F(ReportFromModes, TestWindowReportsTheQuestionOnShow)
 {
     for (int p = 1; p <= 20; ++p)
         state.TestQuestions[static_cast<size_t>(p)] = 30 - p;
-    TForm2 test(context);
+    TForm2 test(context, state, errorReport);
     test.FormShow();
     test.BDalejClick();  // position 2: question 28
 
     bool opened = false;
-    report.modalRunner = [&](TForm5& f) {
+    modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
+        auto& f = static_cast<TForm5&>(window);
         opened = true;
         expectLockedAndSend(f, "28");
         return f.result();
-    };
+    });
     test.Image3Click();
     test.Timer1->stop();
 
@@ -121,12 +119,13 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
 {
     for (int p = 1; p <= 20; ++p)
         state.TestQuestions[static_cast<size_t>(p)] = p;
-    TForm2 test(context);
+    TForm2 test(context, state, errorReport);
     test.FormShow();
     state.SecondsLeft = 2;
     test.Timer1->setInterval(5);
 
-    report.modalRunner = [&](TForm5& f) {
+    modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
+        auto& f = static_cast<TForm5&>(window);
         // The clock keeps running while the report is open, here in a nested
         // event loop as in the modal one, until the test ends itself.
         QSignalSpy ticks(test.Timer1, &QTimer::timeout);
@@ -136,7 +135,7 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
         EXPECT_TRUE(f.isVisible());  // the report stays open over the evaluated test
         f.Button2Click();
         return f.result();
-    };
+    });
     test.Image3Click();
 
     EXPECT_FALSE(test.Timer1->isActive());
@@ -148,17 +147,17 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
 
 TEST_F(ReportFromModes, LearningWindowReportsTheCurrentQuestion)
 {
-    TForm4 learning(context);
-    context.form4 = &learning;
+    TForm4 learning(context, state, errorReport);
     learning.FormShow();
     learning.ShowLearningQuestion(7);
 
     bool opened = false;
-    report.modalRunner = [&](TForm5& f) {
+    modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
+        auto& f = static_cast<TForm5&>(window);
         opened = true;
         expectLockedAndSend(f, "7");
         return f.result();
-    };
+    });
     learning.Image3Click();
 
     EXPECT_TRUE(opened);

@@ -2,12 +2,13 @@
 #include "windows/online/AdRotation.h"
 #include "windows/online/TForm5.h"
 
-#include "model/MainState.h"
 #include "base/Ansi.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
+#include "model/MainState.h"
+#include "network/NetworkService.h"
+#include "support/ProgramSandbox.h"
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
+#include "windows/online/ErrorReport.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -29,7 +30,13 @@ namespace {
 const QString kSentNote =
     QStringLiteral("Twoje zgłoszenie zostało przesłane.\n\nJeśli będzie to konieczne, skontaktujemy się z Tobą.");
 
-class ReferenceReports : public ::testing::Test {
+TForm5& windowOf(ErrorReport& report)
+{
+    report.createWindow();
+    return *report.window();
+}
+
+class ReferenceReports : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
@@ -40,9 +47,6 @@ protected:
         context.settings.serverUrl = server.url();
         context.settings.websiteUrl = "http://strona.example";
         context.settings.reportKey = server.reportKey();
-        context.dialogs = &dialogs;
-        context.system = &system;
-        context.state = &state;
     }
 
     void send(int type, const QString& number, const QString& text)
@@ -55,11 +59,9 @@ protected:
     }
 
     ReferenceServer server;
-    FakeDialogs dialogs;
-    FakeSystem system;
     MainState state;
-    AppContext context;
-    TForm5 form {context};
+    ErrorReport errorReport {context, state};
+    TForm5& form = windowOf(errorReport);
 };
 
 TEST_F(ReferenceReports, ReportIsStoredAsTyped)
@@ -103,6 +105,7 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
     writeFile(server.dataDir() + "/tajne.jpg", "nie dla klientów");
 
     QTemporaryDir temp;
+    NetworkService network;
     MainState state;
     state.WorkingCopyPath = temp.filePath("e_database.dbx");
     state.AdCount = 2;
@@ -112,7 +115,7 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
     QWidget window;
     auto* infoBox = new QLabel(&window);
     auto* adImage = new QLabel(&window);
-    AdRotator rotator(state, infoBox, adImage, nullptr);
+    AdRotator rotator(state, network, infoBox, adImage, nullptr);
     QSignalSpy settled(&rotator, &AdRotator::pictureSettled);
 
     ASSERT_TRUE(rotator.tick());

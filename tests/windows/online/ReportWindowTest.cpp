@@ -1,13 +1,13 @@
 #include "windows/online/TForm5.h"
 
 #include "model/MainState.h"
-#include "windows/main/TForm1.h"
-#include "windows/online/ReportOpen.h"
 #include "model/ReportRules.h"
-#include "widgets/ReadOnlyMemo.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
 #include "support/LocalServer.h"
+#include "support/LayoutChecks.h"
+#include "support/ProgramSandbox.h"
+#include "widgets/ReadOnlyMemo.h"
+#include "windows/main/TForm1.h"
+#include "windows/online/ErrorReport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -89,7 +89,13 @@ private:
     std::vector<std::string> order;
 };
 
-class ReportWindow : public ::testing::Test {
+TForm5& windowOf(ErrorReport& report)
+{
+    report.createWindow();
+    return *report.window();
+}
+
+class ReportWindow : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
@@ -100,10 +106,6 @@ protected:
         context.settings.serverUrl = reports.server.url();
         context.settings.websiteUrl = "http://strona.example";
         context.settings.reportKey = "Qz2012k";
-        context.dialogs = &dialogs;
-        context.system = &system;
-        context.state = &state;
-        context.form5 = &form;
     }
 
     void typeText(const QString& text) { form.Memo1->setPlainText(text); }
@@ -123,12 +125,29 @@ protected:
     }
 
     ReportServer reports;
-    FakeDialogs dialogs;
-    FakeSystem system;
     MainState state;
-    AppContext context;
-    TForm5 form {context};
+    ErrorReport errorReport {context, state};
+    TForm5& form = windowOf(errorReport);
 };
+
+// With the question field on show (a question report), every text fits its place
+// and no control hides another; the type list grows to show its longer entry.
+TEST_F(ReportWindow, LongestTextsFitAndControlsDoNotOverlap)
+{
+    form.presetQuestion(QStringLiteral("9999"));
+    expectTextsFit({
+        {form.Label3, QStringLiteral("Typ zgłoszenia:")},
+        {form.Label4, QStringLiteral("Pytanie:")},
+        {form.Label5, QStringLiteral("Treść zgłoszenia:")},
+        {form.Label1, QStringLiteral("500")},
+        {form.Label2, QStringLiteral("/500")},
+        {form.Button1, QStringLiteral("Wyślij zgłoszenie")},
+        {form.Button2, QStringLiteral("Anuluj")},
+    });
+    EXPECT_GE(form.ComboBox1->width(), form.ComboBox1->sizeHint().width());
+    expectNoOverlaps(&form, nullptr);
+    form.FormClose();
+}
 
 TEST_F(ReportWindow, StartsAsAGeneralReport)
 {
@@ -144,7 +163,6 @@ TEST_F(ReportWindow, StartsAsAGeneralReport)
     EXPECT_EQ(form.Button2->text(), QStringLiteral("Anuluj"));
     EXPECT_TRUE(form.Button1->isDefault());
     EXPECT_EQ(form.Edit1->maxLength(), 4);
-    EXPECT_EQ(form.Memo1->size(), QSize(488, 101));
     EXPECT_FALSE(form.Memo2->isEnabled());
     EXPECT_EQ(form.Memo2->text(),
               QStringLiteral("Przy wykorzystaniu tego narzędzia mogą Państwo przekazać nam swoje pomysły, uwagi i "
@@ -363,15 +381,16 @@ TEST_F(ReportWindow, EveryCloseResetsTheWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         bool wasOpen = false;
-        form.modalRunner = [&](TForm5& f) {
+        modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
+            auto& f = static_cast<TForm5&>(window);
             wasOpen = f.isVisible();
             f.Memo1->setPlainText("Treść do wysłania.");
             f.Memo1KeyUp();
             c.close(f);
             EXPECT_FALSE(f.isVisible());
             return f.result();
-        };
-        openQuestionReport(context, nullptr, "12");
+        });
+        errorReport.openForQuestion(nullptr, "12");
         EXPECT_TRUE(wasOpen);
         expectReset();
     }
@@ -382,7 +401,8 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
     QWidget opener;
     opener.show();
     bool checked = false;
-    form.modalRunner = [&](TForm5& f) {
+    modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
+        auto& f = static_cast<TForm5&>(window);
         checked = true;
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.ComboBox1->currentIndex(), 1);
@@ -394,8 +414,8 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
         f.Memo1->setPlainText("Odpowiedź C też jest dobra.");
         f.Button1Click();
         return f.result();
-    };
-    openQuestionReport(context, &opener, "123");
+    });
+    errorReport.openForQuestion(&opener, "123");
 
     EXPECT_TRUE(checked);
     EXPECT_EQ(reports.param("n"), QStringLiteral("123"));
@@ -406,16 +426,18 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
 TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
 {
     TForm1 main(context);
-    context.form1 = &main;
+    main.setModes({nullptr, nullptr, &errorReport});
     // A question report before: its close unlocked the window again.
-    form.modalRunner = [](TForm5& f) {
+    modal.on(QStringLiteral("Form5"), [](QDialog& window) {
+        auto& f = static_cast<TForm5&>(window);
         f.Button2Click();
         return f.result();
-    };
-    openQuestionReport(context, nullptr, "9");
+    });
+    errorReport.openForQuestion(nullptr, "9");
 
     bool checked = false;
-    form.modalRunner = [&](TForm5& f) {
+    modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
+        auto& f = static_cast<TForm5&>(window);
         checked = true;
         EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
         EXPECT_TRUE(f.ComboBox1->isEnabled());
@@ -423,7 +445,7 @@ TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
         f.Memo1->setPlainText("Propozycja: tryb nocny.");
         f.Button1Click();
         return f.result();
-    };
+    });
     main.Image8Click();
 
     EXPECT_TRUE(checked);

@@ -1,7 +1,9 @@
 // The status report sent at start-up, its notices and the balloon that shows them.
-#include "windows/online/OnlineRulesFixture.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestFiles.h"
 
 #include "widgets/BalloonHint.h"
+#include "windows/online/StatusReport.h"
 #include "network/Http.h"
 
 #include <QGuiApplication>
@@ -16,11 +18,11 @@
 namespace qm::test {
 namespace {
 
-class StatusReportTest : public OnlineWindowTest {
+class StatusReportTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        OnlineWindowTest::SetUp();
+        ProgramTest::SetUp();
         writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));
     }
     void answer(const std::string& text)
@@ -44,17 +46,17 @@ TEST_F(StatusReportTest, SendsTheBareWordTheKeysInOrderAndTheFolderAsTyped)
     setProgramDir(dir.filePath(QString::fromUtf8("Mój program\\zażółć")) + "/");
     writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));
     answer("OK");
-    startServer();
+    useLocalServer();
 
     ASSERT_TRUE(startProgram());
 
     ASSERT_EQ(server.requestCount(), 1);
-    ASSERT_TRUE(QRegularExpression("^[A-Za-z0-9._-]*$").match(form->UserName).hasMatch())
+    ASSERT_TRUE(QRegularExpression("^[A-Za-z0-9._-]*$").match(form->state().UserName).hasMatch())
         << "the expected address below assumes a plain login name";
     const QString folder = QString::fromUtf8(QUrl::toPercentEncoding(dir.path(), "/"))
         + "/M%C3%B3j%20program/za%C5%BC%C3%B3%C5%82%C4%87/";
     EXPECT_EQ(QString::fromStdString(server.lastTarget()),
-              "/script_log.php?online&s=" + form->InstallationId + "&u=" + form->UserName + "&sv=2046&dv=7&d="
+              "/script_log.php?online&s=" + form->state().InstallationId + "&u=" + form->state().UserName + "&sv=2046&dv=7&d="
                   + folder);
     EXPECT_EQ(received.count("online"), 1u);
     // The backslash arrives as "/".
@@ -65,13 +67,13 @@ TEST_F(StatusReportTest, SendsTheBareWordTheKeysInOrderAndTheFolderAsTyped)
 TEST_F(StatusReportTest, ValuesWithQueryCharactersArriveAsTyped)
 {
     answer("OK");
-    startServer();
+    useLocalServer();
     ASSERT_TRUE(startProgram());
-    form->InstallationId = QStringLiteral("A&B=C");
-    form->UserName = QString::fromUtf8("Jan Kowalski #2 + 50%");
-    form->DatabaseVersion = 0;
+    form->state().InstallationId = QStringLiteral("A&B=C");
+    form->state().UserName = QString::fromUtf8("Jan Kowalski #2 + 50%");
+    form->state().DatabaseVersion = 0;
 
-    form->SendStatusReport();
+    StatusReport(context, form->state()).send();
 
     EXPECT_EQ(received["s"], "A&B=C");
     EXPECT_EQ(received["u"], "Jan Kowalski #2 + 50%");
@@ -84,7 +86,7 @@ TEST_F(StatusReportTest, SentEvenWhenTheDatabaseIsThenRejected)
 {
     writeDatabase(programDir + "baza.db", sampleDatabaseIni(5).replace("db_ver=7\n", ""));
     answer("OK");
-    startServer();
+    useLocalServer();
 
     EXPECT_FALSE(startProgram());
 
@@ -106,7 +108,7 @@ TEST_P(NoticeTest, ExactKeywordsShowTheirBalloon)
 {
     const NoticeCase& c = GetParam();
     answer(c.answer);
-    startServer();
+    useLocalServer();
 
     ASSERT_TRUE(startProgram());
 
@@ -150,7 +152,7 @@ TEST_F(StatusReportTest, FailedReportIsSilent)
 {
     // No server at all, an error status, a redirect, a server that never answers.
     server.reply("/script_log.php", 500, "UPDB");
-    startServer();
+    useLocalServer();
     const QString error = context.settings.serverUrl;
     LocalServer redirecting;
     redirecting.redirect("/script_log.php", "http://127.0.0.1:1/", "UPDB");
@@ -170,7 +172,7 @@ TEST_F(StatusReportTest, FailedReportIsSilent)
         EXPECT_EQ(dialogs.count(), 0);
         EXPECT_FALSE(balloonShown());
         EXPECT_FALSE(system.exited());
-        EXPECT_EQ(form->QuestionCount, 30);
+        EXPECT_EQ(form->state().QuestionCount, 30);
     }
     setHttpTimeouts(saved);
 }

@@ -1,6 +1,7 @@
 // The update image: the server's answer, the download, the replacement of baza.db
 // and the window's waiting state.
-#include "windows/online/OnlineRulesFixture.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestFiles.h"
 
 #include "widgets/BalloonHint.h"
 #include "widgets/ImageButton.h"
@@ -55,12 +56,12 @@ WindowState stateOf(TForm1& f)
     return s;
 }
 
-class UpdateTest : public OnlineWindowTest {
+class UpdateTest : public ProgramTest {
 protected:
     // A program with the old database (db_ver 6), started against the server.
     void start(const std::optional<QString>& argument = std::nullopt)
     {
-        startServer();
+        useLocalServer();
         writeFile(programDir + "baza.db", oldBytes);
         ASSERT_TRUE(startProgram(argument));
         form->show();
@@ -97,7 +98,7 @@ protected:
         EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
         EXPECT_EQ(dialogs.last().buttons, DialogButtons::Ok);
     }
-    QString downloaded() const { return tempDir() + "baza_new.db"; }
+    QString downloaded() const { return form->state().tempDir() + "baza_new.db"; }
 
     const QByteArray oldBytes = packed(sampleDatabaseIni(5).replace("db_ver=7", "db_ver=6"));
     const QByteArray newBytes = packed(sampleDatabaseIni(6));
@@ -108,7 +109,7 @@ TEST_F(UpdateTest, AsksWithTheInstallationAndBothVersions)
 {
     answer("Posiadasz aktualną bazę danych.");
     start();
-    form->InstallationId = QStringLiteral("ID&x=1");
+    form->state().InstallationId = QStringLiteral("ID&x=1");
 
     form->Image7Click();
 
@@ -283,7 +284,7 @@ TEST_F(UpdateWriteTest, BazaDbIsADirectoryShowsTheCopyFailure)
     // Started with another database, so that baza.db can be something unwritable
     // even for the superuser.
     writeFile(programDir + "inna.db", oldBytes);
-    startServer();
+    useLocalServer();
     ASSERT_TRUE(startProgram(QStringLiteral("inna.db")));
     QDir().mkpath(programDir + "baza.db");
     dialogs.clear();
@@ -299,7 +300,7 @@ TEST_F(UpdateWriteTest, BazaDbIsADirectoryShowsTheCopyFailure)
 TEST_F(UpdateWriteTest, NamedDatabaseIsLeftAndBazaDbIsWritten)
 {
     writeFile(programDir + "bazy/inna.db", oldBytes);
-    startServer();
+    useLocalServer();
     ASSERT_TRUE(startProgram(QStringLiteral("bazy/inna.db")));
 
     form->Image7Click();
@@ -317,7 +318,7 @@ TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
     std::vector<WindowState> seen;
     auto look = [this, &seen] {
         QMetaObject::invokeMethod(
-            form.get(), [this, &seen] { seen.push_back(stateOf(*form)); }, Qt::BlockingQueuedConnection);
+            form, [this, &seen] { seen.push_back(stateOf(*form)); }, Qt::BlockingQueuedConnection);
     };
     server.get("/script_update.php", [this, look](const httplib::Request&, httplib::Response& r) {
         look();
@@ -350,7 +351,7 @@ namespace {
 // The whole road against the real reference server: a newer database published on
 // the server is announced at the next start, the update image installs it, and the
 // start after that reads it.
-TEST_F(OnlineWindowTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
+TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
 {
     ReferenceServer reference;
     context.settings.serverUrl = reference.url();
@@ -377,8 +378,8 @@ TEST_F(OnlineWindowTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextSt
 
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(form->QuestionCount, 36);
-    EXPECT_EQ(form->DatabaseVersion, 9);
+    EXPECT_EQ(form->state().QuestionCount, 36);
+    EXPECT_EQ(form->state().DatabaseVersion, 9);
     EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
 }
 

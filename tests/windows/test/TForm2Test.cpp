@@ -1,14 +1,20 @@
 #include "windows/test/TForm2.h"
 
-#include "windows/test/TestFixture.h"
 #include "base/AnswerTables.h"
 #include "base/QuestionDatabase.h"
-#include "widgets/DragBackground.h"
+#include "model/TestRules.h"
+#include "support/LayoutChecks.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestDatabase.h"
 #include "support/TestFiles.h"
+#include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/PicturePanel.h"
 #include "widgets/ReadOnlyMemo.h"
-#include "model/TestRules.h"
+#include "windows/online/ErrorReport.h"
+#include "windows/online/TForm5.h"
+
+#include <QLineEdit>
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +32,7 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 
-class TestWindowTest : public ::testing::Test {
+class TestWindowTest : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
@@ -34,12 +40,13 @@ protected:
         // Position p holds regular question 32 - p, so positions and numbers differ.
         for (int p = 1; p <= 20; ++p)
             state.TestQuestions[static_cast<size_t>(p)] = 32 - p;
-        context.dialogs = &dialogs;
-        context.system = &system;
-        context.state = &state;
-        form = std::make_unique<TForm2>(context);
-        form->openReport = [this](const QString& number) { reports.append(number); };
-        form->showPictureEnlarged = [] {};
+        errorReport.createWindow();
+        // The report window records the question it was opened for.
+        modal.on(QStringLiteral("Form5"), [this](QDialog&) {
+            reports.append(errorReport.window()->Edit1->text());
+            return 0;
+        });
+        form = std::make_unique<TForm2>(context, state, errorReport);
     }
 
     void TearDown() override
@@ -85,9 +92,7 @@ protected:
 
     TestDatabase db;
     MainState state;
-    FakeDialogs dialogs;
-    FakeSystem system;
-    AppContext context;
+    ErrorReport errorReport {context, state};
     std::unique_ptr<TForm2> form;
     QStringList reports;
 };
@@ -106,19 +111,12 @@ TEST_F(TestWindowTest, WindowHasItsControlsAndLooks)
     EXPECT_EQ(form->Button3->text(), QStringLiteral("KONIEC TESTU"));
     EXPECT_TRUE(form->Button3->font().bold());
     EXPECT_EQ(form->OdpowiedzA->text(), QStringLiteral("&A"));
-    EXPECT_EQ(form->OdpowiedzC->size(), QSize(57, 50));
-    EXPECT_EQ(form->Question->size(), QSize(774, 99));
-    EXPECT_EQ(form->Ans2->size(), QSize(711, 50));
-    EXPECT_EQ(form->FotoPanel->size(), QSize(321, 241));
-    EXPECT_EQ(form->Image2->size(), QSize(127, 33));
-    EXPECT_EQ(form->Image3->size(), QSize(23, 21));
     EXPECT_EQ(form->Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(form->Timer1->interval(), 1000);
     for (int p = 1; p <= 20; ++p) {
         const auto i = static_cast<size_t>(p);
         EXPECT_EQ(form->P[i]->text(), QString::number(p));
-        EXPECT_EQ(form->P[i]->size(), QSize(31, 25));
         EXPECT_EQ(form->P[i]->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(form->Label[i]->text(), QStringLiteral("___"));
         EXPECT_TRUE(form->Od[i]->text().isEmpty());
@@ -619,13 +617,7 @@ namespace {
 // The longest texts each label ever shows must fit it, in its own font.
 TEST_F(TestWindowTest, LongestTextsFitTheirControls)
 {
-    const auto fits = [](QWidget* w, const QString& text) {
-        return QFontMetrics(w->font()).horizontalAdvance(text) <= w->width();
-    };
-    const struct {
-        QWidget* widget;
-        QString text;
-    } cases[] = {
+    expectTextsFit({
         {form->CzasTitle, QStringLiteral("Pozostało: ")},
         {form->Czas, QStringLiteral("30:00")},
         {form->Podsumowanie1, kPassedVerdict},
@@ -639,22 +631,9 @@ TEST_F(TestWindowTest, LongestTextsFitTheirControls)
         {form->Button3, QStringLiteral("KONIEC TESTU")},
         {form->BCofnij, QStringLiteral("<< Cofnij")},
         {form->P[20], QStringLiteral("20")},
-    };
-    for (const auto& c : cases)
-        EXPECT_TRUE(fits(c.widget, c.text)) << c.widget->objectName().toStdString() << ": " << c.text.toStdString();
-
+    });
     // Controls of the window do not overlap one another (strips hold their labels).
-    QList<QWidget*> placed;
-    for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w != static_cast<QWidget*>(form->Image1) && !w->objectName().isEmpty() && w->isVisibleTo(form.get()))
-            placed.append(w);
-    }
-    for (qsizetype i = 0; i < placed.size(); ++i) {
-        EXPECT_TRUE(form->rect().contains(placed[i]->geometry())) << placed[i]->objectName().toStdString();
-        for (qsizetype j = i + 1; j < placed.size(); ++j)
-            EXPECT_FALSE(placed[i]->geometry().intersects(placed[j]->geometry()))
-                << placed[i]->objectName().toStdString() << " / " << placed[j]->objectName().toStdString();
-    }
+    expectNoOverlaps(form.get(), form->Image1);
 
     // For a look by eye: QUIZMARO_SCREENSHOT_DIR=/some/dir saves the window as the user sees it.
     const QString shots = qEnvironmentVariable("QUIZMARO_SCREENSHOT_DIR");

@@ -1,11 +1,12 @@
-#include "windows/main/TForm1.h"
+#include "windows/test/TestSession.h"
 
-#include "windows/test/TestFixture.h"
 #include "base/AnswerTables.h"
-#include "support/MainWindowSandbox.h"
-#include "support/TestFiles.h"
-#include "windows/test/TForm2.h"
 #include "model/TestRules.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestDatabase.h"
+#include "support/TestFiles.h"
+#include "windows/main/TForm1.h"
+#include "windows/test/TForm2.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,47 +24,35 @@ using namespace qm::test;
 
 namespace {
 
-// The main window with a real test window; the modal show runs a nested event
-// loop in which `during` acts as the user, then closes the window.
-class TestStartTest : public ::testing::Test, protected MainWindowSandbox {
+// The whole program with a real test window; while the test window is open,
+// `during` acts as the user. A window it leaves open is closed, so no test can hang.
+class TestStartTest : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         writeDatabase(programDir + QStringLiteral("baza.db"), testDatabaseIni());
-        ASSERT_TRUE(startProgram());
-        form2 = std::make_unique<TForm2>(context);
-        context.form2 = form2.get();
-        form2->openReport = [](const QString&) {};
+        ASSERT_TRUE(startWholeProgram());
+        form2 = program->test()->window();
         dialogs.clear();
     }
 
-    void TearDown() override
-    {
-        form2.reset();
-        form.reset();
-    }
-
-    // Runs TestButton1Click; `during` runs inside the test window's modal loop.
-    // Should it leave the window open, the window is closed so no test can hang.
+    // Runs TestButton1Click with `during` as the user of the test window.
     void runTest(std::function<void()> during)
     {
         testWindowRan = false;
         leftOpen = false;
         m_during = std::move(during);
-        QTimer starter;
-        starter.setSingleShot(true);
-        QObject::connect(&starter, &QTimer::timeout, form2.get(), [this] {
+        modal.on(QStringLiteral("Form2"), [this](QDialog&) {
             testWindowRan = true;
             mainHiddenDuringTest = !form->isVisible();
             m_during();
             if (form2->isVisible()) {
                 form2->Timer1->stop();
-                form2->done(0);
                 leftOpen = true;
             }
+            return 0;
         });
-        starter.start(0);
         form->TestButton1Click();
     }
 
@@ -71,7 +60,7 @@ protected:
     {
         for (int p = 1; p <= 20; ++p) {
             form2->PClick(p);
-            const int code = correctCodeFor(form->TestQuestions[static_cast<size_t>(p)]);
+            const int code = correctCodeFor(state().TestQuestions[static_cast<size_t>(p)]);
             for (char letter : {'A', 'B', 'C'}) {
                 if (IsAnswerMarked(code, letter))
                     form2->ToggleAnswer(letter);
@@ -79,7 +68,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TForm2> form2;
+    TForm2* form2 = nullptr;
     bool testWindowRan = false;
     bool mainHiddenDuringTest = false;
     bool leftOpen = false;
@@ -92,7 +81,7 @@ TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
     runTest([&] {
         EXPECT_TRUE(form2->isVisible());
         EXPECT_TRUE(form2->Timer1->isActive());
-        EXPECT_EQ(form->SecondsLeft, 1800);
+        EXPECT_EQ(state().SecondsLeft, 1800);
         answerAllCorrectly();
         for (int i = 0; i < 65; ++i)
             form2->Timer1Timer();
@@ -107,11 +96,11 @@ TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
     EXPECT_EQ(dialogs.count(), 1);  // only the end-of-test question
 
     // The draw: all regular questions, each in its group's block of positions.
-    std::set<int> drawn(form->TestQuestions.begin() + 1, form->TestQuestions.end());
+    std::set<int> drawn(state().TestQuestions.begin() + 1, state().TestQuestions.end());
     EXPECT_EQ(drawn.size(), 20u);
     for (int p = 1; p <= 20; ++p) {
-        const int n = form->TestQuestions[static_cast<size_t>(p)];
-        const GroupRange r = groupRange(form->GroupStarts, groupOfPosition(p));
+        const int n = state().TestQuestions[static_cast<size_t>(p)];
+        const GroupRange r = groupRange(state().GroupStarts, groupOfPosition(p));
         EXPECT_TRUE(n >= r.low && n <= r.high) << "position " << p << " holds " << n;
     }
 
@@ -144,8 +133,8 @@ TEST_F(TestStartTest, BrokenOffTestIsReportedAsSuch)
         form2->Image2Click();
     });
     EXPECT_FALSE(leftOpen);
-    EXPECT_FALSE(form->AnswersLocked);
-    EXPECT_EQ(form->ErrorCount, 0);
+    EXPECT_FALSE(state().AnswersLocked);
+    EXPECT_EQ(state().ErrorCount, 0);
     EXPECT_EQ(form->Label2->text(), QStringLiteral("Brak danych dotyczących czasu trwania testu."));
     EXPECT_TRUE(form->Label3->text().isEmpty());
     EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
@@ -161,23 +150,23 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
         form2->Button3Click();
         form2->Image2Click();
     });
-    ASSERT_TRUE(form->AnswersLocked);
+    ASSERT_TRUE(state().AnswersLocked);
     // The learning window was used in between.
-    form->LearningMode = true;
-    form->ErrorCount = 0;
+    state().LearningMode = true;
+    state().ErrorCount = 0;
 
     runTest([&] {
         EXPECT_TRUE(form2->isVisible());  // not closed by the learning flag
-        EXPECT_FALSE(form->LearningMode);
-        EXPECT_FALSE(form->AnswersLocked);
-        EXPECT_EQ(form->ErrorCount, 0);
+        EXPECT_FALSE(state().LearningMode);
+        EXPECT_FALSE(state().AnswersLocked);
+        EXPECT_EQ(state().ErrorCount, 0);
         for (int p = 1; p <= 20; ++p) {
-            EXPECT_EQ(form->TestAnswers[static_cast<size_t>(p)], 0);
+            EXPECT_EQ(state().TestAnswers[static_cast<size_t>(p)], 0);
             EXPECT_EQ(form2->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
             EXPECT_TRUE(form2->Od[static_cast<size_t>(p)]->text().isEmpty());
         }
         EXPECT_TRUE(form2->Podsumowanie1->text().isEmpty());
-        EXPECT_TRUE(form2->Button3->isVisibleTo(form2.get()));
+        EXPECT_TRUE(form2->Button3->isVisibleTo(form2));
         dialogs.scriptAnswer(DialogAnswer::Yes);
         form2->Image2Click();
     });
@@ -199,7 +188,7 @@ TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.clear();
-        form->GroupStarts = c.starts;
+        state().GroupStarts = c.starts;
         form->Label2->setText(QStringLiteral("brak danych"));
         runTest([] {});
         EXPECT_FALSE(testWindowRan);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "windows/main/AppContext.h"
 #include "model/MainState.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeSystem.h"
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,6 +26,9 @@ int wrongCodeFor(int question);
 
 // Writes the database, its pictures and the working copy into a temporary
 // directory and fills the paths of a state.
+// A picture of the given size, encoded in `format` ("JPEG", "PNG", ...).
+QByteArray pictureBytes(QSize size, const char* format);
+
 class TestDatabase {
 public:
     TestDatabase();

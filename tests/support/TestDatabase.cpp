@@ -1,8 +1,9 @@
-#include "windows/test/TestFixture.h"
+#include "support/TestDatabase.h"
 
 #include "base/WorkingCopy.h"
 #include "support/TestFiles.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -46,6 +47,17 @@ int correctCodeFor(int question)
 int wrongCodeFor(int question)
 {
     return correctCodeFor(question) % 7 + 1;
+}
+
+QByteArray pictureBytes(QSize size, const char* format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 TestDatabase::TestDatabase()

@@ -1,0 +1,36 @@
+#include "network/NetworkService.h"
+
+#include "network/Http.h"
+
+namespace qm {
+
+NetworkService::NetworkService()
+{
+    // Enough for the longest overlap the program has: an advertisement picture
+    // still downloading while an update or an error report goes out.
+    m_pool.setMaxThreadCount(4);
+}
+
+NetworkService::~NetworkService()
+{
+    m_pool.waitForDone();
+}
+
+QFuture<std::optional<QString>> NetworkService::fetchText(const QString& address)
+{
+    return run([address]() -> std::optional<QString> {
+        try {
+            return FetchText(address);
+        } catch (...) {
+            // Every failure of the request is the same failure to the caller.
+            return std::nullopt;
+        }
+    });
+}
+
+QFuture<bool> NetworkService::downloadDatabase(const QString& address, const QString& path)
+{
+    return run([address, path] { return DownloadFile(address, path); });
+}
+
+} // namespace qm

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace qm {
+
+class ImageButton;
+class ReadOnlyMemo;
+
+// The one place where the windows' recurring controls are made, so that a label,
+// a button or a memo looks and behaves the same in every window. Each control
+// gets its documented object name, a fixed place (the windows are laid out in
+// pixels, as they were designed) and the program's fonts and colours.
+namespace controls {
+
+// The colour of a widget's text, whatever kind of widget it is (label, memo or
+// button text).
+void setTextColour(QWidget* widget, const QColor& colour);
+// A background filled with one colour.
+void setBackground(QWidget* widget, const QColor& colour);
+
+QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text, const QFont& font,
+              const QColor& colour);
+
+// A label in its window's font and colours (which grey it out with the window).
+QLabel* plainLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text);
+
+// How Enter treats a focused button. The mode windows' own buttons take Enter,
+// as Windows buttons do; the test window's never do, so that Enter cannot end a
+// test by accident.
+enum class EnterKey { Clicks, Ignored };
+QPushButton* button(QWidget* parent, const QString& name, const QRect& place, const QString& text, const QFont& font,
+                    EnterKey enter = EnterKey::Clicks);
+
+// A read-only text box on white, in black text.
+ReadOnlyMemo* memo(QWidget* parent, const QString& name, const QRect& place, const QFont& font,
+                   const QString& accessibleName);
+
+// A button drawn from two pictures; `hint` is its tooltip and accessible name.
+ImageButton* imageButton(QWidget* parent, const QString& name, const QPoint& position, const QPixmap& normal,
+                         const QPixmap& highlighted, const QString& hint);
+
+} // namespace controls
+} // namespace qm

@@ -1,0 +1,142 @@
+#include "widgets/QuestionView.h"
+
+#include "base/AnswerTables.h"
+#include "base/QuestionDatabase.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+#include "widgets/PicturePanel.h"
+#include "widgets/ReadOnlyMemo.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTextDocument>
+
+
+namespace qm {
+
+namespace {
+
+constexpr std::array<char, 3> kLetters = {'A', 'B', 'C'};
+constexpr QSize kLetterSize(57, 50);
+const QColor kMarked(255, 0, 0);
+const QColor kUnmarked(0, 0, 0);
+
+bool isPlain(const QKeyEvent* key)
+{
+    return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+QuestionView::QuestionView(QWidget* window, const QuestionViewLayout& layout)
+    : QObject(window)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("QuestionView"));
+
+    FotoPanel = new PicturePanel(QStringLiteral("FotoPanel"), QStringLiteral("Foto"), window);
+    FotoPanel->setGeometry(layout.picture);
+    FotoPanel->setFont(layout.captionFont);
+    FotoPanel->setCaption(kNoPictureText);
+
+    Question = controls::memo(window, QStringLiteral("Question"), layout.question, tahomaPx(16),
+                              QStringLiteral("Treść pytania"));
+    Question->document()->setDocumentMargin(layout.documentMargin);
+
+    for (size_t i = 0; i < kLetters.size(); ++i) {
+        const QString letter = QString(QLatin1Char(kLetters[i]));
+        const QRect answer = layout.firstAnswer.translated(0, static_cast<int>(i) * layout.answerPitch);
+        QPushButton* button = controls::button(window, QStringLiteral("Odpowiedz") + letter,
+                                               {QPoint(layout.question.left(), answer.top()), kLetterSize},
+                                               QStringLiteral("&") + letter, arialPx(24), controls::EnterKey::Ignored);
+        // Outside the tab order: the keyboard marks answers with the letters.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(QStringLiteral("Odpowiedź ") + letter);
+        controls::setTextColour(button, kUnmarked);
+        letters[i] = button;
+
+        answers[i] = controls::memo(window, QStringLiteral("Ans%1").arg(i + 1), answer, tahomaPx(16),
+                                    QStringLiteral("Treść odpowiedzi ") + letter);
+        answers[i]->document()->setDocumentMargin(layout.documentMargin);
+    }
+    takeKeysOf(window, Keys::Window);
+}
+
+QString QuestionView::showQuestion(const QuestionRecord& record, const QString& databaseDir)
+{
+    Question->setText(record.q);
+    answers[0]->setText(record.a);
+    answers[1]->setText(record.b);
+    answers[2]->setText(record.c);
+
+    if (record.p.isEmpty()) {
+        FotoPanel->clearPicture();
+        FotoPanel->setCaption(kNoPictureText);
+        return QString();
+    }
+    // The picture names are relative to the database file, not to the working copy.
+    const QString path = databaseDir + record.p;
+    if (FotoPanel->loadPicture(path)) {
+        FotoPanel->setCaption(QString());
+        return QString();
+    }
+    // A missing or broken picture must not stop the question from being read and
+    // answered: the frame shows its caption, and the window says which file failed.
+    FotoPanel->setCaption(kNoPictureText);
+    return path;
+}
+
+void QuestionView::showMarked(int answerCode)
+{
+    for (size_t i = 0; i < kLetters.size(); ++i) {
+        const bool marked = IsAnswerMarked(answerCode, kLetters[i]);
+        controls::setTextColour(letters[i], marked ? kMarked : kUnmarked);
+        // Screen readers hear what the colour tells the eye.
+        letters[i]->setAccessibleDescription(marked ? QStringLiteral("zaznaczona") : QString());
+    }
+}
+
+void QuestionView::takeKeysOf(QWidget* widget, Keys keys)
+{
+    widget->setProperty("questionViewKeys", static_cast<int>(keys));
+    widget->installEventFilter(this);
+}
+
+bool QuestionView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool QuestionView::handleKey(QObject* watched, const QKeyEvent* key)
+{
+    if (!isPlain(key))
+        return false;
+    const auto keys = static_cast<Keys>(watched->property("questionViewKeys").toInt());
+    if (keys != Keys::List) {
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_PageUp:
+            emit previousRequested();
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_PageDown:
+            emit nextRequested();
+            return true;
+        default: break;
+        }
+    }
+    if (keys == Keys::Button)
+        return false;
+    const QString text = key->text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return false;
+    const QChar character = text.at(0);
+    if (keys == Keys::List && !m_listLetters.contains(character.toUpper()))
+        return false;
+    emit characterTyped(character);
+    return true;
+}
+
+} // namespace qm

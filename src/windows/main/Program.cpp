@@ -1,0 +1,57 @@
+#include "windows/main/Program.h"
+
+#include "widgets/System.h"
+#include "windows/learning/LearningSession.h"
+#include "windows/main/AppContext.h"
+#include "windows/main/TForm1.h"
+#include "windows/main/TSplash.h"
+#include "windows/online/ErrorReport.h"
+#include "windows/test/TestSession.h"
+
+#include <QString>
+
+namespace qm {
+
+Program::Program(AppContext& context)
+    : m_context(context)
+{
+}
+
+Program::~Program() = default;
+
+bool Program::start(const std::optional<QString>& argument)
+{
+    System& system = *m_context.system;
+    auto splash = std::make_unique<TSplash>(system);
+    splash->FormCreate();
+    // On screen and painted before any of the start-up work begins.
+    splash->showPainted();
+    splash->setProgress(30);
+    system.sleepMs(100);
+
+    m_form1 = std::make_unique<TForm1>(m_context);
+    MainState& state = m_form1->state();
+    m_reports = std::make_unique<ErrorReport>(m_context, state);
+    m_test = std::make_unique<TestSession>(m_context, state, *m_reports);
+    m_learning = std::make_unique<LearningSession>(m_context, state, *m_reports);
+    m_form1->setModes({m_test.get(), m_learning.get(), m_reports.get()});
+    if (!m_form1->FormCreate(argument))
+        return false;
+    m_test->createWindow();
+    m_learning->createWindow();
+    m_reports->createWindow();
+
+    splash->setProgress(95);
+    system.sleepMs(120);
+    system.processEvents();
+    splash->setProgress(100);
+    system.sleepMs(700);
+    splash->hide();
+    splash->close();
+    splash.reset();
+
+    m_form1->show();
+    return true;
+}
+
+} // namespace qm

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+class QString;
+
+namespace qm {
+
+class ErrorReport;
+class LearningSession;
+class TForm1;
+class TSplash;
+class TestSession;
+struct AppContext;
+
+// The program's windows and subsystems, made in their fixed order behind the
+// splash: the main window, whose start-up loads the database, then the test, the
+// learning and the report window (the learning window fills its list from the
+// loaded question count, so the main window must come first).
+class Program {
+public:
+    explicit Program(AppContext& context);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The whole start-up: splash, windows, start-up work, then the main window on
+    // show. False when the program ended on the way (the process end has been
+    // requested; a message told the user why).
+    bool start(const std::optional<QString>& argument);
+
+    TForm1* mainWindow() const { return m_form1.get(); }
+    TestSession* test() const { return m_test.get(); }
+    LearningSession* learning() const { return m_learning.get(); }
+    ErrorReport* reports() const { return m_reports.get(); }
+
+private:
+    AppContext& m_context;
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<ErrorReport> m_reports;
+    std::unique_ptr<TestSession> m_test;
+    std::unique_ptr<LearningSession> m_learning;
+};
+
+} // namespace qm

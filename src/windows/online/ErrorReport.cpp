@@ -1,0 +1,53 @@
+#include "windows/online/ErrorReport.h"
+
+#include "model/MainState.h"
+#include "network/NetworkService.h"
+#include "widgets/ModalWindows.h"
+#include "widgets/System.h"
+#include "windows/main/AppContext.h"
+#include "windows/online/TForm5.h"
+
+namespace qm {
+
+ErrorReport::ErrorReport(AppContext& context, const MainState& state)
+    : m_context(context)
+    , m_state(state)
+{
+}
+
+ErrorReport::~ErrorReport() = default;
+
+void ErrorReport::createWindow()
+{
+    m_window = std::make_unique<TForm5>(m_context, *this);
+}
+
+void ErrorReport::openGeneral(QWidget* owner)
+{
+    if (!m_window)
+        return;
+    m_context.modal->run(*m_window, owner);
+    m_context.system->processEvents();
+}
+
+void ErrorReport::openForQuestion(QWidget* owner, const QString& questionNumber)
+{
+    if (!m_window)
+        return;
+    m_window->presetQuestion(questionNumber);
+    m_context.modal->run(*m_window, owner);
+}
+
+std::optional<ReportReply> ErrorReport::send(int type, const QString& numberText, const QString& text)
+{
+    const Settings& settings = m_context.settings;
+    const QString address =
+        composeReportRequest(settings.serverUrl, type, numberText, m_state,
+                             reportCheckValue(m_state.InstallationId, settings.reportKey), text);
+    const std::optional<QString> answer = waitFor(m_context.network->fetchText(address));
+    if (!answer)
+        return std::nullopt;
+    return interpretReportAnswer(*answer, settings.websiteUrl);
+}
+
+} // namespace qm

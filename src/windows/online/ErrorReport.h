@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/ReportRules.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace qm {
+
+class TForm5;
+struct AppContext;
+struct MainState;
+
+// Error reports about the program or about one question: opening the report
+// window (from the main window, or from the test and learning windows for the
+// question on show) and sending a report to the maker's server.
+class ErrorReport {
+public:
+    ErrorReport(AppContext& context, const MainState& state);
+    ~ErrorReport();
+
+    // Makes the report window; the start-up does it once, last of the windows.
+    void createWindow();
+    TForm5* window() const { return m_window.get(); }
+
+    // A general report: the window opens as its last close left it, over `owner`.
+    void openGeneral(QWidget* owner);
+    // A report about the question on show in `owner` (the test or learning
+    // window): type "Zgłoszenie błędu w pytaniu" with the number, both locked.
+    // The opener's timers (the test clock) keep running meanwhile.
+    void openForQuestion(QWidget* owner, const QString& questionNumber);
+
+    // Sends one report and waits for the server's answer while the windows keep
+    // painting. nullopt when the server could not be reached or the request failed.
+    std::optional<ReportReply> send(int type, const QString& numberText, const QString& text);
+
+private:
+    AppContext& m_context;
+    const MainState& m_state;
+    std::unique_ptr<TForm5> m_window;
+};
+
+} // namespace qm

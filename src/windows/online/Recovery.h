@@ -1,0 +1,24 @@
+#pragma once
+
+class QWidget;
+
+namespace qm {
+
+struct AppContext;
+struct MainState;
+
+// The recovery of a missing default database at start-up: the user is told, the
+// basic database is downloaded from the maker's server and installed as baza.db.
+// The program ends afterwards in every case; the next start reads what arrived.
+class Recovery {
+public:
+    Recovery(AppContext& context, const MainState& state);
+
+    void run(QWidget* window);
+
+private:
+    AppContext& m_context;
+    const MainState& m_state;
+};
+
+} // namespace qm

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/TestRules.h"
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace qm {
+
+class ErrorReport;
+class TForm2;
+struct AppContext;
+struct MainState;
+
+// A test from the main window's image to the summary: the draw, the test window
+// over the hidden main window, and the lines the main window then shows.
+class TestSession {
+public:
+    TestSession(AppContext& context, MainState& state, ErrorReport& reports);
+    ~TestSession();
+
+    // Makes the test window; the start-up does it once, after the main window.
+    void createWindow();
+    TForm2* window() const { return m_window.get(); }
+
+    // Draws a test and runs it in the test window while `mainWindow` is hidden.
+    // Returns the summary for the main window, or nothing when no test could be
+    // drawn (a group of the database is too small; the user was told).
+    std::optional<TestSummary> run(QWidget& mainWindow);
+
+private:
+    AppContext& m_context;
+    MainState& m_state;
+    ErrorReport& m_reports;
+    std::unique_ptr<TForm2> m_window;
+};
+
+} // namespace qm

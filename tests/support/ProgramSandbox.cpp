@@ -1,0 +1,59 @@
+#include "support/ProgramSandbox.h"
+
+#include <QDir>
+
+namespace qm::test {
+
+ProgramSandbox::ProgramSandbox()
+{
+    setProgramDir(dir.filePath(QStringLiteral("program")) + QLatin1Char('/'));
+    tempRoot = dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(tempRoot);
+    context.settings.tempRoot = tempRoot;
+    context.settings.serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(LocalServer::closedPort());
+    context.settings.websiteUrl = QStringLiteral("http://strona.example");
+    context.settings.reportKey = QStringLiteral("Qz2012k");
+    context.dialogs = &dialogs;
+    context.modal = &modal;
+    context.system = &system;
+    context.network = &network;
+}
+
+ProgramSandbox::~ProgramSandbox() = default;
+
+void ProgramSandbox::setProgramDir(const QString& path)
+{
+    programDir = path;
+    QDir().mkpath(programDir);
+    context.settings.programDir = programDir;
+}
+
+TForm1& ProgramSandbox::makeMainWindow()
+{
+    program.reset();
+    m_ownForm = std::make_unique<TForm1>(context);
+    form = m_ownForm.get();
+    return *form;
+}
+
+bool ProgramSandbox::startProgram(const std::optional<QString>& argument)
+{
+    return makeMainWindow().FormCreate(argument);
+}
+
+bool ProgramSandbox::startWholeProgram(const std::optional<QString>& argument)
+{
+    m_ownForm.reset();
+    program = std::make_unique<Program>(context);
+    const bool started = program->start(argument);
+    form = program->mainWindow();
+    return started;
+}
+
+void ProgramSandbox::useLocalServer()
+{
+    server.start();
+    context.settings.serverUrl = server.url();
+}
+
+} // namespace qm::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "network/NetworkService.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeModalWindows.h"
+#include "support/FakeSystem.h"
+#include "support/LocalServer.h"
+#include "windows/main/AppContext.h"
+#include "windows/main/Program.h"
+#include "windows/main/TForm1.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace qm::test {
+
+// Everything the program needs to start in a test: a program directory and a
+// temporary root inside a fresh QTemporaryDir, scripted dialogs and modal windows,
+// a recording system, the real network service, and a context pointing at them.
+// The server address is a closed loopback port, so nothing is reached unless a
+// test points the program at a server of its own (useLocalServer).
+class ProgramSandbox {
+public:
+    ProgramSandbox();
+    ~ProgramSandbox();
+    ProgramSandbox(const ProgramSandbox&) = delete;
+    ProgramSandbox& operator=(const ProgramSandbox&) = delete;
+
+    void setProgramDir(const QString& path);
+    // A new main window alone, not yet started.
+    TForm1& makeMainWindow();
+    // A new main window with its own start-up run; false when it ended the program.
+    bool startProgram(const std::optional<QString>& argument = std::nullopt);
+    // The whole program: splash, every window, the start-up; false when it ended
+    // the program. `form` then points at the program's main window.
+    bool startWholeProgram(const std::optional<QString>& argument = std::nullopt);
+
+    // Starts `server` with the endpoints registered so far and points the program at it.
+    void useLocalServer();
+    // The main window's shared state.
+    MainState& state() { return form->state(); }
+
+    QTemporaryDir dir;
+    QString programDir;
+    QString tempRoot;
+    FakeDialogs dialogs;
+    FakeModalWindows modal;
+    FakeSystem system;
+    NetworkService network;
+    AppContext context;
+    LocalServer server;
+    std::unique_ptr<Program> program;
+    TForm1* form = nullptr;
+
+private:
+    std::unique_ptr<TForm1> m_ownForm;
+};
+
+// A test with a program sandbox of its own.
+class ProgramTest : public ::testing::Test, protected ProgramSandbox {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+};
+
+} // namespace qm::test

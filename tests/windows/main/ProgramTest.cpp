@@ -1,0 +1,81 @@
+// The whole start-up: the splash, the windows in their order, the main window.
+#include "windows/main/Program.h"
+
+#include "base/QuestionDatabase.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestFiles.h"
+#include "windows/learning/LearningSession.h"
+#include "windows/learning/TForm4.h"
+#include "windows/main/TSplash.h"
+#include "windows/online/ErrorReport.h"
+#include "windows/online/TForm5.h"
+#include "windows/test/TForm2.h"
+#include "windows/test/TestSession.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QWindow>
+
+namespace qm::test {
+namespace {
+
+TSplash* splashOnScreen()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<TSplash*>(w); splash && splash->isVisible())
+            return splash;
+    }
+    return nullptr;
+}
+
+TEST_F(ProgramTest, StartsEveryWindowBehindTheSplashAndShowsTheMainWindow)
+{
+    writeDatabase(programDir + QStringLiteral("baza.db"), sampleDatabaseIni(5));
+
+    ASSERT_TRUE(startWholeProgram());
+
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(splashOnScreen(), nullptr);
+    // The splash's own waits: 20, 100, 120 and 700 ms.
+    EXPECT_EQ(system.sleptMs, 940);
+    EXPECT_FALSE(system.exited());
+    EXPECT_EQ(dialogs.count(), 0);
+    // The test, learning and report windows exist, hidden until their modes open
+    // them; the learning list was filled from the count the main window loaded.
+    ASSERT_NE(program->test()->window(), nullptr);
+    ASSERT_NE(program->reports()->window(), nullptr);
+    const TForm4* learning = program->learning()->window();
+    ASSERT_NE(learning, nullptr);
+    EXPECT_FALSE(learning->isVisible());
+    EXPECT_EQ(learning->ComboBox2->count(), form->state().QuestionCount);
+    EXPECT_EQ(form->state().QuestionCount, 30);
+}
+
+// The splash is on screen, painted, before the start-up does any of its work: a
+// damaged database's message already has the splash behind it.
+TEST_F(ProgramTest, SplashIsOnScreenBeforeTheStartUpWork)
+{
+    writeFile(programDir + QStringLiteral("baza.db"), QByteArrayLiteral("zniszczona"));
+    bool splashShown = false;
+    int progress = 0;
+    dialogs.setWhileOpen([&](const DialogRequest&) {
+        const TSplash* splash = splashOnScreen();
+        splashShown = splash && splash->windowHandle() && splash->windowHandle()->isExposed();
+        progress = splash ? splash->ProgressBar1->value() : 0;
+    });
+
+    EXPECT_FALSE(startWholeProgram());
+
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, kDamagedDatabaseMessage);
+    EXPECT_TRUE(splashShown);
+    EXPECT_EQ(progress, 30);
+    EXPECT_EQ(system.exitCode, 0);
+    // Nothing after the main window's start-up was made.
+    EXPECT_EQ(program->test()->window(), nullptr);
+}
+
+} // namespace
+} // namespace qm::test
