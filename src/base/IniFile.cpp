@@ -13,9 +13,11 @@ namespace qm {
 
 namespace {
 
+// The profile functions' blanks: besides space and tab also vertical tab, form
+// feed and 0x1A (Ctrl-Z, which some editors leave at the end of a text file).
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 std::string_view trimmed(std::string_view s)
@@ -43,7 +45,12 @@ QByteArray foldedName(const QString& name)
         if (u >= 0x80) {
             // Names are matched in the file's code page; case folding beyond ASCII
             // goes through QString::toLower first so that "Ą" and "ą" meet too.
-            return encodeAnsi(t.toLower());
+            bool ok = false;
+            QByteArray encoded = encodeAnsi(t.toLower(), &ok);
+            // A character the code page lacks cannot stand in the file: such a name
+            // matches nothing, rather than the name without that character. No
+            // name in the file holds a line feed.
+            return ok ? encoded : QByteArrayLiteral("\n");
         }
         ascii[i] = foldAscii(static_cast<char>(u));
     }
@@ -296,6 +303,23 @@ bool IniFile::spanHasName(const SectionSpan& s, const QByteArray& wantedFolded) 
 const IniFile::SectionSpan* IniFile::findSection(const QString& section) const
 {
     const QByteArray wanted = foldedName(section);
+    const SectionSpan* span = findSectionSpan(wanted);
+    // A span's name was folded when the span was found, perhaps by an earlier
+    // reader; a file changed in place since (through a writable mapping, or by a
+    // writer that kept its size and times) may now hold another name there. The
+    // name's bytes are compared before the position is used, and the file is
+    // scanned afresh when they differ.
+    if (span && !sameName(nameOf(*span), wanted)) {
+        resetScan();
+        span = findSectionSpan(wanted);
+        if (span && !sameName(nameOf(*span), wanted))
+            return nullptr;  // still changing under us
+    }
+    return span;
+}
+
+const IniFile::SectionSpan* IniFile::findSectionSpan(const QByteArray& wanted) const
+{
     // A display reads several keys of one section in a row.
     if (m_lastIndex < m_sections.size() && wanted == m_lastWanted)
         return &m_sections[m_lastIndex];
@@ -321,7 +345,7 @@ const IniFile::SectionSpan* IniFile::findSection(const QString& section) const
     }
     if (index && *index < m_adoptedCount && !spanStillFits(m_sections[*index])) {
         resetScan();
-        return findSection(section);
+        return findSectionSpan(wanted);
     }
     if (!index) {
         // "No such section" is only believed from this reader's own scan; an
@@ -360,8 +384,11 @@ std::optional<std::string_view> IniFile::findRawValue(const QString& section, co
         const std::string_view name = trimmed(line.substr(0, eq));
         if (!name.empty() && name.front() == ';')
             continue;
-        if (sameName(name, wantedKey))
-            return trimmed(line.substr(eq + 1));
+        if (sameName(name, wantedKey)) {
+            // The profile functions read a value as a C string: a NUL byte ends it.
+            std::string_view value = line.substr(eq + 1);
+            return trimmed(value.substr(0, value.find('\0')));
+        }
     }
     return std::nullopt;
 }
@@ -429,11 +456,19 @@ int parseProfileInteger(const QString& text, int defaultValue)
     if (s.isEmpty())
         return defaultValue;
     bool ok = false;
-    if (s.startsWith(QLatin1Char('$')) || (s.size() >= 3 && (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))))) {
-        const QString digits = s.mid(s.startsWith(QLatin1Char('$')) ? 1 : 2);
-        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
+    const bool dollar = s.startsWith(QLatin1Char('$'));
+    if (dollar || (s.size() >= 3 && (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))))) {
+        const QStringView digits = QStringView(s).mid(dollar ? 1 : 2);
+        // Nothing but hexadecimal digits may follow the prefix (QString's own
+        // conversion would also take blanks, a sign or a second "0x").
+        const auto isHexDigit = [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        };
+        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isHexDigit))
             return defaultValue;
-        // Up to 32 bits of hexadecimal; $FFFFFFFF reads as -1, as the profile functions do.
+        // Up to 32 bits, leading zeros not counted; $FFFFFFFF reads as -1, as the
+        // profile functions do.
         const uint value = digits.toUInt(&ok, 16);
         return ok ? static_cast<int>(value) : defaultValue;
     }
