@@ -4,9 +4,12 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace qm {
@@ -419,10 +422,8 @@ bool IniFile::sectionExists(const QString& section) const
 
 void IniFile::indexAll() const
 {
-    if (!m_open || m_scanDone)
-        return;
-    scanUntil(QByteArray());
-    publishScan();
+    if (m_open)
+        scanToTheEnd();
 }
 
 QStringList IniFile::sectionNames() const
@@ -432,11 +433,11 @@ QStringList IniFile::sectionNames() const
     if (!m_scanDone || m_adoptedCount > 0) {
         if (m_adoptedCount > 0)
             resetScan();
-        scanUntil(QByteArray());
-        publishScan();
+        scanToTheEnd();
     }
     QStringList names;
-    QList<QByteArray> seen;
+    QSet<QByteArray> seen;
+    seen.reserve(static_cast<qsizetype>(m_sections.size()));
     for (const SectionSpan& s : m_sections) {
         QByteArray folded;
         const std::string_view name = nameOf(s);
@@ -444,10 +445,71 @@ QStringList IniFile::sectionNames() const
             folded.append(foldAscii(c));
         if (seen.contains(folded))
             continue;
-        seen.append(folded);
+        seen.insert(folded);
         names.append(decodeAnsi(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
     }
     return names;
+}
+
+void IniFile::scanToTheEnd() const
+{
+    if (m_scanDone)
+        return;
+    scanUntil(QByteArray());
+    publishScan();
+}
+
+// Spans taken over from an earlier reader still name what they named then; only
+// the short names can matter to a count of numbered sections.
+bool IniFile::adoptedNamesStillHold() const
+{
+    for (size_t i = 0; i < m_adoptedCount; ++i) {
+        const SectionSpan& s = m_sections[i];
+        if (s.nameBegin + s.nameLength > m_data.size())
+            return false;
+        if (s.shortLength == SectionSpan::kNotShort)
+            continue;
+        const std::string_view name = nameOf(s);
+        if (name.size() != s.shortLength
+            || !std::equal(name.begin(), name.end(), s.shortName.begin(),
+                           [](char inFile, char folded) { return foldAscii(inFile) == folded; }))
+            return false;
+    }
+    return true;
+}
+
+qsizetype IniFile::numberedSectionCount(std::string_view prefix) const
+{
+    if (!m_open)
+        return 0;
+    if (m_adoptedCount > 0 && !adoptedNamesStillHold())
+        resetScan();
+    scanToTheEnd();
+
+    // Every number that fits 32 bits fits a short name, even after "ad": the
+    // folded copies are enough, and no page of the file is read for them.
+    std::vector<int> numbers;
+    for (const SectionSpan& s : m_sections) {
+        if (s.shortLength == SectionSpan::kNotShort || s.shortLength <= prefix.size())
+            continue;
+        std::string_view name(s.shortName.data(), s.shortLength);
+        if (!name.starts_with(prefix))
+            continue;
+        name.remove_prefix(prefix.size());
+        if (name.front() < '1' || name.front() > '9')
+            continue;  // a leading zero, a sign or no number at all
+        int number = 0;
+        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+        if (error == std::errc() && end == name.data() + name.size())
+            numbers.push_back(number);
+    }
+    // A database lists its records in ascending order; only repeated or shuffled
+    // sections need the sort.
+    if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<>()) != numbers.end()) {
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    }
+    return static_cast<qsizetype>(numbers.size());
 }
 
 int parseProfileInteger(const QString& text, int defaultValue)

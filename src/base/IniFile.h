@@ -47,6 +47,11 @@ public:
     void indexAll() const;
     // Names of all sections in file order (first occurrences only).
     QStringList sectionNames() const;
+    // How many distinct numbers N >= 1 name a section `prefix` followed by N in
+    // decimal without leading zeros ("17", "ad3"; `prefix` in lower-case ASCII,
+    // matched in any case, as the readers match names). Scans the rest of the file
+    // first; on a reader that has indexed the file it reads no page of it again.
+    qsizetype numberedSectionCount(std::string_view prefix) const;
 
     static constexpr int kMaxValueLength = 2047;
 
@@ -75,6 +80,8 @@ private:
     void publishScan() const;
     void resetScan() const;
     bool spanStillFits(const SectionSpan& s) const;
+    bool adoptedNamesStillHold() const;
+    void scanToTheEnd() const;
 
     QFile m_file;
     QByteArray m_copy;  // used when the file cannot be mapped (special files)

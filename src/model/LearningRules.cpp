@@ -34,8 +34,10 @@ QStringList learningQuestionItems(int count)
     QStringList items;
     if (count > 0)
         items.reserve(count);
-    for (int i = 1; i <= count; ++i)
-        items.append(QStringLiteral("Pytanie ") + QString::number(i));
+    // Counting up to `count` inclusively would overflow at the largest count; the
+    // index stays below it instead.
+    for (int i = 0; i < count; ++i)
+        items.append(QStringLiteral("Pytanie ") + QString::number(i + 1));
     return items;
 }
 

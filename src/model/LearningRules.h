@@ -26,7 +26,8 @@ LearningNavigation learningNavigation(int question, int questionCount);
 // starts that do not ascend several groups can match; the last one wins.
 std::optional<int> learningGroupIndex(const GroupStartArray& starts, int question);
 
-// "Pytanie 1" .. "Pytanie <count>"; empty for a count below 1.
+// "Pytanie 1" .. "Pytanie <count>"; empty for a count below 1. One item per
+// question: call it only with a count the configuration check has accepted.
 QStringList learningQuestionItems(int count);
 
 // The outcome of checking the marked answers of one question.

@@ -296,6 +296,62 @@ TEST(IniFile, NameOutsideTheCodePageMatchesNoSection)
     EXPECT_EQ(ini.readString("s", "ab", "brak"), "4");
 }
 
+TEST(IniFile, CountsNumberedSectionsOnce)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        qsizetype questions;  // prefix ""
+        qsizetype ads;        // prefix "ad"
+    };
+    const Case cases[] = {
+        {"none", "[config]\nl_pytania=3\n", 0, 0},
+        {"plain", "[config]\n[1]\n[2]\n[3]\n[ad1]\n[ad2]\n", 3, 2},
+        {"any case, blanks around", "[ 1 ]\n[AD1]\n[Ad2]\n", 1, 2},
+        {"repeated and shuffled", "[3]\n[1]\n[3]\n[2]\n[1]\n[ad2]\n[ad2]\n", 3, 1},
+        {"leading zero, sign, zero", "[01]\n[+2]\n[-3]\n[0]\n[ad01]\n[ad-1]\n[ad0]\n", 0, 0},
+        {"not numbers", "[1a]\n[1 2]\n[ad]\n[ad1x]\n[x1]\n[12345678901234567890]\n", 0, 0},
+        {"32-bit limit", "[2147483647]\n[2147483648]\n[ad2147483647]\n[ad9999999999]\n", 1, 1},
+        {"header lines only", "[1]\nq=[2]\n  [3]\nx [4]\n", 2, 0},
+    };
+    for (const Case& c : cases) {
+        const IniFile ini = fromBytes(c.file);
+        EXPECT_EQ(ini.numberedSectionCount(""), c.questions) << c.name;
+        EXPECT_EQ(ini.numberedSectionCount("ad"), c.ads) << c.name;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(IniFile(dir.filePath("nie-ma.dbx")).numberedSectionCount(""), 0);
+}
+
+TEST(IniFile, CountOfNumberedSectionsAgreesAcrossReaders)
+{
+    // The start-up counts on the reader that indexed the copy; a later reader of
+    // the same file starts from that index and must count the same, also when the
+    // file changed in place after the index was made.
+    QTemporaryDir dir;
+    const QString path = test::writeFile(dir.filePath("e_database.dbx"), numberedSections(500, "p"));
+    {
+        const IniFile start(path);
+        EXPECT_EQ(start.readInteger("config", "l_pytania", 0), 500);
+        start.indexAll();
+        EXPECT_EQ(start.numberedSectionCount(""), 500);
+    }
+    const IniFile later(path);
+    EXPECT_EQ(later.readString("10", "q", {}), "p10");
+    EXPECT_EQ(later.numberedSectionCount(""), 500);
+
+    const IniFile changed(path);
+    EXPECT_EQ(changed.readString("20", "q", {}), "p20");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qsizetype header = test::readFile(path).indexOf("[7]");
+        ASSERT_TRUE(f.seek(header));
+        ASSERT_EQ(f.write("[x]"), 3);
+    }
+    EXPECT_EQ(changed.numberedSectionCount(""), 499);
+}
+
 struct IntegerCase {
     const char* text;
     int expected;  // with the default -99
