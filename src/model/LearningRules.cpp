@@ -3,18 +3,20 @@
 #include "base/AnswerTables.h"
 #include "base/IniFile.h"
 
+#include <algorithm>
+
 namespace qm {
 
 LearningNavigation learningNavigation(int question, int questionCount)
 {
-    if (question != 1 && question != questionCount)
-        return {true, true};
-    LearningNavigation nav;
-    if (question == 1)
-        nav = {false, true};
-    if (question == questionCount)
-        nav = {true, false};
-    return nav;
+    return {questionCount >= 1 && question > 1, question < questionCount};
+}
+
+int nearestLearningQuestion(qint64 wanted, int questionCount)
+{
+    if (questionCount < 1)
+        return 1;
+    return static_cast<int>(std::clamp<qint64>(wanted, 1, questionCount));
 }
 
 std::optional<int> learningGroupIndex(const GroupStartArray& starts, int question)
