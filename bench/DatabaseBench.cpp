@@ -3,7 +3,8 @@
 // Goals: writing the working copy of a 5 MB database takes at most three times as
 // long as a plain buffered copy of the same file; opening the working copy of a
 // 5,000-question database and reading one question near its end (seven keys) takes
-// at most 1 ms. The ratio is printed after the run.
+// at most 1 ms; the start-up's configuration check on the indexed copy of that
+// database takes well under 1 ms. The ratio is printed after the run.
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "base/Ansi.h"
@@ -178,6 +179,26 @@ void BM_LoadConfiguration(benchmark::State& state)
 }
 BENCHMARK(BM_LoadConfiguration)->Unit(benchmark::kMicrosecond);
 
+// The start-up's configuration check on the reader that has just indexed the copy:
+// the records are counted from the index, so the file is not read again.
+void BM_DatabaseCheckAfterIndex(benchmark::State& state)
+{
+    Files& f = files();
+    touch(f.workingCopy);
+    const qm::IniFile ini(f.workingCopy);
+    const qm::DatabaseConfig config = qm::readDatabaseConfig(ini);
+    const int version = qm::readDatabaseVersion(ini);
+    ini.indexAll();
+    for (auto _ : state) {
+        const qm::DatabaseRecordCounts records = qm::countDatabaseRecords(ini);
+        const bool damaged = qm::isDatabaseDamaged(config, version, records);
+        benchmark::DoNotOptimize(damaged);
+        if (damaged || records.questions != kQuestionCount)
+            state.SkipWithError("the sample database was found damaged");
+    }
+}
+BENCHMARK(BM_DatabaseCheckAfterIndex)->Unit(benchmark::kMicrosecond);
+
 // Keeps the mean time per iteration of every run while printing as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -214,6 +235,10 @@ int main(int argc, char** argv)
     const auto indexed = reporter.times.find("BM_ReadQuestionNearTheEndAfterStartupIndex");
     if (indexed != reporter.times.end())
         std::printf("The same, first display after the start-up's index: %.3f ms\n", indexed->second / 1000.0);
+    const auto check = reporter.times.find("BM_DatabaseCheckAfterIndex");
+    if (check != reporter.times.end())
+        std::printf("Configuration check after the start-up's index: %.3f ms (goal: well under 1 ms)\n",
+                    check->second / 1000.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,18 +4,23 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace qm {
 
 namespace {
 
+// The profile functions' blanks: besides space and tab also vertical tab, form
+// feed and 0x1A (Ctrl-Z, which some editors leave at the end of a text file).
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 std::string_view trimmed(std::string_view s)
@@ -43,7 +48,12 @@ QByteArray foldedName(const QString& name)
         if (u >= 0x80) {
             // Names are matched in the file's code page; case folding beyond ASCII
             // goes through QString::toLower first so that "Ą" and "ą" meet too.
-            return encodeAnsi(t.toLower());
+            bool ok = false;
+            QByteArray encoded = encodeAnsi(t.toLower(), &ok);
+            // A character the code page lacks cannot stand in the file: such a name
+            // matches nothing, rather than the name without that character. No
+            // name in the file holds a line feed.
+            return ok ? encoded : QByteArrayLiteral("\n");
         }
         ascii[i] = foldAscii(static_cast<char>(u));
     }
@@ -296,6 +306,23 @@ bool IniFile::spanHasName(const SectionSpan& s, const QByteArray& wantedFolded) 
 const IniFile::SectionSpan* IniFile::findSection(const QString& section) const
 {
     const QByteArray wanted = foldedName(section);
+    const SectionSpan* span = findSectionSpan(wanted);
+    // A span's name was folded when the span was found, perhaps by an earlier
+    // reader; a file changed in place since (through a writable mapping, or by a
+    // writer that kept its size and times) may now hold another name there. The
+    // name's bytes are compared before the position is used, and the file is
+    // scanned afresh when they differ.
+    if (span && !sameName(nameOf(*span), wanted)) {
+        resetScan();
+        span = findSectionSpan(wanted);
+        if (span && !sameName(nameOf(*span), wanted))
+            return nullptr;  // still changing under us
+    }
+    return span;
+}
+
+const IniFile::SectionSpan* IniFile::findSectionSpan(const QByteArray& wanted) const
+{
     // A display reads several keys of one section in a row.
     if (m_lastIndex < m_sections.size() && wanted == m_lastWanted)
         return &m_sections[m_lastIndex];
@@ -321,7 +348,7 @@ const IniFile::SectionSpan* IniFile::findSection(const QString& section) const
     }
     if (index && *index < m_adoptedCount && !spanStillFits(m_sections[*index])) {
         resetScan();
-        return findSection(section);
+        return findSectionSpan(wanted);
     }
     if (!index) {
         // "No such section" is only believed from this reader's own scan; an
@@ -360,8 +387,11 @@ std::optional<std::string_view> IniFile::findRawValue(const QString& section, co
         const std::string_view name = trimmed(line.substr(0, eq));
         if (!name.empty() && name.front() == ';')
             continue;
-        if (sameName(name, wantedKey))
-            return trimmed(line.substr(eq + 1));
+        if (sameName(name, wantedKey)) {
+            // The profile functions read a value as a C string: a NUL byte ends it.
+            std::string_view value = line.substr(eq + 1);
+            return trimmed(value.substr(0, value.find('\0')));
+        }
     }
     return std::nullopt;
 }
@@ -392,10 +422,8 @@ bool IniFile::sectionExists(const QString& section) const
 
 void IniFile::indexAll() const
 {
-    if (!m_open || m_scanDone)
-        return;
-    scanUntil(QByteArray());
-    publishScan();
+    if (m_open)
+        scanToTheEnd();
 }
 
 QStringList IniFile::sectionNames() const
@@ -405,11 +433,11 @@ QStringList IniFile::sectionNames() const
     if (!m_scanDone || m_adoptedCount > 0) {
         if (m_adoptedCount > 0)
             resetScan();
-        scanUntil(QByteArray());
-        publishScan();
+        scanToTheEnd();
     }
     QStringList names;
-    QList<QByteArray> seen;
+    QSet<QByteArray> seen;
+    seen.reserve(static_cast<qsizetype>(m_sections.size()));
     for (const SectionSpan& s : m_sections) {
         QByteArray folded;
         const std::string_view name = nameOf(s);
@@ -417,10 +445,71 @@ QStringList IniFile::sectionNames() const
             folded.append(foldAscii(c));
         if (seen.contains(folded))
             continue;
-        seen.append(folded);
+        seen.insert(folded);
         names.append(decodeAnsi(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
     }
     return names;
+}
+
+void IniFile::scanToTheEnd() const
+{
+    if (m_scanDone)
+        return;
+    scanUntil(QByteArray());
+    publishScan();
+}
+
+// Spans taken over from an earlier reader still name what they named then; only
+// the short names can matter to a count of numbered sections.
+bool IniFile::adoptedNamesStillHold() const
+{
+    for (size_t i = 0; i < m_adoptedCount; ++i) {
+        const SectionSpan& s = m_sections[i];
+        if (s.nameBegin + s.nameLength > m_data.size())
+            return false;
+        if (s.shortLength == SectionSpan::kNotShort)
+            continue;
+        const std::string_view name = nameOf(s);
+        if (name.size() != s.shortLength
+            || !std::equal(name.begin(), name.end(), s.shortName.begin(),
+                           [](char inFile, char folded) { return foldAscii(inFile) == folded; }))
+            return false;
+    }
+    return true;
+}
+
+qsizetype IniFile::numberedSectionCount(std::string_view prefix) const
+{
+    if (!m_open)
+        return 0;
+    if (m_adoptedCount > 0 && !adoptedNamesStillHold())
+        resetScan();
+    scanToTheEnd();
+
+    // Every number that fits 32 bits fits a short name, even after "ad": the
+    // folded copies are enough, and no page of the file is read for them.
+    std::vector<int> numbers;
+    for (const SectionSpan& s : m_sections) {
+        if (s.shortLength == SectionSpan::kNotShort || s.shortLength <= prefix.size())
+            continue;
+        std::string_view name(s.shortName.data(), s.shortLength);
+        if (!name.starts_with(prefix))
+            continue;
+        name.remove_prefix(prefix.size());
+        if (name.front() < '1' || name.front() > '9')
+            continue;  // a leading zero, a sign or no number at all
+        int number = 0;
+        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+        if (error == std::errc() && end == name.data() + name.size())
+            numbers.push_back(number);
+    }
+    // A database lists its records in ascending order; only repeated or shuffled
+    // sections need the sort.
+    if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<>()) != numbers.end()) {
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    }
+    return static_cast<qsizetype>(numbers.size());
 }
 
 int parseProfileInteger(const QString& text, int defaultValue)
@@ -429,11 +518,19 @@ int parseProfileInteger(const QString& text, int defaultValue)
     if (s.isEmpty())
         return defaultValue;
     bool ok = false;
-    if (s.startsWith(QLatin1Char('$')) || (s.size() >= 3 && (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))))) {
-        const QString digits = s.mid(s.startsWith(QLatin1Char('$')) ? 1 : 2);
-        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
+    const bool dollar = s.startsWith(QLatin1Char('$'));
+    if (dollar || (s.size() >= 3 && (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))))) {
+        const QStringView digits = QStringView(s).mid(dollar ? 1 : 2);
+        // Nothing but hexadecimal digits may follow the prefix (QString's own
+        // conversion would also take blanks, a sign or a second "0x").
+        const auto isHexDigit = [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        };
+        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isHexDigit))
             return defaultValue;
-        // Up to 32 bits of hexadecimal; $FFFFFFFF reads as -1, as the profile functions do.
+        // Up to 32 bits, leading zeros not counted; $FFFFFFFF reads as -1, as the
+        // profile functions do.
         const uint value = digits.toUInt(&ok, 16);
         return ok ? static_cast<int>(value) : defaultValue;
     }

@@ -13,7 +13,8 @@ namespace qm {
 
 // Reads an INI file the way the Windows profile functions do:
 // - section and key names match without regard to letter case;
-// - a value is the text after the first '=', blanks and tabs trimmed on both sides,
+// - a value is the text after the first '=' up to the line end or a NUL byte,
+//   blanks trimmed on both sides (space, tab, vertical tab, form feed and 0x1A),
 //   and a value enclosed in a matching pair of ' or " loses that pair;
 // - at most 2047 characters of a value are returned, a longer one is cut;
 // - a missing section or key yields the caller's default; a key present with an
@@ -46,6 +47,11 @@ public:
     void indexAll() const;
     // Names of all sections in file order (first occurrences only).
     QStringList sectionNames() const;
+    // How many distinct numbers N >= 1 name a section `prefix` followed by N in
+    // decimal without leading zeros ("17", "ad3"; `prefix` in lower-case ASCII,
+    // matched in any case, as the readers match names). Scans the rest of the file
+    // first; on a reader that has indexed the file it reads no page of it again.
+    qsizetype numberedSectionCount(std::string_view prefix) const;
 
     static constexpr int kMaxValueLength = 2047;
 
@@ -67,12 +73,15 @@ private:
     std::string_view nameOf(const SectionSpan& s) const { return m_data.substr(s.nameBegin, s.nameLength); }
     bool spanHasName(const SectionSpan& s, const QByteArray& wantedFolded) const;
     const SectionSpan* findSection(const QString& section) const;
+    const SectionSpan* findSectionSpan(const QByteArray& wantedFolded) const;
     std::optional<std::string_view> findRawValue(const QString& section, const QString& key) const;
     void scanUntil(const QByteArray& wantedFolded) const;
     bool adoptCachedScan() const;
     void publishScan() const;
     void resetScan() const;
     bool spanStillFits(const SectionSpan& s) const;
+    bool adoptedNamesStillHold() const;
+    void scanToTheEnd() const;
 
     QFile m_file;
     QByteArray m_copy;  // used when the file cannot be mapped (special files)
@@ -89,8 +98,9 @@ private:
 };
 
 // The profile functions' integer rule: decimal with an optional sign, hexadecimal
-// after '$', or after "0x"/"0X" when the text has at least three characters.
-// Anything else, or a number outside the signed 32-bit range, gives the default.
+// digits only after '$', or after "0x"/"0X" when the text has at least three
+// characters. Anything else, or a number outside the signed 32-bit range (leading
+// zeros aside), gives the default.
 int parseProfileInteger(const QString& text, int defaultValue);
 
 } // namespace qm

@@ -89,4 +89,23 @@ bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion)
     return false;
 }
 
+DatabaseRecordCounts countDatabaseRecords(const IniFile& ini)
+{
+    return {ini.numberedSectionCount(""), ini.numberedSectionCount("ad")};
+}
+
+bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const DatabaseRecordCounts& records)
+{
+    if (isDatabaseDamaged(config, databaseVersion))
+        return true;
+    if (config.questionCount > records.questions || config.adCount > records.ads)
+        return true;
+    for (int k = 0; k < kGroupCount; ++k) {
+        const int start = config.groupStarts[static_cast<size_t>(k)];
+        if (start < 1 || start > config.questionCount)
+            return true;
+    }
+    return false;
+}
+
 } // namespace qm

@@ -64,6 +64,22 @@ int readDatabaseVersion(const IniFile& ini);
 // Damaged when the version, the question count or any group start is 0.
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion);
 
+// The records a working copy really holds: sections named by a question number
+// ("1", "2", ...) and advertisement sections ("ad1", ...), each number once.
+struct DatabaseRecordCounts {
+    qsizetype questions = 0;
+    qsizetype ads = 0;
+};
+// Linear in the file; on a reader that has indexed the file (IniFile::indexAll)
+// it reads nothing of the file again.
+DatabaseRecordCounts countDatabaseRecords(const IniFile& ini);
+// The start-up's check: damaged as above, and also when `l_pytania` claims more
+// questions or `adscount` more advertisements than the file holds records for, or
+// when a group starts outside 1..`l_pytania`. A damaged or hostile count (two
+// billion questions) is thus refused before anything is built or looped per
+// claimed question. A negative `adscount` means no advertisements, as 0 does.
+bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const DatabaseRecordCounts& records);
+
 inline const QString kDamagedDatabaseMessage = QStringLiteral(
     "Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n"
     "- dokonaj aktualizacji bazy danych (poproś producenta o jej przesłanie)\n"

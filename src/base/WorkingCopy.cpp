@@ -2,8 +2,12 @@
 
 #include <QFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace qm {
 
@@ -42,35 +46,154 @@ private:
     bool m_odd = false;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// A file descriptor closed on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
+    int get() const { return m_fd; }
+    // Closes now and reports whether the last buffered write reached the file.
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-} // namespace
-
-void WriteWorkingCopy(const QString& sourcePath, const QString& destinationPath)
+DatabaseFileKind kindOf(const struct stat& st)
 {
-    FilePtr out(std::fopen(QFile::encodeName(destinationPath).constData(), "wb"));
-    if (!out)
-        return;
-    FilePtr in(std::fopen(QFile::encodeName(sourcePath).constData(), "rb"));
-    if (!in)
-        return;
+    if (!S_ISREG(st.st_mode))
+        return DatabaseFileKind::Missing;
+    return st.st_size > kMaxDatabaseBytes ? DatabaseFileKind::TooLarge : DatabaseFileKind::Regular;
+}
 
+// Opens the database for reading when it is a regular file within the size. A
+// device such as /dev/zero would be copied without end and a FIFO would block the
+// start-up for ever: the path is looked at before it is opened, the open does not
+// block, and the opened file is looked at again in case the path was swapped.
+Descriptor openDatabaseFile(const QByteArray& path, DatabaseFileKind* kind)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0) {
+        *kind = DatabaseFileKind::Missing;
+        return Descriptor();
+    }
+    *kind = kindOf(st);
+    if (*kind != DatabaseFileKind::Regular)
+        return Descriptor();
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        // A file there that we may not read is a database we cannot use (damaged);
+        // one gone in the meantime is missing.
+        if (errno != EACCES && errno != EPERM)
+            *kind = DatabaseFileKind::Missing;
+        return Descriptor();
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        *kind = DatabaseFileKind::Missing;
+        return Descriptor();
+    }
+    *kind = kindOf(st);
+    if (*kind != DatabaseFileKind::Regular)
+        return Descriptor();
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads up to `size` bytes; 0 at the end of the file, -1 on an error.
+ssize_t readSome(int fd, unsigned char* data, size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+// Streams the unscrambled source into the new copy. False on any read or write
+// error and when the source grows past the size limit while it is read.
+bool copyUnscrambled(int in, int out)
+{
     constexpr size_t kBlock = 64 * 1024;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kBlock]);
     std::unique_ptr<char[]> plain(new char[2 * kBlock]);
     Unscrambler unscrambler;
     bool stopped = false;
+    qint64 total = 0;
     while (!stopped) {
-        const size_t got = std::fread(buffer.get(), 1, kBlock, in.get());
+        const ssize_t got = readSome(in, buffer.get(), kBlock);
+        if (got < 0)
+            return false;
         if (got == 0)
-            break;
-        const size_t made = unscrambler.feed(buffer.get(), got, plain.get(), &stopped);
-        if (std::fwrite(plain.get(), 1, made, out.get()) != made)
-            return;
+            return true;
+        total += got;
+        if (total > kMaxDatabaseBytes)
+            return false;
+        const size_t made = unscrambler.feed(buffer.get(), static_cast<size_t>(got), plain.get(), &stopped);
+        if (!writeAll(out, plain.get(), made))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+DatabaseFileKind classifyDatabaseFile(const QString& path)
+{
+    DatabaseFileKind kind = DatabaseFileKind::Missing;
+    openDatabaseFile(QFile::encodeName(path), &kind);
+    return kind;
+}
+
+bool WriteWorkingCopy(const QString& sourcePath, const QString& destinationPath)
+{
+    const QByteArray destination = QFile::encodeName(destinationPath);
+    if (destination.isEmpty())
+        return false;
+    // The old copy goes first, whatever comes of the new one: a copy that cannot
+    // be replaced (read-only, immutable, a folder in its place) must not be read as
+    // if it had just been written, and a link in its place must not be written
+    // through.
+    if (::unlink(destination.constData()) != 0 && errno != ENOENT)
+        return false;
+
+    DatabaseFileKind kind = DatabaseFileKind::Missing;
+    const Descriptor in = openDatabaseFile(QFile::encodeName(sourcePath), &kind);
+    if (in.get() < 0)
+        return false;
+    // Created exclusively: should anything have taken the name since, it is not ours.
+    Descriptor out(::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+    if (out.get() < 0)
+        return false;
+    const bool copied = copyUnscrambled(in.get(), out.get());
+    if (out.close() && copied)
+        return true;
+    ::unlink(destination.constData());
+    return false;
 }
 
 QByteArray unscrambleToWorkingCopy(QByteArrayView scrambled)

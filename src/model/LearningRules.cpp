@@ -3,18 +3,20 @@
 #include "base/AnswerTables.h"
 #include "base/IniFile.h"
 
+#include <algorithm>
+
 namespace qm {
 
 LearningNavigation learningNavigation(int question, int questionCount)
 {
-    if (question != 1 && question != questionCount)
-        return {true, true};
-    LearningNavigation nav;
-    if (question == 1)
-        nav = {false, true};
-    if (question == questionCount)
-        nav = {true, false};
-    return nav;
+    return {questionCount >= 1 && question > 1, question < questionCount};
+}
+
+int nearestLearningQuestion(qint64 wanted, int questionCount)
+{
+    if (questionCount < 1)
+        return 1;
+    return static_cast<int>(std::clamp<qint64>(wanted, 1, questionCount));
 }
 
 std::optional<int> learningGroupIndex(const GroupStartArray& starts, int question)
@@ -34,8 +36,10 @@ QStringList learningQuestionItems(int count)
     QStringList items;
     if (count > 0)
         items.reserve(count);
-    for (int i = 1; i <= count; ++i)
-        items.append(QStringLiteral("Pytanie ") + QString::number(i));
+    // Counting up to `count` inclusively would overflow at the largest count; the
+    // index stays below it instead.
+    for (int i = 0; i < count; ++i)
+        items.append(QStringLiteral("Pytanie ") + QString::number(i + 1));
     return items;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -16,17 +17,25 @@ struct LearningNavigation {
     bool previous = false;
     bool next = false;
 };
-// Both buttons work inside the list. On question 1 only "Dalej >>" works and on
-// the last question only "<< Cofnij"; with a single question the last-question
-// rule is applied second and wins, so the window opens with "<< Cofnij" enabled.
+// A button works only when it leads to another question of 1..questionCount: on
+// question 1 only "Dalej >>", on the last question only "<< Cofnij", and with a
+// single question neither (stepping off it would show question 0, -1, ... read
+// from records that do not exist).
 LearningNavigation learningNavigation(int question, int questionCount);
+
+// The question to show for a wanted number (a group start, the current question
+// plus or minus one; 64-bit, so that the step cannot overflow): the number itself
+// inside 1..questionCount, else the nearer end of that range. 1 when the count is
+// below 1, which the configuration check never lets through.
+int nearestLearningQuestion(qint64 wanted, int questionCount);
 
 // The group list item that belongs to a question: the group whose range holds it.
 // nullopt when no group does (the list then keeps its previous selection). With
 // starts that do not ascend several groups can match; the last one wins.
 std::optional<int> learningGroupIndex(const GroupStartArray& starts, int question);
 
-// "Pytanie 1" .. "Pytanie <count>"; empty for a count below 1.
+// "Pytanie 1" .. "Pytanie <count>"; empty for a count below 1. One item per
+// question: call it only with a count the configuration check has accepted.
 QStringList learningQuestionItems(int count);
 
 // The outcome of checking the marked answers of one question.

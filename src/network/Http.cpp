@@ -4,13 +4,17 @@
 // thread.
 #include "network/Http.h"
 
+#include "base/WorkingCopy.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <memory>
 
 namespace qm {
@@ -19,6 +23,7 @@ namespace {
 
 std::atomic<int> g_connectSeconds {HttpTimeouts {}.connectSeconds};
 std::atomic<int> g_stallSeconds {HttpTimeouts {}.stallSeconds};
+std::atomic<double> g_deadlineScale {HttpTimeouts {}.deadlineScale};
 
 void ensureCurlInitialised()
 {
@@ -43,11 +48,15 @@ long responseStatus(CURL* handle)
 }
 
 // Where a reply body goes. The body of a reply that is not a success is never
-// kept: the first chunk of it aborts the transfer.
+// kept: the first chunk of it aborts the transfer. Neither is a chunk that would
+// take the body past its limit.
 struct BodySink {
     CURL* handle = nullptr;
     QByteArray* memory = nullptr;
     QFile* file = nullptr;
+    qint64 maxBytes = 0;
+    qint64 received = 0;
+    bool tooLarge = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* userData)
@@ -56,6 +65,13 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData)
     const size_t bytes = size * count;
     if (!isSuccessStatus(responseStatus(sink->handle)))
         return 0;
+    // A body without Content-Length (or a longer one than declared) is stopped as
+    // soon as it passes the limit.
+    if (static_cast<qint64>(bytes) > sink->maxBytes - sink->received) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->received += static_cast<qint64>(bytes);
     if (sink->memory) {
         sink->memory->append(data, static_cast<qsizetype>(bytes));
         return bytes;
@@ -64,7 +80,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData)
     return written == static_cast<qint64>(bytes) ? bytes : 0;
 }
 
-CurlHandle newRequest(const QByteArray& url, BodySink* sink, char* errorBuffer)
+CurlHandle newRequest(const QByteArray& url, const TransferLimits& limits, BodySink* sink, char* errorBuffer)
 {
     ensureCurlInitialised();
     CurlHandle handle(curl_easy_init(), &curl_easy_cleanup);
@@ -87,13 +103,22 @@ CurlHandle newRequest(const QByteArray& url, BodySink* sink, char* errorBuffer)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(g_connectSeconds.load()));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(g_stallSeconds.load()));
+    // The whole transfer, name lookup and connection included, however slowly the
+    // bytes come.
+    const double deadline = std::max(1.0, limits.deadlineSeconds * 1000.0 * g_deadlineScale.load());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(deadline, double(LONG_MAX))));
+    // A declared Content-Length above the limit fails before any of the body is read.
+    sink->maxBytes = std::max<qint64>(0, limits.maxBytes);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink->maxBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
     return handle;
 }
 
-std::string failureText(CURLcode code, const char* errorBuffer, long status)
+std::string failureText(CURLcode code, const char* errorBuffer, long status, const BodySink& sink)
 {
+    if (sink.tooLarge)
+        return "HTTP reply larger than " + std::to_string(sink.maxBytes) + " bytes";
     if (code == CURLE_WRITE_ERROR && !isSuccessStatus(status))
         code = CURLE_OK;  // the abort was ours: report the status below
     if (code != CURLE_OK)
@@ -131,7 +156,23 @@ QString decodeReplyBody(const QByteArray& body, const QString& charset)
     return QString::fromLatin1(body);
 }
 
-QString FetchText(const QString& address)
+TransferLimits TransferLimits::text()
+{
+    return {20, 64 * 1024};
+}
+
+TransferLimits TransferLimits::database()
+{
+    // The size the start-up accepts for a database file.
+    return {120, kMaxDatabaseBytes};
+}
+
+TransferLimits TransferLimits::picture()
+{
+    return {30, 2 * 1024 * 1024};
+}
+
+QString FetchText(const QString& address, const TransferLimits& limits)
 {
     QByteArray url = EncodeUrl(address).toUtf8();
     // The encoding keeps DEL (code 127), which libcurl refuses to put on the wire;
@@ -141,14 +182,14 @@ QString FetchText(const QString& address)
     BodySink sink;
     sink.memory = &body;
     char errorBuffer[CURL_ERROR_SIZE];
-    CurlHandle handle = newRequest(url, &sink, errorBuffer);
+    CurlHandle handle = newRequest(url, limits, &sink, errorBuffer);
     if (!handle)
         throw HttpError("HTTP client could not be created");
 
     const CURLcode code = curl_easy_perform(handle.get());
     const long status = responseStatus(handle.get());
     if (code != CURLE_OK || !isSuccessStatus(status))
-        throw HttpError(failureText(code, errorBuffer, status));
+        throw HttpError(failureText(code, errorBuffer, status, sink));
 
     const char* contentType = nullptr;
     curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
@@ -157,7 +198,7 @@ QString FetchText(const QString& address)
     return decodeReplyBody(body, charset);
 }
 
-bool DownloadFile(const QString& address, const QString& path)
+bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -166,7 +207,7 @@ bool DownloadFile(const QString& address, const QString& path)
     BodySink sink;
     sink.file = &file;
     char errorBuffer[CURL_ERROR_SIZE];
-    CurlHandle handle = newRequest(address.toUtf8(), &sink, errorBuffer);
+    CurlHandle handle = newRequest(address.toUtf8(), limits, &sink, errorBuffer);
     if (!handle)
         return false;
 
@@ -182,11 +223,12 @@ void setHttpTimeouts(HttpTimeouts timeouts)
 {
     g_connectSeconds.store(timeouts.connectSeconds);
     g_stallSeconds.store(timeouts.stallSeconds);
+    g_deadlineScale.store(timeouts.deadlineScale);
 }
 
 HttpTimeouts httpTimeouts()
 {
-    return HttpTimeouts {g_connectSeconds.load(), g_stallSeconds.load()};
+    return HttpTimeouts {g_connectSeconds.load(), g_stallSeconds.load(), g_deadlineScale.load()};
 }
 
 } // namespace qm

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <stdexcept>
 
@@ -16,22 +17,38 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How long one transfer may take and how much it may bring. A server that sends a
+// few bytes a second would otherwise hold the caller for ever (the stall limit
+// below only fires when nothing arrives), and one that sends without end would
+// fill memory or the disk. Going past either limit is a failed transfer.
+struct TransferLimits {
+    int deadlineSeconds;  // the whole transfer, connection included
+    qint64 maxBytes;      // body bytes; more is a failed transfer
+    static TransferLimits text();      // 20 s, 64 KB
+    static TransferLimits database();  // 120 s, 64 MB
+    static TransferLimits picture();   // 30 s, 2 MB
+};
+
 // GETs the address (encoded with EncodeUrl) and returns the body decoded with the
 // reply's charset, ISO-8859-1 when none or unknown. Throws HttpError on failure.
-QString FetchText(const QString& address);
+QString FetchText(const QString& address, const TransferLimits& limits = TransferLimits::text());
 
 // GETs the address unchanged into the file at path (emptied first, body streamed
-// in). Returns false on any failure; a partial file stays behind.
-bool DownloadFile(const QString& address, const QString& path);
+// in). Returns false on any failure; a partial file stays behind (never more of a
+// body than the limit allows, and nothing of a body declared larger than that).
+bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits = TransferLimits::database());
 
 // Limits that keep a dead or stalled server from blocking the caller for ever: the
 // connection must be made within connectSeconds, and a transfer that has received
-// nothing for stallSeconds (waiting for the reply included) fails.
+// nothing for stallSeconds (waiting for the reply included) fails. Every
+// transfer's own deadline is multiplied by deadlineScale.
 struct HttpTimeouts {
     int connectSeconds = 10;
     int stallSeconds = 30;
+    double deadlineScale = 1.0;
 };
-// Applies to every request started afterwards, from any thread. Tests shorten them.
+// Applies to every request started afterwards, from any thread. Tests shorten
+// them (a deadlineScale of 0.05 makes the 20 s of a text request 1 s).
 void setHttpTimeouts(HttpTimeouts timeouts);
 HttpTimeouts httpTimeouts();
 

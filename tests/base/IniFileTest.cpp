@@ -3,6 +3,7 @@
 #include "base/Ansi.h"
 #include "support/TestFiles.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -12,6 +13,13 @@
 
 namespace qm {
 namespace {
+
+// A literal with NUL bytes inside, all of it.
+template <size_t N>
+QByteArray withNul(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
 
 IniFile fromBytes(const QByteArray& bytes)
 {
@@ -80,7 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("Zażółć gęślą jaźń")},
         ReadCase {"Windows-1250 capitals", QByteArray("[s]\nk=\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\n"), "s", "k",
                   QStringLiteral("ĄĆĘŁŃÓŚŹŻ")},
-        ReadCase {"Polish section name any case", QByteArray("[\xA3\xF3" "d\x9F]\nk=v\n"), "łÓDŹ", "k", "v"}),
+        ReadCase {"Polish section name any case", QByteArray("[\xA3\xF3" "d\x9F]\nk=v\n"), "łÓDŹ", "k", "v"},
+        // The profile functions count vertical tab, form feed and 0x1A among the
+        // blanks around a value, and a NUL byte ends the value.
+        ReadCase {"vertical tab trimmed", "[s]\nk=v\v\n", "s", "k", "v"},
+        ReadCase {"form feed trimmed", "[s]\nk=\fv\f\n", "s", "k", "v"},
+        ReadCase {"0x1A trimmed", "[s]\nk=\x1Av \x1A\r\n", "s", "k", "v"},
+        ReadCase {"mixed blanks trimmed", "[s]\nk= \t\v\f\x1A v w \x1A\f\v\t \n", "s", "k", "v w"},
+        ReadCase {"blanks around names", "\v[\fs\x1A]\n\fk\v=v\n", "s", "k", "v"},
+        ReadCase {"NUL ends the value", withNul("[s]\nk=abc\0def\n"), "s", "k", "abc"},
+        ReadCase {"blanks before the NUL trimmed", withNul("[s]\nk= ab \0 cd\n"), "s", "k", "ab"},
+        ReadCase {"quotes before the NUL removed", withNul("[s]\nk=\"ab\"\0x\"\n"), "s", "k", "ab"},
+        ReadCase {"NUL first gives the empty text", withNul("[s]\nk=\0abc\nj=1\n"), "s", "k", ""},
+        ReadCase {"line after a NUL read as usual", withNul("[s]\nk=\0abc\nj=1\n"), "s", "j", "1"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
 
 TEST(IniFile, ValueCutAt2047Characters)
@@ -239,6 +259,99 @@ TEST(IniFile, RewrittenFileIsNotReadThroughOldPositions)
     EXPECT_EQ(now.sectionNames(), (QStringList {"a", "c"}));
 }
 
+TEST(IniFile, FileChangedInPlaceIsNotReadThroughRememberedPositions)
+{
+    // A change made in place (through a writable mapping, or by a writer that keeps
+    // the size) need not give the file another identity: a reader that opened it
+    // before the change has the old identity and would take over the positions an
+    // earlier reader remembered. Two headers of the same length swap their names.
+    QTemporaryDir dir;
+    const QString path = test::writeFile(dir.filePath("e_database.dbx"), "[12]\nq=dwanascie\n[21]\nq=dwadziescia jeden\n");
+    {
+        const IniFile first(path);
+        first.indexAll();
+    }
+    const IniFile reader(path);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(1));
+        ASSERT_EQ(f.write("21"), 2);
+        ASSERT_TRUE(f.seek(qsizetype(sizeof("[12]\nq=dwanascie\n[") - 1)));
+        ASSERT_EQ(f.write("12"), 2);
+    }
+    EXPECT_EQ(reader.readString("12", "q", "brak"), "dwadziescia jeden");
+    EXPECT_EQ(reader.readString("21", "q", "brak"), "dwanascie");
+}
+
+TEST(IniFile, NameOutsideTheCodePageMatchesNoSection)
+{
+    // Such a name cannot stand in the file; it must not meet the section whose name
+    // lacks that character, nor one holding the byte 0x1A in its place.
+    const IniFile ini = fromBytes("[a\x1A" "b]\nk=1\n[ab]\nk=2\n[s]\na\x1A" "b=3\nab=4\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("a中b"), "k", "brak"), "brak");
+    EXPECT_EQ(ini.readString("s", QStringLiteral("a中b"), "brak"), "brak");
+    EXPECT_EQ(ini.readString(QStringLiteral("ą中b"), "k", "brak"), "brak");
+    EXPECT_EQ(ini.readString("ab", "k", "brak"), "2");
+    EXPECT_EQ(ini.readString("s", "ab", "brak"), "4");
+}
+
+TEST(IniFile, CountsNumberedSectionsOnce)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        qsizetype questions;  // prefix ""
+        qsizetype ads;        // prefix "ad"
+    };
+    const Case cases[] = {
+        {"none", "[config]\nl_pytania=3\n", 0, 0},
+        {"plain", "[config]\n[1]\n[2]\n[3]\n[ad1]\n[ad2]\n", 3, 2},
+        {"any case, blanks around", "[ 1 ]\n[AD1]\n[Ad2]\n", 1, 2},
+        {"repeated and shuffled", "[3]\n[1]\n[3]\n[2]\n[1]\n[ad2]\n[ad2]\n", 3, 1},
+        {"leading zero, sign, zero", "[01]\n[+2]\n[-3]\n[0]\n[ad01]\n[ad-1]\n[ad0]\n", 0, 0},
+        {"not numbers", "[1a]\n[1 2]\n[ad]\n[ad1x]\n[x1]\n[12345678901234567890]\n", 0, 0},
+        {"32-bit limit", "[2147483647]\n[2147483648]\n[ad2147483647]\n[ad9999999999]\n", 1, 1},
+        {"header lines only", "[1]\nq=[2]\n  [3]\nx [4]\n", 2, 0},
+    };
+    for (const Case& c : cases) {
+        const IniFile ini = fromBytes(c.file);
+        EXPECT_EQ(ini.numberedSectionCount(""), c.questions) << c.name;
+        EXPECT_EQ(ini.numberedSectionCount("ad"), c.ads) << c.name;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(IniFile(dir.filePath("nie-ma.dbx")).numberedSectionCount(""), 0);
+}
+
+TEST(IniFile, CountOfNumberedSectionsAgreesAcrossReaders)
+{
+    // The start-up counts on the reader that indexed the copy; a later reader of
+    // the same file starts from that index and must count the same, also when the
+    // file changed in place after the index was made.
+    QTemporaryDir dir;
+    const QString path = test::writeFile(dir.filePath("e_database.dbx"), numberedSections(500, "p"));
+    {
+        const IniFile start(path);
+        EXPECT_EQ(start.readInteger("config", "l_pytania", 0), 500);
+        start.indexAll();
+        EXPECT_EQ(start.numberedSectionCount(""), 500);
+    }
+    const IniFile later(path);
+    EXPECT_EQ(later.readString("10", "q", {}), "p10");
+    EXPECT_EQ(later.numberedSectionCount(""), 500);
+
+    const IniFile changed(path);
+    EXPECT_EQ(changed.readString("20", "q", {}), "p20");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qsizetype header = test::readFile(path).indexOf("[7]");
+        ASSERT_TRUE(f.seek(header));
+        ASSERT_EQ(f.write("[x]"), 3);
+    }
+    EXPECT_EQ(changed.numberedSectionCount(""), 499);
+}
+
 struct IntegerCase {
     const char* text;
     int expected;  // with the default -99
@@ -274,6 +387,22 @@ TEST(IniFile, ProfileIntegerForms)
         {"0x-1", -99},
         {"$+1", -99},
         {"1.5", -99},
+        // After "$" or "0x" only hexadecimal digits: no second prefix, no blank.
+        {"$0x10", -99},
+        {"0x0x10", -99},
+        {"0X0X10", -99},
+        {"$$10", -99},
+        {"$ 1", -99},
+        {"0x 1F", -99},
+        {"$1F ", 31},  // trailing blanks belong to the value's trimming, not to the number
+        {"$1 F", -99},
+        {"$G", -99},
+        // Leading zeros do not count toward the eight digits of 32 bits.
+        {"$000000001F", 31},
+        {"0x00000001F", 31},
+        {"$0000000000000000FFFFFFFF", -1},
+        {"0x000000000", 0},
+        {"$0000000100000000", -99},
     };
     for (const IntegerCase& c : cases) {
         EXPECT_EQ(parseProfileInteger(QString::fromLatin1(c.text), -99), c.expected) << '"' << c.text << '"';

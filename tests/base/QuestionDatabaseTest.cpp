@@ -123,6 +123,67 @@ TEST(QuestionDatabase, DamageCheckFailsOnlyOnZero)
     }
 }
 
+// The configuration of sampleDatabaseIni(5) with some keys replaced or added.
+QString sampleWith(const QString& configLines, const QString& extraSections = QString())
+{
+    QString ini = test::sampleDatabaseIni(5);
+    // Later keys of the same name would not be read: put the new ones first.
+    ini.replace(QStringLiteral("[config]\n"), QStringLiteral("[config]\n") + configLines);
+    return ini + extraSections;
+}
+
+TEST(QuestionDatabase, CountsBeyondTheRecordsAreDamage)
+{
+    struct Case {
+        const char* name;
+        QString ini;
+        bool damaged;
+    };
+    const QString ads = QStringLiteral("[ad1]\ntext=a\n[AD2]\ntext=b\n");
+    const Case cases[] = {
+        {"sample as it is", test::sampleDatabaseIni(5), false},
+        {"fewer questions claimed than held", sampleWith("l_pytania=29\nznaki=26\n"), false},
+        {"one question more than held", sampleWith("l_pytania=31\n"), true},
+        {"two billion questions", sampleWith("l_pytania=2000000000\n"), true},
+        {"largest count", sampleWith("l_pytania=$7FFFFFFF\n"), true},
+        {"a repeated section counts once", sampleWith("l_pytania=31\n", "[30]\nq=znowu\n"), true},
+        {"a leading zero names no question", sampleWith("l_pytania=31\n", "[031]\nq=x\n"), true},
+        {"the extra record makes it whole", sampleWith("l_pytania=31\n", "[31]\nq=x\n"), false},
+        {"ads as claimed", sampleWith("adscount=2\n", ads), false},
+        {"more ads claimed than held", sampleWith("adscount=3\n", ads), true},
+        {"two billion ads", sampleWith("adscount=2000000000\n", ads), true},
+        {"ads claimed, none held", sampleWith("adscount=1\n"), true},
+        {"negative adscount: no ads", sampleWith("adscount=-4\n"), false},
+        {"group start at the last question", sampleWith("znaki=30\n"), false},
+        {"group start beyond the count", sampleWith("znaki=31\n"), true},
+        {"group start far beyond", sampleWith("e_praktyczny=2000000000\n"), true},
+        {"negative group start", sampleWith("r_drogowy=-5\n"), true},
+        {"negative count", sampleWith("l_pytania=-30\n"), true},
+        {"version 0 still damaged", sampleWith("db_ver=0\n"), true},
+    };
+    for (const Case& c : cases) {
+        const IniFile ini = iniFromText(c.ini);
+        const DatabaseConfig config = readDatabaseConfig(ini);
+        EXPECT_EQ(isDatabaseDamaged(config, readDatabaseVersion(ini), countDatabaseRecords(ini)), c.damaged) << c.name;
+    }
+}
+
+TEST(QuestionDatabase, RecordsAreCountedOnTheIndexedWorkingCopy)
+{
+    QTemporaryDir dir;
+    const QString db = test::writeDatabase(dir.filePath("baza.db"),
+                                           test::sampleDatabaseIni(5) + "[ad1]\ntext=x\n[ad2]\ntext=y\n");
+    const QString copy = dir.filePath("e_database.dbx");
+    WriteWorkingCopy(db, copy);
+    const IniFile ini(copy);
+    const DatabaseConfig config = readDatabaseConfig(ini);
+    ini.indexAll();
+    const DatabaseRecordCounts records = countDatabaseRecords(ini);
+    EXPECT_EQ(records.questions, 30);
+    EXPECT_EQ(records.ads, 2);
+    EXPECT_FALSE(isDatabaseDamaged(config, readDatabaseVersion(ini), records));
+}
+
 TEST(QuestionDatabase, DamagedMessageText)
 {
     EXPECT_EQ(kDamagedDatabaseMessage,

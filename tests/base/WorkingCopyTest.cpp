@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -51,8 +54,7 @@ QByteArray copyThroughFiles(const QByteArray& source)
     QTemporaryDir dir;
     const QString src = test::writeFile(dir.filePath("baza.db"), source);
     const QString dst = dir.filePath("e_database.dbx");
-    WriteWorkingCopy(src, dst);
-    EXPECT_TRUE(QFile::exists(dst));
+    EXPECT_TRUE(WriteWorkingCopy(src, dst));
     return test::readFile(dst);
 }
 
@@ -93,35 +95,101 @@ INSTANTIATE_TEST_SUITE_P(
         return name.toStdString();
     });
 
-TEST(WorkingCopy, MissingSourceGivesEmptyCopy)
-{
-    QTemporaryDir dir;
-    const QString dst = test::writeFile(dir.filePath("e_database.dbx"), "old copy from an earlier start");
-    WriteWorkingCopy(dir.filePath("nie-ma-takiego.db"), dst);
-    // The old copy must not survive: the configuration check would read stale data.
-    EXPECT_TRUE(QFile::exists(dst));
-    EXPECT_EQ(test::readFile(dst), QByteArray());
-}
-
 TEST(WorkingCopy, ReplacesAnEarlierLongerCopy)
 {
     QTemporaryDir dir;
     const QString src = test::writeFile(dir.filePath("baza.db"), scramble("[config]\n"));
     const QString dst = test::writeFile(dir.filePath("e_database.dbx"), QByteArray(1000, 'x'));
-    WriteWorkingCopy(src, dst);
+    EXPECT_TRUE(WriteWorkingCopy(src, dst));
     EXPECT_EQ(test::readFile(dst), QByteArray("[config]\r\n"));
 }
 
-TEST(WorkingCopy, UnwritableDestinationDoesNotCrash)
+TEST(WorkingCopy, OldCopyIsReplacedNotWrittenThrough)
+{
+    // An old copy left read-only in the temporary folder, or a link in the copy's
+    // place: the new copy is a new file, and nothing is written through the link.
+    QTemporaryDir dir;
+    const QString src = test::writeFile(dir.filePath("baza.db"), scramble("[config]\n"));
+    const QString other = test::writeFile(dir.filePath("inny-plik"), "nie ruszać");
+    const QString dst = dir.filePath("e_database.dbx");
+    ASSERT_TRUE(QFile::link(other, dst));
+    EXPECT_TRUE(WriteWorkingCopy(src, dst));
+    EXPECT_EQ(test::readFile(other), "nie ruszać");
+    EXPECT_FALSE(QFileInfo(dst).isSymLink());
+    EXPECT_EQ(test::readFile(dst), QByteArray("[config]\r\n"));
+
+    ASSERT_TRUE(QFile::remove(dst));
+    test::writeFile(dst, "kopia z poprzedniego uruchomienia");
+    ASSERT_TRUE(QFile::setPermissions(dst, QFileDevice::ReadOwner));
+    EXPECT_TRUE(WriteWorkingCopy(src, dst));
+    EXPECT_EQ(test::readFile(dst), QByteArray("[config]\r\n"));
+}
+
+TEST(WorkingCopy, CopyThatCannotBeMadeIsReported)
 {
     QTemporaryDir dir;
     const QString src = test::writeFile(dir.filePath("baza.db"), scramble("[config]\n"));
-    WriteWorkingCopy(src, dir.filePath("brak-katalogu/e_database.dbx"));
+    EXPECT_FALSE(WriteWorkingCopy(src, dir.filePath("brak-katalogu/e_database.dbx")));
     EXPECT_FALSE(QFile::exists(dir.filePath("brak-katalogu/e_database.dbx")));
-    // A directory in the copy's place.
-    QDir(dir.path()).mkdir("jest-katalogiem");
-    WriteWorkingCopy(src, dir.filePath("jest-katalogiem"));
-    EXPECT_TRUE(QFileInfo(dir.filePath("jest-katalogiem")).isDir());
+    EXPECT_FALSE(WriteWorkingCopy(src, QString()));
+    // A folder in the copy's place cannot be replaced; it is left alone.
+    const QString folder = dir.filePath("jest-katalogiem");
+    test::writeFile(folder + "/plik", "x");
+    EXPECT_FALSE(WriteWorkingCopy(src, folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(test::readFile(folder + "/plik"), "x");
+}
+
+// A scrambled file of `size` bytes without reading or writing them (sparse).
+QString sizedFile(const QString& path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
+        ADD_FAILURE() << "cannot make " << path.toStdString();
+    return path;
+}
+
+TEST(WorkingCopy, OnlyARegularFileWithinTheSizeIsCopied)
+{
+    QTemporaryDir dir;
+    const QString regular = test::writeFile(dir.filePath("baza.db"), scramble("[config]\n"));
+    const QString fifo = dir.filePath("kolejka");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString dangling = dir.filePath("zerwany-link");
+    ASSERT_TRUE(QFile::link(dir.filePath("nie-ma"), dangling));
+    const QString linked = dir.filePath("link-do-bazy");
+    ASSERT_TRUE(QFile::link(regular, linked));
+
+    struct Case {
+        const char* name;
+        QString path;
+        DatabaseFileKind kind;
+    };
+    const Case cases[] = {
+        {"regular file", regular, DatabaseFileKind::Regular},
+        {"link to a regular file", linked, DatabaseFileKind::Regular},
+        {"empty file", test::writeFile(dir.filePath("pusta.db"), QByteArray()), DatabaseFileKind::Regular},
+        {"one byte over the limit", sizedFile(dir.filePath("za-duza.db"), kMaxDatabaseBytes + 1),
+         DatabaseFileKind::TooLarge},
+        {"missing", dir.filePath("nie-ma.db"), DatabaseFileKind::Missing},
+        {"empty path", QString(), DatabaseFileKind::Missing},
+        {"folder", dir.path(), DatabaseFileKind::Missing},
+        {"FIFO", fifo, DatabaseFileKind::Missing},
+        {"endless device", "/dev/zero", DatabaseFileKind::Missing},
+        {"empty device", "/dev/null", DatabaseFileKind::Missing},
+        {"dangling link", dangling, DatabaseFileKind::Missing},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(classifyDatabaseFile(c.path), c.kind) << c.name;
+        // An old copy must not survive a failed one either.
+        const QString dst = test::writeFile(dir.filePath("e_database.dbx"), "stara kopia");
+        EXPECT_EQ(WriteWorkingCopy(c.path, dst), c.kind == DatabaseFileKind::Regular) << c.name;
+        if (c.kind != DatabaseFileKind::Regular)
+            EXPECT_FALSE(QFileInfo::exists(dst)) << c.name;
+        else
+            EXPECT_NE(test::readFile(dst), "stara kopia") << c.name;
+    }
+    EXPECT_EQ(classifyDatabaseFile(sizedFile(dir.filePath("limit.db"), kMaxDatabaseBytes)), DatabaseFileKind::Regular);
 }
 
 TEST(WorkingCopy, SeveralMegabytesMatchTheByteRulesAcrossBlocks)

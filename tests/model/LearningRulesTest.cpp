@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace qm;
 
 namespace {
@@ -20,14 +22,48 @@ TEST(LearningNavigationTest, EnablesButtonsByPosition)
         {1, 10, false, true},   // first question
         {5, 10, true, true},    // inside
         {10, 10, true, false},  // last question
-        {1, 1, true, false},    // a single question: the last-question rule wins
+        {1, 1, false, false},   // a single question: nowhere to go
+        {1, 2, false, true},
+        {2, 2, true, false},
         {2, 3, true, true},
+        // Off the range (never shown, but the buttons must not lead further off).
+        {0, 10, false, true},
+        {11, 10, true, false},
+        {INT_MAX, INT_MAX, true, false},
+        {1, 0, false, false},
+        {5, -3, false, false},
     };
     for (const Case& c : cases) {
         const LearningNavigation nav = learningNavigation(c.question, c.count);
         EXPECT_EQ(nav.previous, c.previous) << c.question << " of " << c.count;
         EXPECT_EQ(nav.next, c.next) << c.question << " of " << c.count;
     }
+}
+
+TEST(NearestLearningQuestionTest, StaysWithinTheQuestions)
+{
+    struct Case {
+        qint64 wanted;
+        int count;
+        int shown;
+    };
+    const Case cases[] = {
+        {1, 10, 1},
+        {7, 10, 7},
+        {10, 10, 10},
+        {0, 10, 1},    // "<< Cofnij" from question 1
+        {-1, 10, 1},
+        {11, 10, 10},  // "Dalej >>" from the last question
+        {600, 10, 10}, // a group start beyond the count
+        {2, 1, 1},     // a single question in both directions
+        {0, 1, 1},
+        {qint64(INT_MAX) + 1, INT_MAX, INT_MAX},  // the step past the largest count
+        {qint64(INT_MIN) - 1, 10, 1},
+        {5, 0, 1},     // no questions at all
+        {5, -4, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nearestLearningQuestion(c.wanted, c.count), c.shown) << c.wanted << " of " << c.count;
 }
 
 TEST(LearningGroupIndexTest, PicksTheGroupHoldingTheQuestion)

@@ -306,5 +306,114 @@ TEST_F(Downloads, WorksFromAWorkerThread)
     EXPECT_EQ(QtConcurrent::run([textUrl] { return FetchText(textUrl); }).result(), "UPDB");
 }
 
+// ---------------------------------------------------------------- deadlines and size caps
+
+TEST(TransferLimitsTest, ThePresetsOfTheProgram)
+{
+    struct Case {
+        const char* name;
+        TransferLimits limits;
+        int deadlineSeconds;
+        qint64 maxBytes;
+    };
+    const Case cases[] = {
+        {"text", TransferLimits::text(), 20, 64 * 1024},
+        {"database", TransferLimits::database(), 120, 64 * 1024 * 1024},
+        {"picture", TransferLimits::picture(), 30, 2 * 1024 * 1024},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.limits.deadlineSeconds, c.deadlineSeconds) << c.name;
+        EXPECT_EQ(c.limits.maxBytes, c.maxBytes) << c.name;
+    }
+}
+
+// Every deadline a hundredth of the program's (a text request gets 0.2 s); the
+// connection and stall limits stay as they are, so that only a deadline can end a
+// reply that keeps trickling.
+class HttpLimits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = httpTimeouts();
+        setHttpTimeouts({m_saved.connectSeconds, m_saved.stallSeconds, 0.01});
+    }
+    void TearDown() override { setHttpTimeouts(m_saved); }
+
+    QString target() const { return m_dir.filePath("plik"); }
+    qint64 targetSize() const { return QFileInfo(target()).size(); }
+
+    LocalServer server;
+    QTemporaryDir m_dir;
+
+private:
+    HttpTimeouts m_saved;
+};
+
+TEST_F(HttpLimits, ATricklingReplyEndsAtTheDeadline)
+{
+    // A byte every 50 ms: 5 s for the whole reply, far past every deadline here
+    // (0.2 s, 0.3 s, 1.2 s), and never quiet long enough for the stall limit.
+    server.trickle("/slow", std::string(100, 'a'), std::chrono::milliseconds(50));
+    server.start();
+
+    EXPECT_THROW(FetchText(server.url("/slow")), HttpError);
+    EXPECT_FALSE(DownloadFile(server.url("/slow"), target(), TransferLimits::picture()));
+    EXPECT_FALSE(DownloadFile(server.url("/slow"), target()));
+}
+
+TEST_F(HttpLimits, ASlowReplyWithinTheDeadlineIsReadWhole)
+{
+    server.trickle("/slow", "UPDB", std::chrono::milliseconds(10));
+    server.start();
+    // 500 s scaled down: 5 s for a reply of 40 ms.
+    EXPECT_EQ(FetchText(server.url("/slow"), {500, 64 * 1024}), "UPDB");
+}
+
+TEST_F(HttpLimits, ATextReplyPastItsCapFails)
+{
+    constexpr size_t kCap = 64 * 1024;
+    server.largeBody("/exact-declared", kCap, true);
+    server.largeBody("/exact-chunked", kCap, false);
+    server.largeBody("/over-declared", kCap + 1, true);
+    server.largeBody("/over-chunked", kCap + 1, false);
+    server.largeBody("/huge-chunked", 4 * 1024 * 1024, false);
+    server.start();
+
+    EXPECT_EQ(FetchText(server.url("/exact-declared"), {500, kCap}).size(), kCap);
+    EXPECT_EQ(FetchText(server.url("/exact-chunked"), {500, kCap}).size(), kCap);
+    // The program's preset for text replies is the same cap.
+    EXPECT_EQ(FetchText(server.url("/exact-chunked"), {500, TransferLimits::text().maxBytes}).size(), kCap);
+    for (const char* path : {"/over-declared", "/over-chunked", "/huge-chunked"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(FetchText(server.url(path), {500, kCap}), HttpError);
+        EXPECT_THROW(FetchText(server.url(path), {500, TransferLimits::text().maxBytes}), HttpError);
+    }
+}
+
+TEST_F(HttpLimits, ADownloadPastItsCapFailsAndKeepsNoMoreThanTheCap)
+{
+    const TransferLimits picture {500, TransferLimits::picture().maxBytes};
+    const auto cap = static_cast<size_t>(picture.maxBytes);
+    server.largeBody("/exact.jpg", cap, false);
+    server.largeBody("/over-chunked.jpg", cap + 1, false);
+    server.largeBody("/over-declared.jpg", cap + 1, true);
+    // Declared only: the client must refuse it from the header alone.
+    server.largeBody("/baza.db", static_cast<size_t>(TransferLimits::database().maxBytes) + 1, true);
+    server.start();
+
+    EXPECT_TRUE(DownloadFile(server.url("/exact.jpg"), target(), picture));
+    EXPECT_EQ(targetSize(), picture.maxBytes);
+
+    // Without a length the body is stopped as soon as it passes the cap.
+    EXPECT_FALSE(DownloadFile(server.url("/over-chunked.jpg"), target(), picture));
+    EXPECT_LE(targetSize(), picture.maxBytes);
+
+    // A declared length above the cap fails before any of the body is read.
+    EXPECT_FALSE(DownloadFile(server.url("/over-declared.jpg"), target(), picture));
+    EXPECT_EQ(targetSize(), 0);
+    EXPECT_FALSE(DownloadFile(server.url("/baza.db"), target(), {500, TransferLimits::database().maxBytes}));
+    EXPECT_EQ(targetSize(), 0);
+}
+
 } // namespace
 } // namespace qm

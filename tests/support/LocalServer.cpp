@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -65,6 +66,44 @@ void LocalServer::hang(const std::string& path)
         std::unique_lock lock(m_mutex);
         m_released.wait(lock, [this] { return m_releaseHangs; });
         response.status = 500;
+    });
+}
+
+void LocalServer::trickle(const std::string& path, const std::string& body, std::chrono::milliseconds interval)
+{
+    get(path, [this, body, interval](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(body.size(), "text/plain; charset=utf-8",
+            [this, body, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                if (!sink.write(body.data() + offset, 1))
+                    return false;
+                // The pause between bytes is the server's slowness, not a test
+                // waiting: it ends at once when the server stops.
+                std::unique_lock lock(m_mutex);
+                return !m_released.wait_for(lock, interval, [this] { return m_releaseHangs; });
+            });
+    });
+}
+
+void LocalServer::largeBody(const std::string& path, size_t size, bool declareLength)
+{
+    get(path, [size, declareLength](const httplib::Request&, httplib::Response& response) {
+        static const std::string chunk(4096, 'x');
+        const auto piece = [size](size_t offset) { return std::min(chunk.size(), size - offset); };
+        if (declareLength) {
+            response.set_content_provider(size, "application/octet-stream",
+                [piece](size_t offset, size_t, httplib::DataSink& sink) {
+                    return sink.write(chunk.data(), piece(offset));
+                });
+            return;
+        }
+        response.set_chunked_content_provider("application/octet-stream",
+            [size, piece](size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(chunk.data(), piece(offset));
+            });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,13 @@ public:
     void brokenOff(const std::string& path, const std::string& sentPart, size_t declaredLength);
     // Accepts the request and sends nothing at all until the server stops.
     void hang(const std::string& path);
+    // Declares the length of `body` and sends it one byte every `interval`, as a
+    // server on a bad line does: something always arrives, the reply never ends in
+    // time. Stops when the server stops.
+    void trickle(const std::string& path, const std::string& body, std::chrono::milliseconds interval);
+    // A body of `size` bytes 'x', sent in chunks of 4 KB, with its Content-Length
+    // declared or (chunked transfer) without one.
+    void largeBody(const std::string& path, size_t size, bool declareLength);
 
     void start();
     void stop();
