@@ -98,14 +98,7 @@ bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const 
 {
     if (isDatabaseDamaged(config, databaseVersion))
         return true;
-    if (config.questionCount > records.questions || config.adCount > records.ads)
-        return true;
-    for (int k = 0; k < kGroupCount; ++k) {
-        const int start = config.groupStarts[static_cast<size_t>(k)];
-        if (start < 1 || start > config.questionCount)
-            return true;
-    }
-    return false;
+    return config.questionCount > records.questions || config.adCount > records.ads;
 }
 
 } // namespace qm

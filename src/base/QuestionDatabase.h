@@ -74,10 +74,12 @@ struct DatabaseRecordCounts {
 // it reads nothing of the file again.
 DatabaseRecordCounts countDatabaseRecords(const IniFile& ini);
 // The start-up's check: damaged as above, and also when `l_pytania` claims more
-// questions or `adscount` more advertisements than the file holds records for, or
-// when a group starts outside 1..`l_pytania`. A damaged or hostile count (two
-// billion questions) is thus refused before anything is built or looped per
-// claimed question. A negative `adscount` means no advertisements, as 0 does.
+// questions or `adscount` more advertisements than the file holds records for. A
+// damaged or hostile count (two billion questions) is thus refused before anything
+// is built or looped per claimed question. A negative `adscount` means no
+// advertisements, as 0 does. Group starts are not judged here: the test refuses a
+// group that cannot supply its quota, and the learning window leads a start outside
+// the questions to the nearest one, so a database with an odd start stays usable.
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const DatabaseRecordCounts& records);
 
 inline const QString kDamagedDatabaseMessage = QStringLiteral(

@@ -1,7 +1,6 @@
 #include "model/StartupRules.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace qm {
 
@@ -36,12 +35,6 @@ QString databasePathFor(const QString& programDir, const std::optional<QString>&
     if (!argument)
         return programDir + QStringLiteral("baza.db");
     return QDir::isAbsolutePath(*argument) ? *argument : programDir + *argument;
-}
-
-bool isDatabaseFile(const QString& path)
-{
-    const QFileInfo database(path);
-    return database.exists() && !database.isDir();
 }
 
 } // namespace qm

@@ -21,7 +21,5 @@ extern const QString kWelcomeText;
 // argument, an absolute path as it is and a relative one from the program's
 // directory (as a shortcut made for the installed program expects).
 QString databasePathFor(const QString& programDir, const std::optional<QString>& argument);
-// A database file can be read: it exists and is no directory.
-bool isDatabaseFile(const QString& path);
 
 } // namespace qm

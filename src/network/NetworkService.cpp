@@ -20,7 +20,7 @@ QFuture<std::optional<QString>> NetworkService::fetchText(const QString& address
 {
     return run([address]() -> std::optional<QString> {
         try {
-            return FetchText(address);
+            return FetchText(address, TransferLimits::text());
         } catch (...) {
             // Every failure of the request is the same failure to the caller.
             return std::nullopt;
@@ -30,7 +30,7 @@ QFuture<std::optional<QString>> NetworkService::fetchText(const QString& address
 
 QFuture<bool> NetworkService::downloadDatabase(const QString& address, const QString& path)
 {
-    return run([address, path] { return DownloadFile(address, path); });
+    return run([address, path] { return DownloadFile(address, path, TransferLimits::database()); });
 }
 
 } // namespace qm

@@ -154,11 +154,13 @@ TEST(QuestionDatabase, CountsBeyondTheRecordsAreDamage)
         {"two billion ads", sampleWith("adscount=2000000000\n", ads), true},
         {"ads claimed, none held", sampleWith("adscount=1\n"), true},
         {"negative adscount: no ads", sampleWith("adscount=-4\n"), false},
+        // Odd group starts are left to the test's quota check and the learning
+        // window's nearest question; they cost nothing per claimed number.
         {"group start at the last question", sampleWith("znaki=30\n"), false},
-        {"group start beyond the count", sampleWith("znaki=31\n"), true},
-        {"group start far beyond", sampleWith("e_praktyczny=2000000000\n"), true},
-        {"negative group start", sampleWith("r_drogowy=-5\n"), true},
-        {"negative count", sampleWith("l_pytania=-30\n"), true},
+        {"group start beyond the count", sampleWith("znaki=31\n"), false},
+        {"group start far beyond", sampleWith("e_praktyczny=2000000000\n"), false},
+        {"negative group start", sampleWith("r_drogowy=-5\n"), false},
+        {"negative count claims nothing", sampleWith("l_pytania=-30\n"), false},
         {"version 0 still damaged", sampleWith("db_ver=0\n"), true},
     };
     for (const Case& c : cases) {

@@ -275,21 +275,23 @@ void TForm4::CheckLearningAnswer()
     }
 }
 
+// Every way of moving stays within 1..QuestionCount: a step past either end, or a
+// group whose start lies outside the questions, leads to the nearest question.
 void TForm4::BDalejClick()
 {
-    ShowLearningQuestion(m_state.CurrentQuestion + 1);
+    ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} + 1, m_state.QuestionCount));
 }
 
 void TForm4::BCofnijClick()
 {
-    ShowLearningQuestion(m_state.CurrentQuestion - 1);
+    ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} - 1, m_state.QuestionCount));
 }
 
 void TForm4::ComboBox1Change(int index)
 {
     if (index < 0 || index >= kGroupCount)
         return;
-    ShowLearningQuestion(m_state.GroupStarts[static_cast<size_t>(index)]);
+    ShowLearningQuestion(nearestLearningQuestion(m_state.GroupStarts[static_cast<size_t>(index)], m_state.QuestionCount));
 }
 
 void TForm4::ComboBox2Change(int index)

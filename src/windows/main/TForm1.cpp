@@ -156,16 +156,25 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
     m_state.WorkingCopyPath = temp + QStringLiteral("e_database.dbx");
     m_state.DatabasePath = databasePathFor(settings.programDir, argument);
 
-    if (isDatabaseFile(m_state.DatabasePath)) {
-        WriteWorkingCopy(m_state.DatabasePath, m_state.WorkingCopyPath);
-    } else if (argument) {
-        dialogs.warning(this, missingNamedDatabaseMessage(settings.websiteUrl));
+    switch (classifyDatabaseFile(m_state.DatabasePath)) {
+    case DatabaseFileKind::Missing:
+        // Anything but a regular file counts as missing: a device or a FIFO would
+        // otherwise be copied without end, or wait for ever.
+        if (argument) {
+            dialogs.warning(this, missingNamedDatabaseMessage(settings.websiteUrl));
+        } else {
+            m_recovery.run(this);
+        }
         endProgram();
         return false;
-    } else {
-        m_recovery.run(this);
-        endProgram();
-        return false;
+    case DatabaseFileKind::TooLarge:
+        return refuseDamagedDatabase();
+    case DatabaseFileKind::Regular:
+        // A copy that cannot be written whole must not leave the program reading
+        // an older copy of another database.
+        if (!WriteWorkingCopy(m_state.DatabasePath, m_state.WorkingCopyPath))
+            return refuseDamagedDatabase();
+        break;
     }
 
     m_state.InstallationId = makeInstallationId();
@@ -192,12 +201,15 @@ bool TForm1::LoadConfiguration()
 {
     m_state.GroupStarts.fill(0);
     DatabaseConfig config;
+    DatabaseRecordCounts records;
     {
         const IniFile ini(m_state.WorkingCopyPath);
         config = readDatabaseConfig(ini);
         // One scan of the whole copy now, while the splash is up, spares every
-        // later display the scan from the top of the file to its question.
+        // later display the scan from the top of the file to its question, and
+        // counts the records the configuration's counts are checked against.
         ini.indexAll();
+        records = countDatabaseRecords(ini);
     }
     m_state.GroupStarts = config.groupStarts;
     m_state.QuestionCount = config.questionCount;
@@ -205,12 +217,16 @@ bool TForm1::LoadConfiguration()
     m_state.AdCount = config.adCount;
     m_state.AdIndex = 0;
 
-    if (isDatabaseDamaged(config, m_state.DatabaseVersion)) {
-        m_context.dialogs->warning(this, kDamagedDatabaseMessage);
-        endProgram();
-        return false;
-    }
+    if (isDatabaseDamaged(config, m_state.DatabaseVersion, records))
+        return refuseDamagedDatabase();
     return true;
+}
+
+bool TForm1::refuseDamagedDatabase()
+{
+    m_context.dialogs->warning(this, kDamagedDatabaseMessage);
+    endProgram();
+    return false;
 }
 
 void TForm1::showNotice(Notice notice)

@@ -95,6 +95,8 @@ protected:
 private:
     void buildControls();
     void endProgram();
+    // The damage message, then the end of the program; false for the start-up.
+    bool refuseDamagedDatabase();
     void showTestSummary(const TestSummary& summary);
     void showUpdateWaiting(bool waiting);
     void showNotice(Notice notice);

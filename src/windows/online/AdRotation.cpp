@@ -15,7 +15,7 @@ namespace qm {
 
 QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QString& picturePath)
 {
-    const bool downloaded = DownloadFile(url, downloadPath);
+    const bool downloaded = DownloadFile(url, downloadPath, TransferLimits::picture());
     const QString shown = settleAdPicture(downloaded, downloadPath, picturePath);
     return shown.isEmpty() ? QImage() : loadJpegPicture(shown);
 }

@@ -278,15 +278,39 @@ TEST_F(LearningWindowTest, NavigationButtonsFollowThePosition)
     EXPECT_TRUE(f.BDalej->isEnabled());
 }
 
-TEST_F(LearningWindowTest, SingleQuestionDatabaseOpensWithOnlyCofnijEnabled)
+// The window never leaves the database: with a single question neither button
+// leads anywhere, and neither the buttons' handlers nor the keys step to 0 or 2.
+TEST_F(LearningWindowTest, SingleQuestionDatabaseStaysOnItsQuestion)
 {
     TForm4& f = open(QStringLiteral("[config]\ndb_ver=1\nl_pytania=1\ne_teoretyczny=1\ne_praktyczny=1\n"
                                     "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n"
                                     "[1]\nq=Jedyne pytanie\naa=a\n"));
     expectShowing(f, 1);
-    EXPECT_TRUE(f.BCofnij->isEnabled());
+    EXPECT_FALSE(f.BCofnij->isEnabled());
     EXPECT_FALSE(f.BDalej->isEnabled());
     EXPECT_EQ(f.ComboBox1->currentIndex(), 5);
+
+    f.BCofnijClick();
+    f.BDalejClick();
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Right, Qt::Key_PageDown})
+        QTest::keyClick(&f, key);
+    expectShowing(f, 1);
+    EXPECT_EQ(f.Question->text(), QStringLiteral("Jedyne pytanie"));
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+// A group whose start lies outside the questions leads to the nearest question.
+TEST_F(LearningWindowTest, GroupStartOutsideTheQuestionsLeadsToTheNearest)
+{
+    TForm4& f = open(QString(kFixtureIni).replace(QStringLiteral("znaki=7\n"), QStringLiteral("znaki=50\n"))
+                         .replace(QStringLiteral("e_teoretyczny=1\n"), QStringLiteral("e_teoretyczny=-3\n")));
+    f.ComboBox1->setCurrentIndex(5);
+    emit f.ComboBox1->activated(5);
+    expectShowing(f, 8);
+    f.ComboBox1->setCurrentIndex(0);
+    emit f.ComboBox1->activated(0);
+    expectShowing(f, 1);
+    EXPECT_EQ(dialogs.count(), 0);
 }
 
 TEST_F(LearningWindowTest, JumpsByGroupAndByNumber)
@@ -612,7 +636,7 @@ protected:
 // window runs, shown again afterwards.
 TEST_F(LearningSessionTest, MainWindowOpensLearningModally)
 {
-    writeDatabase(programDir + QStringLiteral("baza.db"), kFixtureIni);
+    writeDatabase(programDir + QStringLiteral("baza.db"), sampleDatabaseIni(5));
     ASSERT_TRUE(startWholeProgram());
     TForm4* learning = program->learning()->window();
     state().ErrorCount = 2;

@@ -25,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace qm;
 using namespace qm::test;
@@ -170,6 +173,66 @@ TEST_F(StartupTest, MissingNamedDatabaseIsReported)
         ASSERT_EQ(dialogs.count(), 1) << argument.toStdString();
         EXPECT_EQ(dialogs.last().text, missingNamedDatabaseMessage("http://strona.example"));
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
+        EXPECT_EQ(system.exitCode, 0);
+    }
+}
+
+// Only a regular file is a database: a device or a FIFO named on the command line
+// gets the missing-file message at once, without being read.
+TEST_F(StartupTest, AnythingButARegularFileIsAMissingDatabase)
+{
+    const QString fifo = dir.filePath("kolejka.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& argument : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), fifo}) {
+        SCOPED_TRACE(argument.toStdString());
+        dialogs.clear();
+        system.exitCode.reset();
+        EXPECT_FALSE(makeForm().FormCreate(argument));
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().text, missingNamedDatabaseMessage("http://strona.example"));
+        EXPECT_EQ(system.exitCode, 0);
+    }
+}
+
+// The damage message ends the start-up when the database cannot be copied whole or
+// claims more than it holds, before anything is built per claimed question.
+TEST_F(StartupTest, DatabasesThatCannotBeUsedAreDamaged)
+{
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"larger than 64 MB",
+         [this] {
+             QFile big(programDir + "baza.db");
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(big.resize(64LL * 1024 * 1024 + 1));
+         }},
+        {"two billion questions claimed",
+         [this] {
+             writeDatabase(programDir + "baza.db", withLine(kSample, "l_pytania=30\n", "l_pytania=2000000000\n"));
+         }},
+        {"an advertisement claimed and not held",
+         [this] { writeDatabase(programDir + "baza.db", withLine(kSample, "adscount=0\n", "adscount=1\n")); }},
+        {"working copy cannot be written",
+         [this] {
+             writeDatabase(programDir + "baza.db", kSample);
+             // A folder in the working copy's place cannot be removed or written.
+             const QString copy = tempRoot + QStringLiteral("/quizmaro-") + QString::number(::getuid())
+                 + QStringLiteral("/e_database.dbx");
+             QFile::remove(copy);
+             ASSERT_TRUE(QDir().mkpath(copy + "/zajete"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(programDir + "baza.db");
+        c.prepare();
+        dialogs.clear();
+        system.exitCode.reset();
+        EXPECT_FALSE(makeForm().FormCreate(std::nullopt));
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().text, kDamagedDatabaseMessage);
         EXPECT_EQ(system.exitCode, 0);
     }
 }
