@@ -203,6 +203,21 @@ bool isAnswerKey(std::string_view aa)
 
 // ---------------------------------------------------------------- the check
 
+// What a finding is about; written out only when there is a finding.
+struct Subject {
+    enum Kind { Config, Question, Advertisement } kind;
+    int number = 0;
+    QString prefix() const
+    {
+        switch (kind) {
+        case Config: return QStringLiteral("[config]: ");
+        case Question: return QStringLiteral("pytanie %1: ").arg(number);
+        case Advertisement: return QStringLiteral("reklama %1: ").arg(number);
+        }
+        return QString();
+    }
+};
+
 class Checker {
 public:
     Checker(const QByteArray& text, CheckDepth depth)
@@ -314,7 +329,7 @@ private:
     // Reads the lines of one section's body: reports lines that the reader skips
     // and keys it never asks for, and keeps the first occurrence of each known key.
     template <size_t N>
-    std::array<KeyValue, N> readKeys(const Section& s, const std::array<std::string_view, N>& known, const QString& where)
+    std::array<KeyValue, N> readKeys(const Section& s, const std::array<std::string_view, N>& known, const Subject& where)
     {
         std::array<KeyValue, N> values {};
         Lines lines(m_data, s.bodyBegin, s.bodyEnd, s.bodyLine);
@@ -325,7 +340,7 @@ private:
                 const std::string_view t = trimmed(line.text);
                 if (!t.empty() && t.front() != ';') {
                     add(FindingLevel::Error, line.number, [&] {
-                        return where + QStringLiteral("wiersz bez „=” — program go pominie (zawinięty tekst? komentarz zaczyna się od „;”)");
+                        return where.prefix() + QStringLiteral("wiersz bez „=” — program go pominie (zawinięty tekst? komentarz zaczyna się od „;”)");
                     });
                 }
                 continue;
@@ -337,14 +352,14 @@ private:
             const auto k = std::find_if(known.begin(), known.end(), [&](std::string_view key) { return sameAsciiName(name, key); });
             if (k == known.end()) {
                 add(FindingLevel::Error, line.number, [&] {
-                    return where + QStringLiteral("nieznany klucz „%1” — program go nie czyta").arg(decoded(name));
+                    return where.prefix() + QStringLiteral("nieznany klucz „%1” — program go nie czyta").arg(decoded(name));
                 });
                 continue;
             }
             KeyValue& slot = values[static_cast<size_t>(k - known.begin())];
             if (slot.present) {
                 add(FindingLevel::Error, line.number, [&] {
-                    return where + QStringLiteral("klucz „%1” powtórzony — program czyta tylko pierwszy (wiersz %2)")
+                    return where.prefix() + QStringLiteral("klucz „%1” powtórzony — program czyta tylko pierwszy (wiersz %2)")
                                        .arg(decoded(*k))
                                        .arg(slot.line);
                 });
@@ -353,7 +368,7 @@ private:
             slot = {true, value, line.number};
             if (value.size() > static_cast<size_t>(IniFile::kMaxValueLength)) {
                 add(FindingLevel::Error, line.number, [&] {
-                    return where + QStringLiteral("wartość klucza „%1” ma %2, a program odczyta tylko pierwsze %3")
+                    return where.prefix() + QStringLiteral("wartość klucza „%1” ma %2, a program odczyta tylko pierwsze %3")
                                        .arg(decoded(*k))
                                        .arg(countedNoun(static_cast<long long>(value.size()), QStringLiteral("znak"),
                                                         QStringLiteral("znaki"), QStringLiteral("znaków")))
@@ -366,7 +381,7 @@ private:
 
     void checkConfigSection(const Section& s)
     {
-        m_config = readKeys(s, kConfigKeys, QStringLiteral("[config]: "));
+        m_config = readKeys(s, kConfigKeys, Subject {Subject::Config, 0});
         m_configLine = s.headerLine;
         const KeyValue& ads = configValue("adscount");
         if (ads.present && !isProfileInteger(ads.value)) {
@@ -500,7 +515,7 @@ private:
 
     void checkQuestion(const Section& s, int number)
     {
-        const QString where = m_everything ? QStringLiteral("pytanie %1: ").arg(number) : QString();
+        const Subject where {Subject::Question, number};
         const std::array<KeyValue, 7> keys = readKeys(s, kQuestionKeys, where);
         static constexpr std::array<QuestionKey, 4> kRequired = {KeyQ, KeyA, KeyB, KeyC};
         static const std::array<QString, 4> kRequiredWhat = {QStringLiteral("treści pytania"), QStringLiteral("odpowiedzi A"),
@@ -508,24 +523,24 @@ private:
         for (size_t r = 0; r < kRequired.size(); ++r) {
             if (!keys[kRequired[r]].present) {
                 add(FindingLevel::Unusable, s.headerLine, [&] {
-                    return where + QStringLiteral("brak klucza %1 (%2)").arg(decoded(kQuestionKeys[kRequired[r]]), kRequiredWhat[r]);
+                    return where.prefix() + QStringLiteral("brak klucza %1 (%2)").arg(decoded(kQuestionKeys[kRequired[r]]), kRequiredWhat[r]);
                 });
             }
         }
         if (keys[KeyQ].present && keys[KeyQ].value.empty())
-            add(FindingLevel::Warning, keys[KeyQ].line, [&] { return where + QStringLiteral("pusta treść pytania (q)"); });
+            add(FindingLevel::Warning, keys[KeyQ].line, [&] { return where.prefix() + QStringLiteral("pusta treść pytania (q)"); });
 
         const KeyValue& aa = keys[KeyAa];
         if (!aa.present) {
             add(FindingLevel::Unusable, s.headerLine,
-                [&] { return where + QStringLiteral("brak klucza aa — pytanie zawsze liczone jako błędne"); });
+                [&] { return where.prefix() + QStringLiteral("brak klucza aa — pytanie zawsze liczone jako błędne"); });
         } else if (aa.value.empty()) {
             add(FindingLevel::Unusable, aa.line, [&] {
-                return where + QStringLiteral("puste aa — poprawne byłoby tylko niezaznaczenie żadnej odpowiedzi");
+                return where.prefix() + QStringLiteral("puste aa — poprawne byłoby tylko niezaznaczenie żadnej odpowiedzi");
             });
         } else if (!isAnswerKey(aa.value)) {
             add(FindingLevel::Unusable, aa.line, [&] {
-                return where
+                return where.prefix()
                     + QStringLiteral("aa=„%1” nie jest kluczem odpowiedzi — pytania nie da się rozwiązać "
                                      "(dozwolone: a, b, c, ab, ac, bc, abc: małe litery w kolejności alfabetycznej)")
                           .arg(decoded(aa.value));
@@ -535,7 +550,7 @@ private:
                 const KeyValue& answer = keys[static_cast<size_t>(KeyA + (letter - 'a'))];
                 if (answer.present && answer.value.empty()) {
                     add(FindingLevel::Unusable, answer.line, [&] {
-                        return where + QStringLiteral("aa=%1 wskazuje odpowiedź %2, która jest pusta")
+                        return where.prefix() + QStringLiteral("aa=%1 wskazuje odpowiedź %2, która jest pusta")
                                            .arg(decoded(aa.value))
                                            .arg(QChar::fromLatin1(static_cast<char>(letter - 'a' + 'A')));
                     });
@@ -553,19 +568,19 @@ private:
     {
         if (!m_everything)
             return;  // an advertisement only has to be there
-        const QString where = QStringLiteral("reklama %1: ").arg(number);
+        const Subject where {Subject::Advertisement, number};
         const std::array<KeyValue, 3> keys = readKeys(s, kAdKeys, where);
         const KeyValue& offset = keys[KeyOffset];
         if (offset.present && !isProfileInteger(offset.value)) {
             add(FindingLevel::Error, offset.line, [&] {
-                return where + QStringLiteral("ofset=„%1” nie jest liczbą — program przyjmie 0").arg(decoded(offset.value));
+                return where.prefix() + QStringLiteral("ofset=„%1” nie jest liczbą — program przyjmie 0").arg(decoded(offset.value));
             });
         }
     }
 
-    // Whole numbers 1..count without a section, listed up to kMissingListed and
-    // then summed up. Only the numbers up to the number of sections in the file are
-    // looked at one by one: a count beyond the file cannot be listed anyway.
+    // Numbers 1..count without a section, listed up to kMissingListed and then
+    // summed up. Only numbers up to the number of sections in the file are looked
+    // at one by one: a count beyond the file cannot be listed anyway.
     template <typename Name>
     void listMissing(int count, std::vector<int>& seen, int present, const Name& missingOne, const QString& summaryKey,
                      const QString& ofWhat)
@@ -580,7 +595,7 @@ private:
         const long long missing = static_cast<long long>(count) - present;
         int listed = 0;
         size_t next = 0;
-        const long long lookUpTo = std::min<long long>(count, static_cast<long long>(m_sections.size()) + kMissingListed);
+        const long long lookUpTo = std::min<long long>(count, static_cast<long long>(m_sections.size()));
         for (long long n = 1; n <= lookUpTo && listed < kMissingListed; ++n) {
             while (next < seen.size() && seen[next] < n)
                 ++next;
