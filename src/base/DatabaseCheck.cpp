@@ -3,6 +3,7 @@
 #include "base/Ansi.h"
 #include "base/AnswerTables.h"
 #include "base/IniFile.h"
+#include "base/IniSyntax.h"
 
 #include <QHash>
 
@@ -22,28 +23,13 @@ constexpr int kMissingListed = 20;
 
 // ---------------------------------------------------------------- reading rules
 // The text is split into sections and keys by the same rules as the INI reader
-// that the program uses (IniFile), but in one pass with every section indexed by
-// name: the reader looks sections up one by one, which is right for a display and
-// far too slow for checking a hundred thousand of them.
+// that the program uses (IniFile, base/IniSyntax.h), but in one pass with every
+// section indexed by name: the reader looks sections up one by one, which is right
+// for a display and far too slow for checking a hundred thousand of them.
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using ini::foldAscii;
+using ini::headerName;
+using ini::trimmed;
 
 bool isAscii(std::string_view s)
 {
@@ -69,31 +55,6 @@ bool sameAsciiName(std::string_view inFile, std::string_view wantedLower)
 {
     return inFile.size() == wantedLower.size()
         && std::equal(inFile.begin(), inFile.end(), wantedLower.begin(), [](char a, char b) { return foldAscii(a) == b; });
-}
-
-// A header line: optional blanks, '[', the name, ']' (the rest of the line does not
-// count). Returns the name without the blanks around it.
-std::optional<std::string_view> headerName(std::string_view line)
-{
-    size_t i = 0;
-    while (i < line.size() && isBlank(line[i]))
-        ++i;
-    if (i >= line.size() || line[i] != '[')
-        return std::nullopt;
-    const size_t close = line.find(']', i + 1);
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    return trimmed(line.substr(i + 1, close - i - 1));
-}
-
-// The value as the reader returns it, before the cut at kMaxValueLength: blanks
-// around it dropped, then one pair of enclosing quotation marks.
-std::string_view readerValue(std::string_view afterEquals)
-{
-    std::string_view v = trimmed(afterEquals);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
-    return v;
 }
 
 // The program looks question n up as the section named QString::number(n), so
@@ -235,8 +196,14 @@ public:
             m_result.config = readDatabaseConfig(ini);
             m_result.databaseVersion = readDatabaseVersion(ini);
         }
-        findSections();
         checkEnd();
+        if (!m_everything && (m_result.unusable || startUpRefuses())) {
+            // The program only needs a yes or no: a download cut short or without a
+            // configuration is refused without looking further.
+            m_result.unusable = true;
+            return std::move(m_result);
+        }
+        findSections();
         const std::optional<size_t> config = sectionNamed("config");
         if (config && m_everything)
             checkConfigSection(m_sections[*config]);
@@ -250,6 +217,10 @@ public:
 
 private:
     bool stopped() const { return !m_everything && m_result.unusable; }
+
+    // The configuration check of the program's start-up: a database it would call
+    // damaged must never replace one that works.
+    bool startUpRefuses() const { return isDatabaseDamaged(m_result.config, m_result.databaseVersion); }
 
     template <typename MakeText>
     void add(FindingLevel level, int line, MakeText&& makeText)
@@ -348,7 +319,7 @@ private:
             const std::string_view name = trimmed(line.text.substr(0, eq));
             if (!name.empty() && name.front() == ';')
                 continue;
-            const std::string_view value = readerValue(line.text.substr(eq + 1));
+            const std::string_view value = ini::valueOf(line.text.substr(eq + 1));
             const auto k = std::find_if(known.begin(), known.end(), [&](std::string_view key) { return sameAsciiName(name, key); });
             if (k == known.end()) {
                 add(FindingLevel::Error, line.number, [&] {
@@ -408,7 +379,7 @@ private:
     {
         const DatabaseConfig& config = m_result.config;
         // The start-up's own check, with the reason spelled out.
-        if (isDatabaseDamaged(config, m_result.databaseVersion)) {
+        if (startUpRefuses()) {
             const auto zeroKey = [&](const QString& key) {
                 add(FindingLevel::Unusable, configLine(key.toStdString()), [&] {
                     return QStringLiteral("[config] %1: brak, 0 lub nie liczba — program uzna bazę za uszkodzoną").arg(key);
