@@ -281,6 +281,9 @@ bool pictureDirUsable(const QString& dir, QTextStream& err)
 
 // ---------------------------------------------------------------- commands
 
+// The program checks a downloaded database the same way before it installs it.
+const QString kNotInstallable = QStringLiteral("Program nie zainstaluje tej bazy przy aktualizacji.\n");
+
 QString usageText()
 {
     return QStringLiteral(
@@ -321,6 +324,8 @@ int runPack(const QString& sourcePath, const QString& outputPath, const PackOpti
                     countedNoun(result.packed.size(), QStringLiteral("bajt"), QStringLiteral("bajty"), QStringLiteral("bajtów")));
     if (!result.ok())
         out << QStringLiteral("Spakowano mimo błędów (--force): %1.\n").arg(errorsText(result.errors.size()));
+    if (!result.installable)
+        out << kNotInstallable;
     return kExitOk;
 }
 
@@ -363,7 +368,7 @@ int runCheck(const QString& databasePath, QString pictureDir, QTextStream& out, 
     out << QStringLiteral("Znaleziono %1 i %2: „%3”.\n")
                .arg(errorsText(report.problems.size()), warningsText(report.warnings.size()), databasePath);
     if (!report.installable)
-        out << QStringLiteral("Program nie zainstaluje tej bazy przy aktualizacji.\n");
+        out << kNotInstallable;
     return kExitFailure;
 }
 
@@ -460,6 +465,7 @@ PackResult packSource(const QByteArray& sourceBytes, const PackOptions& options)
     const CheckReport report = checkWorkingCopy(workingCopy, options.pictureDir);
     result.errors = report.problems;
     result.warnings = report.warnings;
+    result.installable = report.installable;
     if (report.ok() || options.force)
         result.packed = std::move(packed);
     return result;

@@ -45,7 +45,8 @@ struct PackResult {
     QByteArray packed;     // the database file's bytes; empty when refused
     QStringList errors;    // one line per problem, naming the source line
     QStringList warnings;
-    bool utf8 = false;     // the encoding the source was read in
+    bool utf8 = false;         // the encoding the source was read in
+    bool installable = false;  // whether the program would install the packed database as an update
     bool ok() const { return errors.isEmpty(); }
 };
 PackResult packSource(const QByteArray& sourceBytes, const PackOptions& options = {});

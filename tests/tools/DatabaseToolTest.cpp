@@ -212,6 +212,8 @@ TEST(DatabaseToolPack, ForcePacksWithTheErrorsListed)
     EXPECT_FALSE(forced.ok());
     EXPECT_TRUE(mentions(forced.errors, "aa=„cab”"));
     EXPECT_EQ(forced.packed, scramble(encodeAnsi(bad)));
+    EXPECT_FALSE(forced.installable);
+    EXPECT_TRUE(packSource(withKey(kGood, "2", "odp", "b").toUtf8(), {true, QString()}).installable);
     // A character that cannot be stored leaves nothing faithful to write.
     EXPECT_TRUE(packSource(withKey(kGood, "2", "q", "\x01").toUtf8(), {true, QString()}).packed.isEmpty());
 }
@@ -470,8 +472,15 @@ TEST(DatabaseToolCommandLine, PackRefusesOnAnErrorAndForcePacksAnyway)
     const ToolRun forced = run({"pack", "--force", source, db});
     EXPECT_EQ(forced.code, kExitOk) << forced.err.toStdString();
     EXPECT_TRUE(forced.err.contains(QStringLiteral("pytanie 5: nieznany klucz „odp”"))) << forced.err.toStdString();
-    EXPECT_TRUE(forced.out.endsWith(QStringLiteral("Spakowano mimo błędów (--force): 2 błędy.\n"))) << forced.out.toStdString();
+    EXPECT_TRUE(forced.out.endsWith(QStringLiteral("Spakowano mimo błędów (--force): 2 błędy.\n"
+                                                   "Program nie zainstaluje tej bazy przy aktualizacji.\n")))
+        << forced.out.toStdString();
     EXPECT_EQ(test::readFile(db), scramble(encodeAnsi(bad)));
+    const ToolRun check = run({"check", db});
+    EXPECT_EQ(check.code, kExitFailure);
+    EXPECT_TRUE(check.out.endsWith(QStringLiteral("Znaleziono 2 błędy i 0 ostrzeżeń: „%1”.\n"
+                                                  "Program nie zainstaluje tej bazy przy aktualizacji.\n").arg(db)))
+        << check.out.toStdString();
 }
 
 // The tool's counts read as Polish does: 1 błąd, 2-4 błędy, 5 błędów, 22 błędy.
