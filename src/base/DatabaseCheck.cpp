@@ -380,7 +380,9 @@ private:
         const DatabaseConfig& config = m_result.config;
         // The start-up's own check, with the reason spelled out.
         if (startUpRefuses()) {
+            int reasons = 0;
             const auto zeroKey = [&](const QString& key) {
+                ++reasons;
                 add(FindingLevel::Unusable, configLine(key.toStdString()), [&] {
                     return QStringLiteral("[config] %1: brak, 0 lub nie liczba — program uzna bazę za uszkodzoną").arg(key);
                 });
@@ -392,6 +394,12 @@ private:
             for (int k = 0; k < kGroupCount; ++k) {
                 if (config.groupStarts[static_cast<size_t>(k)] == 0)
                     zeroKey(kGroupKeys[static_cast<size_t>(k)]);
+            }
+            // Should the start-up refuse for a reason not spelled out above, the
+            // refusal still shows.
+            if (reasons == 0) {
+                add(FindingLevel::Unusable, m_configLine,
+                    [] { return QStringLiteral("[config]: program uzna bazę za uszkodzoną"); });
             }
         }
         if (!m_everything)
