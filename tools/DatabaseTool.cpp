@@ -1,20 +1,21 @@
 #include "tools/DatabaseTool.h"
 
-#include "base/QuestionDatabase.h"
-#include "base/WorkingCopy.h"
 #include "base/Ansi.h"
-#include "base/IniFile.h"
+#include "base/DatabaseCheck.h"
+#include "base/WorkingCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
+#include <bitset>
+#include <optional>
 
 namespace qm::tool {
 
@@ -27,94 +28,304 @@ QString codePointText(char32_t cp)
     return QStringLiteral("U+%1").arg(static_cast<uint>(cp), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// The characters that the program could not read back exactly from one source
-// line: those without a place in Windows-1250, and control characters other than
-// tab (0x1A would end the reading, CR is dropped by it; the rest are not text).
-void validateLine(const QString& line, int lineNumber, QStringList& errors)
+QString errorsText(qsizetype n)
 {
-    const QString where = QStringLiteral("wiersz %1: ").arg(lineNumber);
-    const QList<uint> codePoints = line.toUcs4();
-    for (const uint cp : codePoints) {
-        if (cp == '\t')
+    return countedNoun(n, QStringLiteral("błąd"), QStringLiteral("błędy"), QStringLiteral("błędów"));
+}
+
+QString warningsText(qsizetype n)
+{
+    return countedNoun(n, QStringLiteral("ostrzeżenie"), QStringLiteral("ostrzeżenia"), QStringLiteral("ostrzeżeń"));
+}
+
+// ---------------------------------------------------------------- characters of the source
+
+// The characters Windows-1250 stores as one byte that reads back as the same
+// character. Looked up per character: making an encoder per character made packing
+// a large source take minutes.
+const std::bitset<0x10000>& storableCharacters()
+{
+    static const std::bitset<0x10000> table = [] {
+        std::bitset<0x10000> t;
+        for (int byte = 0; byte < 256; ++byte) {
+            const QByteArray one(1, static_cast<char>(byte));
+            const QString decoded = decodeAnsi(one);
+            bool ok = false;
+            if (decoded.size() == 1 && encodeAnsi(decoded, &ok) == one && ok)
+                t.set(decoded[0].unicode());
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The characters that the program could not read back exactly: those without a
+// place in Windows-1250, and control characters other than tab (0x1A would end the
+// reading, CR is dropped by it; the rest are not text). The text has LF line ends.
+void validateCharacters(const QString& text, QStringList& errors)
+{
+    const std::bitset<0x10000>& storable = storableCharacters();
+    int line = 1;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == '\n') {
+            ++line;
             continue;
+        }
+        if (u == '\t' || (u >= 0x20 && u < 0x7F))
+            continue;
+        char32_t cp = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode()))
+            cp = QChar::surrogateToUcs4(u, text[++i].unicode());
+        if (cp <= 0xFFFF && cp >= 0xA0 && storable.test(cp))
+            continue;  // a Polish letter, a typographic quotation mark
+        const QString where = QStringLiteral("wiersz %1: ").arg(line);
         if (cp == 0x1A) {
             errors << where + QStringLiteral("znak 0x1A (Ctrl-Z) — program przerwałby w tym miejscu odczyt bazy");
-            continue;
-        }
-        if (cp == '\r') {
+        } else if (cp == '\r') {
             errors << where + QStringLiteral("samotny znak CR (0x0D) bez następującego LF — program by go pominął");
-            continue;
-        }
-        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+        } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
             errors << where + QStringLiteral("znak sterujący %1 — dozwolony jest tylko tabulator").arg(codePointText(cp));
-            continue;
-        }
-        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-        bool ok = false;
-        const QByteArray encoded = encodeAnsi(ch, &ok);
-        if (!ok || encoded.size() != 1 || decodeAnsi(encoded) != ch)
+        } else {
+            const QString ch = QString::fromUcs4(&cp, 1);
             errors << where + QStringLiteral("znak „%1” (%2) nie istnieje w kodowaniu Windows-1250").arg(ch, codePointText(cp));
+        }
     }
 }
 
-QString usageText()
+// ---------------------------------------------------------------- pictures
+
+QString imageErrorText(QImageReader::ImageReaderError error)
 {
-    return QStringLiteral(
-        "Użycie:\n"
-        "  quizmaro-db pack ŹRÓDŁO.ini WYNIK.db     pakuje tekst bazy (UTF-8 lub Windows-1250)\n"
-        "  quizmaro-db unpack [--utf8] BAZA.db WYNIK.ini\n"
-        "                                           rozpakowuje bazę tak, jak robi to program\n"
-        "                                           (Windows-1250, CR LF) lub do UTF-8 z --utf8\n"
-        "  quizmaro-db check BAZA.db                sprawdza bazę i obrazki obok niej\n"
-        "Kody wyjścia: 0 — w porządku, 1 — błąd pliku lub treści, 2 — złe argumenty.\n");
+    switch (error) {
+    case QImageReader::FileNotFoundError: return QStringLiteral("plik nie istnieje");
+    case QImageReader::DeviceError: return QStringLiteral("błąd odczytu pliku");
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("nieobsługiwany format obrazka");
+    case QImageReader::InvalidDataError: return QStringLiteral("uszkodzone dane obrazka");
+    case QImageReader::UnknownError: break;
+    }
+    return QStringLiteral("nieznany błąd");
+}
+
+// Why the picture cannot be shown; empty when it can.
+QString pictureProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("nie istnieje (%1)").arg(QDir::toNativeSeparators(path));
+    if (!info.isFile())
+        return QStringLiteral("nie jest zwykłym plikiem (%1)").arg(QDir::toNativeSeparators(path));
+    QImageReader reader(path);
+    if (reader.read().isNull())
+        return QStringLiteral("nie da się odczytać: %1").arg(imageErrorText(reader.error()));
+    return QString();
+}
+
+QString located(int line, const QString& text)
+{
+    return line > 0 ? QStringLiteral("wiersz %1: %2").arg(line).arg(text) : text;
+}
+
+void checkPictures(const std::vector<PictureUse>& pictures, const QString& pictureDir, QStringList& problems)
+{
+    const QDir dir(pictureDir);
+    // Many questions share a picture (a road sign); each file is read once.
+    QHash<QString, QString> problemOf;
+    for (const PictureUse& p : pictures) {
+        const QString path = dir.filePath(p.name);
+        auto it = problemOf.constFind(path);
+        if (it == problemOf.cend())
+            it = problemOf.insert(path, pictureProblem(path));
+        if (!it.value().isEmpty())
+            problems << located(p.line, QStringLiteral("pytanie %1: obrazek „%2” %3").arg(p.question).arg(p.name, it.value()));
+    }
+}
+
+// Whether `copy` is `plain` with every LF written as CR LF.
+bool sameWithCrLf(QByteArrayView plain, QByteArrayView copy)
+{
+    qsizetype c = 0;
+    for (const char ch : plain) {
+        if (ch == '\n') {
+            if (c >= copy.size() || copy[c] != '\r')
+                return false;
+            ++c;
+        }
+        if (c >= copy.size() || copy[c] != ch)
+            return false;
+        ++c;
+    }
+    return c == copy.size();
+}
+
+// The check of the unscrambled text, as the working copy has it.
+CheckReport checkWorkingCopy(const QByteArray& text, const QString& pictureDir)
+{
+    const DatabaseCheckResult result = checkDatabaseText(text, CheckDepth::Everything);
+    CheckReport report;
+    report.questionCount = result.config.questionCount;
+    report.databaseVersion = result.databaseVersion;
+    report.installable = !result.unusable;
+    for (const DatabaseFinding& f : result.findings)
+        (f.level == FindingLevel::Warning ? report.warnings : report.problems) << located(f.line, f.text);
+    if (!pictureDir.isNull())
+        checkPictures(result.pictures, pictureDir, report.problems);
+    return report;
+}
+
+// ---------------------------------------------------------------- files
+
+QString fileErrorText(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::ReadError: return QStringLiteral("błąd odczytu");
+    case QFileDevice::WriteError: return QStringLiteral("błąd zapisu (może brakuje miejsca na dysku)");
+    case QFileDevice::FatalError: return QStringLiteral("błąd krytyczny");
+    case QFileDevice::ResourceError: return QStringLiteral("brak zasobów (miejsca na dysku lub pamięci)");
+    case QFileDevice::OpenError: return QStringLiteral("nie można otworzyć pliku");
+    case QFileDevice::AbortError: return QStringLiteral("przerwano");
+    case QFileDevice::TimeOutError: return QStringLiteral("przekroczony czas");
+    case QFileDevice::RemoveError: return QStringLiteral("nie można usunąć pliku");
+    case QFileDevice::RenameError: return QStringLiteral("nie można zastąpić pliku docelowego");
+    case QFileDevice::PositionError: return QStringLiteral("błąd pozycji w pliku");
+    case QFileDevice::ResizeError: return QStringLiteral("nie można zmienić rozmiaru pliku");
+    case QFileDevice::PermissionsError: return QStringLiteral("brak uprawnień");
+    case QFileDevice::CopyError: return QStringLiteral("nie można skopiować pliku");
+    case QFileDevice::NoError:
+    case QFileDevice::UnspecifiedError: break;
+    }
+    return QStringLiteral("nieznany błąd");
+}
+
+// A device, a pipe or a socket is not a database file: reading a pipe would wait
+// for a writer, and replacing a device node (the tool may run as root) would break
+// the system.
+const QString kNotARegularFile = QStringLiteral("to nie jest zwykły plik, lecz urządzenie, potok lub gniazdo");
+const QString kDirectory = QStringLiteral("to jest katalog, nie plik");
+
+// Why the path cannot be read as a file; empty when it can be tried.
+QString unreadableReason(const QFileInfo& info)
+{
+    if (!info.exists())
+        return info.isSymLink() ? QStringLiteral("dowiązanie wskazuje plik, który nie istnieje") : QStringLiteral("plik nie istnieje");
+    if (info.isDir())
+        return kDirectory;
+    if (!info.isFile())
+        return kNotARegularFile;
+    if (!info.isReadable())
+        return QStringLiteral("brak uprawnień do odczytu");
+    return QString();
 }
 
 bool readWholeFile(const QString& path, QByteArray& bytes, QTextStream& err)
 {
+    QString reason = unreadableReason(QFileInfo(path));
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        err << QStringLiteral("Nie można odczytać pliku „%1”: %2\n")
-                   .arg(path, QFileInfo::exists(path) ? file.errorString() : QStringLiteral("plik nie istnieje"));
-        return false;
+    if (reason.isEmpty() && !file.open(QIODevice::ReadOnly))
+        reason = fileErrorText(file.error());
+    if (reason.isEmpty()) {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            reason = fileErrorText(file.error());
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        err << QStringLiteral("Błąd odczytu pliku „%1”: %2\n").arg(path, file.errorString());
+    if (!reason.isEmpty()) {
+        err << QStringLiteral("Nie można odczytać pliku „%1”: %2.\n").arg(path, reason);
         return false;
     }
     return true;
+}
+
+// Why the tool will not write to the path; empty when it can try.
+QString unwritableReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.isDir())
+        return kDirectory;
+    if (info.exists() && !info.isFile())
+        return kNotARegularFile + QStringLiteral(" — narzędzie go nie zastąpi");
+    const QFileInfo dir(info.absolutePath());
+    if (!dir.exists())
+        return QStringLiteral("katalog „%1” nie istnieje").arg(QDir::toNativeSeparators(dir.filePath()));
+    if (!dir.isDir())
+        return QStringLiteral("„%1” nie jest katalogiem").arg(QDir::toNativeSeparators(dir.filePath()));
+    return QString();
 }
 
 // Replaces the output only when everything has been written, so a failed run never
 // leaves a half-written database where the program would pick it up.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QTextStream& err)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err << QStringLiteral("Nie można zapisać pliku „%1”: %2\n").arg(path, file.errorString());
+    QString reason = unwritableReason(path);
+    if (reason.isEmpty()) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            reason = fileErrorText(file.error());
+    }
+    if (!reason.isEmpty()) {
+        err << QStringLiteral("Nie można zapisać pliku „%1”: %2.\n").arg(path, reason);
         return false;
     }
     return true;
 }
 
-int runPack(const QString& sourcePath, const QString& outputPath, QTextStream& out, QTextStream& err)
+bool pictureDirUsable(const QString& dir, QTextStream& err)
+{
+    const QFileInfo info(dir);
+    if (info.isDir())
+        return true;
+    err << QStringLiteral("Katalog obrazków „%1”: %2.\n")
+               .arg(dir, info.exists() ? QStringLiteral("to nie jest katalog") : QStringLiteral("nie istnieje"));
+    return false;
+}
+
+// ---------------------------------------------------------------- commands
+
+// The program checks a downloaded database the same way before it installs it.
+const QString kNotInstallable = QStringLiteral("Program nie zainstaluje tej bazy przy aktualizacji.\n");
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Użycie:\n"
+        "  quizmaro-db pack [--force] [--pictures KATALOG] ŹRÓDŁO.ini WYNIK.db\n"
+        "        pakuje tekst bazy (UTF-8 lub Windows-1250) po sprawdzeniu go tak jak check;\n"
+        "        przy błędach nie pakuje, chyba że podano --force; --pictures: sprawdza\n"
+        "        też obrazki w KATALOGU\n"
+        "  quizmaro-db unpack [--utf8] BAZA.db WYNIK.ini\n"
+        "        rozpakowuje bazę tak, jak robi to program (Windows-1250, CR LF)\n"
+        "        lub do UTF-8 z --utf8\n"
+        "  quizmaro-db check [--pictures KATALOG] BAZA.db\n"
+        "        sprawdza bazę i obrazki obok niej (lub w KATALOGU)\n"
+        "Kody wyjścia: 0 — w porządku, 1 — błąd pliku lub treści, 2 — złe argumenty.\n");
+}
+
+int runPack(const QString& sourcePath, const QString& outputPath, const PackOptions& options, QTextStream& out,
+            QTextStream& err)
 {
     QByteArray source;
     if (!readWholeFile(sourcePath, source, err))
         return kExitFailure;
-    const DecodedSource decoded = decodeSource(source);
-    const PackResult result = packSource(source);
-    if (!result.ok()) {
-        for (const QString& e : result.errors)
-            err << sourcePath << QStringLiteral(": ") << e << '\n';
-        err << QStringLiteral("Nie spakowano: %1 błędów.\n").arg(result.errors.size());
+    if (!options.pictureDir.isNull() && !pictureDirUsable(options.pictureDir, err))
+        return kExitFailure;
+    const PackResult result = packSource(source, options);
+    for (const QString& e : result.errors)
+        err << sourcePath << QStringLiteral(": ") << e << '\n';
+    for (const QString& w : result.warnings)
+        err << sourcePath << QStringLiteral(": ostrzeżenie: ") << w << '\n';
+    if (result.packed.isEmpty()) {
+        err << QStringLiteral("Nie spakowano: %1.\n").arg(errorsText(result.errors.size()));
         return kExitFailure;
     }
     if (!writeWholeFile(outputPath, result.packed, err))
         return kExitFailure;
-    out << QStringLiteral("Spakowano „%1” (%2) do „%3”: %4 bajtów.\n")
-               .arg(sourcePath, decoded.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1250"), outputPath)
-               .arg(result.packed.size());
+    out << QStringLiteral("Spakowano „%1” (%2) do „%3”: %4.\n")
+               .arg(sourcePath, result.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1250"), outputPath,
+                    countedNoun(result.packed.size(), QStringLiteral("bajt"), QStringLiteral("bajty"), QStringLiteral("bajtów")));
+    if (!result.ok())
+        out << QStringLiteral("Spakowano mimo błędów (--force): %1.\n").arg(errorsText(result.errors.size()));
+    if (!result.installable)
+        out << kNotInstallable;
     return kExitOk;
 }
 
@@ -131,25 +342,67 @@ int runUnpack(const QString& databasePath, const QString& outputPath, bool utf8,
     return kExitOk;
 }
 
-int runCheck(const QString& databasePath, QTextStream& out, QTextStream& err)
+int runCheck(const QString& databasePath, QString pictureDir, QTextStream& out, QTextStream& err)
 {
     QByteArray database;
     if (!readWholeFile(databasePath, database, err))
         return kExitFailure;
-    const CheckReport report = checkDatabase(database, QFileInfo(databasePath).absolutePath());
+    if (pictureDir.isNull())
+        pictureDir = QFileInfo(databasePath).absolutePath();
+    else if (!pictureDirUsable(pictureDir, err))
+        return kExitFailure;
+    const CheckReport report = checkDatabase(database, pictureDir);
     for (const QString& p : report.problems)
         out << QStringLiteral("błąd: ") << p << '\n';
     for (const QString& w : report.warnings)
         out << QStringLiteral("ostrzeżenie: ") << w << '\n';
     if (report.ok()) {
-        out << QStringLiteral("OK: %1 pytań, wersja bazy %2\n").arg(report.questionCount).arg(report.databaseVersion);
+        out << QStringLiteral("OK: %1, wersja bazy %2")
+                   .arg(countedNoun(report.questionCount, QStringLiteral("pytanie"), QStringLiteral("pytania"), QStringLiteral("pytań")))
+                   .arg(report.databaseVersion);
+        if (!report.warnings.isEmpty())
+            out << QStringLiteral(", %1").arg(warningsText(report.warnings.size()));
+        out << '\n';
         return kExitOk;
     }
-    out << QStringLiteral("BŁĘDY: %1, ostrzeżenia: %2 (%3)\n")
-               .arg(report.problems.size())
-               .arg(report.warnings.size())
-               .arg(databasePath);
+    out << QStringLiteral("Znaleziono %1 i %2: „%3”.\n")
+               .arg(errorsText(report.problems.size()), warningsText(report.warnings.size()), databasePath);
+    if (!report.installable)
+        out << kNotInstallable;
     return kExitFailure;
+}
+
+struct Arguments {
+    QStringList positional;
+    bool utf8 = false;
+    bool force = false;
+    QString pictureDir;  // null when not given
+};
+
+// Null when the arguments cannot be understood at all.
+std::optional<Arguments> parseArguments(const QStringList& arguments, QTextStream& err)
+{
+    Arguments a;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--utf8")) {
+            a.utf8 = true;
+        } else if (arg == QLatin1String("--force")) {
+            a.force = true;
+        } else if (arg == QLatin1String("--pictures")) {
+            if (i + 1 >= arguments.size() || !a.pictureDir.isNull()) {
+                err << QStringLiteral("Opcja --pictures wymaga jednego katalogu.\n");
+                return std::nullopt;
+            }
+            a.pictureDir = arguments[++i];
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            err << QStringLiteral("Nieznana opcja „%1”.\n").arg(arg);
+            return std::nullopt;
+        } else {
+            a.positional << arg;
+        }
+    }
+    return a;
 }
 
 } // namespace
@@ -178,7 +431,7 @@ DecodedSource decodeSource(const QByteArray& bytes)
     return result;
 }
 
-PackResult packSource(const QByteArray& sourceBytes)
+PackResult packSource(const QByteArray& sourceBytes, const PackOptions& options)
 {
     PackResult result;
     const DecodedSource decoded = decodeSource(sourceBytes);
@@ -187,13 +440,15 @@ PackResult packSource(const QByteArray& sourceBytes)
         return result;
     }
 
-    // CR LF and LF both end a line; a CR on its own is reported by validateLine
-    // because it stays inside the line it appears in.
+    // CR LF and LF both end a line; a CR on its own is reported by
+    // validateCharacters because it stays inside the line it appears in.
+    result.utf8 = decoded.utf8;
     QString text = decoded.text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        validateLine(lines[i], static_cast<int>(i + 1), result.errors);
+    if (text.contains(QLatin1Char('\r')))
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Text that cannot be stored is refused even with --force: there is nothing
+    // faithful to write.
+    validateCharacters(text, result.errors);
     if (!result.errors.isEmpty())
         return result;
 
@@ -201,13 +456,18 @@ PackResult packSource(const QByteArray& sourceBytes)
     QByteArray packed = scramble(plain);
 
     // The program must get back exactly this text, with CR LF line ends.
-    QByteArray expected = plain;
-    expected.replace("\n", "\r\n");
-    if (unscrambleToWorkingCopy(packed) != expected) {
+    const QByteArray workingCopy = unscrambleToWorkingCopy(packed);
+    if (!sameWithCrLf(plain, workingCopy)) {
         result.errors << QStringLiteral("kontrola odczytu nie powiodła się: program odczytałby inny tekst");
         return result;
     }
-    result.packed = std::move(packed);
+
+    const CheckReport report = checkWorkingCopy(workingCopy, options.pictureDir);
+    result.errors = report.problems;
+    result.warnings = report.warnings;
+    result.installable = report.installable;
+    if (report.ok() || options.force)
+        result.packed = std::move(packed);
     return result;
 }
 
@@ -220,153 +480,30 @@ QByteArray unpackDatabase(const QByteArray& databaseBytes, bool utf8)
     return decodeAnsi(copy).toUtf8();
 }
 
-CheckReport checkDatabase(const QByteArray& databaseBytes, const QString& databaseDir)
+CheckReport checkDatabase(const QByteArray& databaseBytes, const QString& pictureDir)
 {
-    CheckReport report;
-    const QByteArray plain = unscrambleToWorkingCopy(databaseBytes);
-    if (plain.isEmpty())
-        report.problems << QStringLiteral("baza jest pusta (po rozpakowaniu nie zostaje żaden tekst)");
-
-    const IniFile ini(plain, IniFile::FromMemory {});
-    const DatabaseConfig config = readDatabaseConfig(ini);
-    report.databaseVersion = readDatabaseVersion(ini);
-    report.questionCount = config.questionCount;
-
-    // The start-up check of the program itself, with the reason spelled out.
-    if (isDatabaseDamaged(config, report.databaseVersion)) {
-        const auto zeroKey = [&](const QString& key) {
-            report.problems << QStringLiteral("[config] %1: brak, 0 lub nie liczba — program uzna bazę za uszkodzoną").arg(key);
-        };
-        if (report.databaseVersion == 0)
-            zeroKey(QStringLiteral("db_ver"));
-        if (config.questionCount == 0)
-            zeroKey(QStringLiteral("l_pytania"));
-        for (int k = 0; k < kGroupCount; ++k) {
-            if (config.groupStarts[static_cast<size_t>(k)] == 0)
-                zeroKey(kGroupKeys[static_cast<size_t>(k)]);
-        }
-    }
-
-    // The test draws a fixed number of questions from each group and cannot finish
-    // when a group is shorter than that or the group starts do not ascend.
-    if (firstGroupShortOfQuota(config.groupStarts)) {
-        for (int k = 0; k < kGroupCount; ++k) {
-            const GroupRange range = groupRange(config.groupStarts, k);
-            const long long size = static_cast<long long>(range.high) - range.low + 1;
-            const int quota = kGroupQuotas[static_cast<size_t>(k)];
-            if (size >= quota)
-                continue;
-            const QString name = kGroupNames[static_cast<size_t>(k)];
-            const QString nextKey = k < kGroupCount - 1 ? kGroupKeys[static_cast<size_t>(k + 1)] : QStringLiteral("l_pytania");
-            if (size <= 0) {
-                report.problems << QStringLiteral("grupa „%1”: początki grup nie rosną (%2=%3, %4=%5)")
-                                       .arg(name, kGroupKeys[static_cast<size_t>(k)])
-                                       .arg(config.groupStarts[static_cast<size_t>(k)])
-                                       .arg(nextKey)
-                                       .arg(config.groupStarts[static_cast<size_t>(k + 1)]);
-            } else {
-                report.problems << QStringLiteral("grupa „%1” (pytania %2–%3) ma %4 pytań, a test losuje z niej %5")
-                                       .arg(name)
-                                       .arg(range.low)
-                                       .arg(range.high)
-                                       .arg(size)
-                                       .arg(quota);
-            }
-        }
-    }
-    if (config.groupStarts[0] > 1)
-        report.warnings << QStringLiteral("pytania 1–%1 nie należą do żadnej grupy i nie trafią do testu").arg(config.groupStarts[0] - 1);
-
-    // Every question the learning window lists must be readable. A count far beyond
-    // the sections in the file is reported once rather than question by question.
-    const QStringList sections = ini.sectionNames();
-    int lastToCheck = config.questionCount;
-    if (config.questionCount > sections.size()) {
-        report.problems << QStringLiteral("l_pytania=%1, a plik ma tylko %2 sekcji").arg(config.questionCount).arg(sections.size());
-        lastToCheck = static_cast<int>(sections.size());
-    }
-    static const QStringList kAnswerKeys = {QString(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                            QStringLiteral("ab"), QStringLiteral("ac"), QStringLiteral("bc"), QStringLiteral("abc")};
-    // A default no value can hold: values never contain control characters.
-    const QString absent = QStringLiteral("\x01");
-    const QDir pictureDir(databaseDir);
-    for (int n = 1; n <= lastToCheck; ++n) {
-        const QString section = QString::number(n);
-        const QString where = QStringLiteral("pytanie %1: ").arg(n);
-        if (!ini.sectionExists(section)) {
-            report.problems << where + QStringLiteral("brak sekcji [%1]").arg(n);
-            continue;
-        }
-        const QString q = ini.readString(section, QStringLiteral("q"), absent);
-        if (q == absent)
-            report.problems << where + QStringLiteral("brak klucza q (treści pytania)");
-        else if (q.isEmpty())
-            report.warnings << where + QStringLiteral("pusta treść pytania (q)");
-
-        const QString aa = readAnswerKey(ini, n, absent);
-        if (aa == absent)
-            report.problems << where + QStringLiteral("brak klucza aa — pytanie zawsze liczone jako błędne");
-        else if (aa.isEmpty())
-            report.warnings << where + QStringLiteral("puste aa — poprawne jest tylko niezaznaczenie żadnej odpowiedzi");
-        else if (!kAnswerKeys.contains(aa))
-            report.problems << where + QStringLiteral("aa=„%1” nie jest kluczem odpowiedzi (dozwolone: a, b, c, ab, ac, bc, abc lub puste)").arg(aa);
-
-        const QString picture = ini.readString(section, QStringLiteral("p"), QString());
-        if (!picture.isEmpty()) {
-            const QString path = pictureDir.filePath(picture);
-            if (!QFileInfo(path).isFile()) {
-                report.problems << where + QStringLiteral("obrazek „%1” nie istnieje (%2)").arg(picture, QDir::toNativeSeparators(path));
-            } else {
-                QImageReader reader(path);
-                if (reader.read().isNull())
-                    report.problems << where + QStringLiteral("obrazka „%1” nie da się odczytać: %2").arg(picture, reader.errorString());
-            }
-        }
-    }
-
-    // Advertisement records ad1..adN; records past adscount are never shown.
-    if (config.adCount < 0)
-        report.problems << QStringLiteral("[config] adscount=%1 jest ujemne").arg(config.adCount);
-    const int adsToCheck = static_cast<int>(std::min<long long>(config.adCount, sections.size() + 1));
-    for (int n = 1; n <= adsToCheck; ++n) {
-        if (!ini.sectionExists(QStringLiteral("ad%1").arg(n)))
-            report.problems << QStringLiteral("reklama %1: brak sekcji [ad%1] (adscount=%2)").arg(n).arg(config.adCount);
-    }
-    static const QRegularExpression adName(QStringLiteral("^ad([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString& s : sections) {
-        const QRegularExpressionMatch m = adName.match(s);
-        if (m.hasMatch() && m.captured(1).toLongLong() > config.adCount)
-            report.warnings << QStringLiteral("sekcja [%1] nie będzie pokazana: adscount=%2").arg(s).arg(config.adCount);
-    }
-    return report;
+    return checkWorkingCopy(unscrambleToWorkingCopy(databaseBytes), pictureDir);
 }
 
 int runDatabaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    QStringList positional;
-    bool utf8 = false;
-    for (const QString& a : arguments) {
-        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            out << usageText();
-            return kExitOk;
-        }
-        if (a == QLatin1String("--utf8"))
-            utf8 = true;
-        else if (a.startsWith(QLatin1String("--"))) {
-            err << QStringLiteral("Nieznana opcja „%1”.\n").arg(a) << usageText();
-            return kExitUsage;
-        } else
-            positional << a;
+    if (arguments.contains(QLatin1String("-h")) || arguments.contains(QLatin1String("--help"))) {
+        out << usageText();
+        return kExitOk;
     }
-    const QString command = positional.value(0);
-    const int operands = static_cast<int>(positional.size()) - 1;
+    const std::optional<Arguments> a = parseArguments(arguments, err);
     int result = -1;
-    if (command == QLatin1String("pack") && operands == 2 && !utf8)
-        result = runPack(positional[1], positional[2], out, err);
-    else if (command == QLatin1String("unpack") && operands == 2)
-        result = runUnpack(positional[1], positional[2], utf8, out, err);
-    else if (command == QLatin1String("check") && operands == 1 && !utf8)
-        result = runCheck(positional[1], out, err);
+    if (a) {
+        const QString command = a->positional.value(0);
+        const qsizetype operands = a->positional.size() - 1;
+        const bool pictures = !a->pictureDir.isNull();
+        if (command == QLatin1String("pack") && operands == 2 && !a->utf8)
+            result = runPack(a->positional[1], a->positional[2], {a->force, a->pictureDir}, out, err);
+        else if (command == QLatin1String("unpack") && operands == 2 && !a->force && !pictures)
+            result = runUnpack(a->positional[1], a->positional[2], a->utf8, out, err);
+        else if (command == QLatin1String("check") && operands == 1 && !a->utf8 && !a->force)
+            result = runCheck(a->positional[1], a->pictureDir, out, err);
+    }
     if (result >= 0) {
         out.flush();
         err.flush();

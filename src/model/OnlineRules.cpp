@@ -1,10 +1,9 @@
 #include "model/OnlineRules.h"
 
 #include "model/MainState.h"
-#include "base/QuestionDatabase.h"
+#include "base/DatabaseCheck.h"
 #include "base/WorkingCopy.h"
 #include "base/UrlEncoding.h"
-#include "base/IniFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -71,13 +70,9 @@ UpdateAnswer parseUpdateAnswer(const QString& answer)
 
 bool isUsableDatabase(const QByteArray& scrambled)
 {
-    const IniFile ini(unscrambleToWorkingCopy(scrambled), IniFile::FromMemory {});
-    const DatabaseConfig config = readDatabaseConfig(ini);
-    if (isDatabaseDamaged(config, readDatabaseVersion(ini)))
-        return false;
-    // A download cut short after the configuration still passes the check above;
-    // its last question is what it lacks.
-    return ini.sectionExists(QString::number(config.questionCount));
+    // The database tool's check finds the same: a download cut short anywhere after
+    // the configuration lacks a key, a section or its final line end.
+    return !checkDatabaseText(unscrambleToWorkingCopy(scrambled), CheckDepth::UntilUnusable).unusable;
 }
 
 InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath)

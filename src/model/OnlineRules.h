@@ -38,7 +38,9 @@ UpdateAnswer parseUpdateAnswer(const QString& answer);
 
 // True when the scrambled bytes make a database that the start-up would accept (the
 // configuration load's check: version, question count and group starts all present
-// and non-zero) and that holds its last question, so that it was not cut short.
+// and non-zero) and that arrived whole: it ends with a line end, every question
+// 1..l_pytania has q, a, b, c and an answer key that can be answered right, and
+// every advertisement 1..adscount has its section (checkDatabaseText).
 bool isUsableDatabase(const QByteArray& scrambled);
 
 enum class InstallResult {

@@ -3,6 +3,7 @@
 
 #include "model/MainState.h"
 #include "network/Http.h"
+#include "base/Ansi.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -122,6 +123,26 @@ TEST_P(UsableDatabaseTest, AcceptsOnlyWholeDatabasesTheStartUpAccepts)
 
 const QString kSample = sampleDatabaseIni(5);
 
+// The sample's scrambled bytes up to (not including) the first occurrence of `text`
+// after `from`, as a download broken off there. Scrambling keeps every byte in its
+// place, so the cut falls exactly there.
+QByteArray cutBefore(const QString& text, const QString& from = QString())
+{
+    const qsizetype start = from.isEmpty() ? 0 : kSample.indexOf(from);
+    const qsizetype at = kSample.indexOf(text, start);
+    EXPECT_GE(start, 0);
+    EXPECT_GE(at, 0) << text.toStdString();
+    return packed(kSample).left(encodeAnsi(kSample.left(at)).size());
+}
+
+QString withAds(int count, int written)
+{
+    QString ini = replaced(kSample, "adscount=0\n", QStringLiteral("adscount=%1\n").arg(count));
+    for (int n = 1; n <= written; ++n)
+        ini += QStringLiteral("[ad%1]\ntext=Reklama %1\nofset=0\nurl=\n").arg(n);
+    return ini;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Online, UsableDatabaseTest,
     ::testing::Values(
@@ -133,7 +154,32 @@ INSTANTIATE_TEST_SUITE_P(
         DatabaseCase {"lastQuestionsCutOff", packed(kSample).left(packed(kSample).size() * 2 / 3), false},
         DatabaseCase {"lastQuestionMissing", packed(replaced(kSample, "[30]", "[300]")), false},
         DatabaseCase {"noVersion", packed(replaced(kSample, "db_ver=7\n", "")), false},
-        DatabaseCase {"groupStartZero", packed(replaced(kSample, "znaki=26\n", "znaki=0\n")), false}),
+        DatabaseCase {"groupStartZero", packed(replaced(kSample, "znaki=26\n", "znaki=0\n")), false},
+        // Cut short without a Content-Length: the connection simply closed.
+        DatabaseCase {"cutRightAfterTheLastHeader", cutBefore("q=", "[30]\n"), false},
+        DatabaseCase {"cutAfterTheLastQuestionText", cutBefore("a=", "[30]\n"), false},
+        DatabaseCase {"cutBeforeTheLastAnswerKey", cutBefore("aa=", "[30]\n"), false},
+        DatabaseCase {"cutInsideTheLastLine", packed(kSample).chopped(3), false},
+        DatabaseCase {"cutAtTheLastLineEnd", packed(kSample).chopped(1), false},
+        DatabaseCase {"middleQuestionMissing", packed(replaced(kSample, "[9]\n", "[9x]\n")), false},
+        DatabaseCase {"questionTextMissing", packed(replaced(kSample, "q=Pytanie numer 8:", "x=Pytanie numer 8:")), false},
+        DatabaseCase {"answerMissing", packed(replaced(kSample, "c=Odpowiedź C do pytania 12\n", "")), false},
+        DatabaseCase {"answerKeyMissing", packed(replaced(kSample, "aa=bc\n", "")), false},
+        // Only the keys a marked set of answers gives are ever answered right.
+        DatabaseCase {"answerKeyUnordered", packed(replaced(kSample, "aa=abc\n", "aa=cab\n")), false},
+        DatabaseCase {"answerKeyUpperCase", packed(replaced(kSample, "aa=ab\n", "aa=AB\n")), false},
+        DatabaseCase {"answerKeyEmpty", packed(replaced(kSample, "aa=c\n", "aa=\n")), false},
+        DatabaseCase {"answerKeyOtherLetter", packed(replaced(kSample, "aa=c\n", "aa=d\n")), false},
+        // Question 5 has aa=ac.
+        DatabaseCase {"namedAnswerEmpty", packed(replaced(kSample, "a=Odpowiedź A do pytania 5\n", "a=\n")), false},
+        DatabaseCase {"namedAnswerOnlyQuotes", packed(replaced(kSample, "c=Odpowiedź C do pytania 5\n", "c=\"\"\n")), false},
+        DatabaseCase {"unnamedAnswerEmpty", packed(replaced(kSample, "b=Odpowiedź B do pytania 5\n", "b=\n")), true},
+        // The program's reader drops blanks and quotation marks and ignores letter case in key names.
+        DatabaseCase {"answerKeyWithBlanksAndQuotes", packed(replaced(replaced(kSample, "aa=ab\n", "aa = ab \n"), "aa=ac\n", "AA=\"ac\"\n")), true},
+        DatabaseCase {"advertisementsPresent", packed(withAds(2, 2)), true},
+        DatabaseCase {"advertisementMissing", packed(withAds(2, 1)), false},
+        DatabaseCase {"hugeQuestionCount", packed(replaced(kSample, "l_pytania=30\n", "l_pytania=2000000000\n")), false},
+        DatabaseCase {"hugeAdvertisementCount", packed(withAds(2000000000, 2)), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- installing a download
@@ -183,7 +229,7 @@ TEST_F(InstallTest, CreatesAMissingDatabase)
 TEST_F(InstallTest, UnusableOrMissingDownloadLeavesTheDatabaseWhole)
 {
     writeFile(target, oldBytes);
-    for (const QByteArray& bad : {QByteArray(), QByteArray("<html>502</html>"), newBytes.left(60)}) {
+    for (const QByteArray& bad : {QByteArray(), QByteArray("<html>502</html>"), newBytes.left(60), cutBefore("q=", "[30]\n")}) {
         writeFile(downloaded, bad);
         EXPECT_EQ(installDownloadedDatabase(downloaded, target), InstallResult::Unusable) << bad.size();
         EXPECT_EQ(readFile(target), oldBytes);
