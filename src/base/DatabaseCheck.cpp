@@ -195,6 +195,7 @@ public:
             const IniFile ini(m_text, IniFile::FromMemory {});
             m_result.config = readDatabaseConfig(ini);
             m_result.databaseVersion = readDatabaseVersion(ini);
+            m_records = countDatabaseRecords(ini);
         }
         checkEnd();
         if (!m_everything && (m_result.unusable || startUpRefuses())) {
@@ -220,7 +221,9 @@ private:
 
     // The configuration check of the program's start-up: a database it would call
     // damaged must never replace one that works.
-    bool startUpRefuses() const { return isDatabaseDamaged(m_result.config, m_result.databaseVersion); }
+    // The start-up's own check, counts against the records held included, so that
+    // nothing is installed that the next start would call damaged.
+    bool startUpRefuses() const { return isDatabaseDamaged(m_result.config, m_result.databaseVersion, m_records); }
 
     template <typename MakeText>
     void add(FindingLevel level, int line, MakeText&& makeText)
@@ -621,6 +624,7 @@ private:
     std::string_view m_data;
     bool m_everything;
     DatabaseCheckResult m_result;
+    DatabaseRecordCounts m_records;
     std::vector<Section> m_sections;
     QHash<QByteArray, int> m_firstByName;  // folded name -> index of its first section
     std::array<KeyValue, 9> m_config {};

@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 
 #include "base/Ansi.h"
+#include "base/IniSyntax.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -16,26 +17,10 @@ namespace qm {
 
 namespace {
 
-// The profile functions' blanks: besides space and tab also vertical tab, form
-// feed and 0x1A (Ctrl-Z, which some editors leave at the end of a text file).
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using ini::foldAscii;
+using ini::headerName;
+using ini::isBlank;
+using ini::trimmed;
 
 QByteArray foldedName(const QString& name)
 {
@@ -88,20 +73,6 @@ std::string_view nextLine(std::string_view data, size_t& pos)
     if (end > begin && data[end - 1] == '\r')
         --end;
     return data.substr(begin, end - begin);
-}
-
-// A header line: optional blanks, '[', name, ']'. Returns the trimmed name.
-std::optional<std::string_view> headerName(std::string_view line)
-{
-    size_t i = 0;
-    while (i < line.size() && isBlank(line[i]))
-        ++i;
-    if (i >= line.size() || line[i] != '[')
-        return std::nullopt;
-    const size_t close = line.find(']', i + 1);
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    return trimmed(line.substr(i + 1, close - i - 1));
 }
 
 // The start of the next header line at or after pos, or npos. Only '[' bytes are
@@ -387,11 +358,8 @@ std::optional<std::string_view> IniFile::findRawValue(const QString& section, co
         const std::string_view name = trimmed(line.substr(0, eq));
         if (!name.empty() && name.front() == ';')
             continue;
-        if (sameName(name, wantedKey)) {
-            // The profile functions read a value as a C string: a NUL byte ends it.
-            std::string_view value = line.substr(eq + 1);
-            return trimmed(value.substr(0, value.find('\0')));
-        }
+        if (sameName(name, wantedKey))
+            return ini::rawValueOf(line.substr(eq + 1));
     }
     return std::nullopt;
 }
@@ -401,9 +369,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const auto raw = findRawValue(section, key);
     if (!raw)
         return defaultValue;
-    std::string_view value = *raw;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
+    std::string_view value = ini::unquoted(*raw);
     if (value.size() > static_cast<size_t>(kMaxValueLength))
         value = value.substr(0, kMaxValueLength);
     return decodeAnsi(QByteArrayView(value.data(), static_cast<qsizetype>(value.size())));

@@ -9,9 +9,11 @@
 // database check's tests compare the two on many texts.
 namespace qm::ini {
 
+// The profile functions' blanks: besides space and tab also vertical tab, form
+// feed and 0x1A (Ctrl-Z, which some editors leave at the end of a text file).
 inline bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 // Blanks dropped on both sides, and a CR at the end (the line end's CR, or a stray one).
@@ -44,15 +46,25 @@ inline std::optional<std::string_view> headerName(std::string_view line)
     return trimmed(line.substr(i + 1, close - i - 1));
 }
 
-// A key's value as the reader returns it, before the cut at its maximum length:
-// the text after the first '=' without the blanks around it, and without one pair
-// of enclosing quotation marks (' or ").
-inline std::string_view valueOf(std::string_view afterEquals)
+// The text after a line's first '=' up to a NUL byte (the profile functions read a
+// value as a C string), without the blanks around it.
+inline std::string_view rawValueOf(std::string_view afterEquals)
 {
-    std::string_view v = trimmed(afterEquals);
+    return trimmed(afterEquals.substr(0, afterEquals.find('\0')));
+}
+
+// Without one pair of enclosing quotation marks (' or ").
+inline std::string_view unquoted(std::string_view v)
+{
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return v;
+}
+
+// A key's value as the reader returns it, before the cut at its maximum length.
+inline std::string_view valueOf(std::string_view afterEquals)
+{
+    return unquoted(rawValueOf(afterEquals));
 }
 
 } // namespace qm::ini
