@@ -170,4 +170,41 @@ std::vector<ReportRecord> ServerStore::reports() const
     return result;
 }
 
+StartsSummary ServerStore::startsSummary() const
+{
+    std::lock_guard lock(m_mutex);
+    StartsSummary summary;
+    if (!m_db)
+        return summary;
+    Statement total = prepare(m_db, "SELECT COUNT(*), COUNT(DISTINCT s) FROM starts");
+    if (total && sqlite3_step(total.get()) == SQLITE_ROW) {
+        summary.starts = sqlite3_column_int64(total.get(), 0);
+        summary.installations = sqlite3_column_int64(total.get(), 1);
+    }
+    // The day in the maker's time zone, as the report listing shows times.
+    Statement days = prepare(m_db,
+        "SELECT date(time, 'unixepoch', 'localtime') AS day, COUNT(*), COUNT(DISTINCT s)"
+        " FROM starts GROUP BY day ORDER BY day DESC");
+    while (days && sqlite3_step(days.get()) == SQLITE_ROW) {
+        StartCount c;
+        c.day = columnText(days.get(), 0);
+        c.starts = sqlite3_column_int64(days.get(), 1);
+        c.installations = sqlite3_column_int64(days.get(), 2);
+        summary.byDay.push_back(c);
+    }
+    // Versions are stored as sent; numbers sort as numbers, anything else after them.
+    Statement versions = prepare(m_db,
+        "SELECT sv, dv, COUNT(*), COUNT(DISTINCT s) FROM starts GROUP BY sv, dv"
+        " ORDER BY CAST(sv AS INTEGER) DESC, sv DESC, CAST(dv AS INTEGER) DESC, dv DESC");
+    while (versions && sqlite3_step(versions.get()) == SQLITE_ROW) {
+        StartCount c;
+        c.sv = columnText(versions.get(), 0);
+        c.dv = columnText(versions.get(), 1);
+        c.starts = sqlite3_column_int64(versions.get(), 2);
+        c.installations = sqlite3_column_int64(versions.get(), 3);
+        summary.byVersion.push_back(c);
+    }
+    return summary;
+}
+
 } // namespace qm::server

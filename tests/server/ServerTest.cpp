@@ -445,5 +445,31 @@ TEST(BugReports, ListingShowsNewestFirst)
     EXPECT_EQ(server::formatReports({}), QString::fromUtf8("Brak zgłoszeń.\n"));
 }
 
+// A stored report holds whatever a client sent, and the listing goes to the maker's
+// terminal: no escape sequence or other control character may reach it. The line
+// breaks of the text (CR LF from the program, a lone LF or CR from anyone else)
+// each start an indented line of their own.
+TEST(BugReports, ListingShowsNoControlCharacters)
+{
+    ReferenceServer ref;
+    Report r;
+    r.s = QString::fromUtf8("inst\x1B[2J");
+    r.u = QString::fromUtf8("Jan\x07") + QChar(0x9B) + "31m";  // BEL, and CSI in its one-character form
+    r.d = QString::fromUtf8("Linia\x1B]0;tytuł\x07 pierwsza\r\ndruga\tz tabulatorem\rtrzecia\nczwarta\x7F");
+    ASSERT_EQ(FetchText(bugAddress(ref, r)), "OK");
+
+    const QString listing = server::formatReports(ref.reports());
+    for (const QChar c : listing) {
+        const char16_t u = c.unicode();
+        EXPECT_TRUE(u == '\n' || (u >= 0x20 && !(u >= 0x7F && u <= 0x9F))) << "U+" << std::hex << int(u);
+    }
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("instalacja: inst?[2J, użytkownik: Jan??31m,"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  | Linia?]0;tytuł? pierwsza\n"
+                                                   "  | druga?z tabulatorem\n"
+                                                   "  | trzecia\n"
+                                                   "  | czwarta?\n")))
+        << listing.toStdString();
+}
+
 } // namespace
 } // namespace qm
