@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include <sys/socket.h>
@@ -176,6 +177,57 @@ std::optional<QByteArray> readWholeFile(const QString& path)
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+// The picture formats the program can show, by file name extension (in any case),
+// with the bytes every file of the format starts with.
+struct PictureKind {
+    const char* extension;
+    std::string_view signature;
+    const char* contentType;
+};
+constexpr PictureKind kPictureKinds[] = {
+    {"jpg", "\xFF\xD8\xFF", "image/jpeg"},
+    {"jpeg", "\xFF\xD8\xFF", "image/jpeg"},
+    {"png", "\x89PNG\r\n\x1A\n", "image/png"},
+    {"gif", "GIF87a", "image/gif"},
+    {"gif", "GIF89a", "image/gif"},
+    {"bmp", "BM", "image/bmp"},
+};
+
+QString extensionOf(const std::string& path) { return QFileInfo(utf8(path)).suffix().toLower(); }
+
+bool hasPictureExtension(const std::string& path)
+{
+    const QString extension = extensionOf(path);
+    return std::any_of(std::begin(kPictureKinds), std::end(kPictureKinds),
+                       [&](const PictureKind& kind) { return extension == QLatin1String(kind.extension); });
+}
+
+// The one check for every picture the server sends (advertisement pictures and the
+// pictures of a published database): a picture file by name and by content, at
+// most kMaxPictureBytes, below `dir`. Not found otherwise.
+ServerReply servePicture(const QString& dir, const std::string& relativePath)
+{
+    if (!hasPictureExtension(relativePath))
+        return notFound();
+    const QString path = fileInside(dir, relativePath, true);
+    if (path.isEmpty() || QFileInfo(path).size() > kMaxPictureBytes)
+        return notFound();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return notFound();
+    // One byte more than allowed shows a file that grew after the size was read.
+    const QByteArray bytes = file.read(kMaxPictureBytes + 1);
+    if (bytes.size() > kMaxPictureBytes)
+        return notFound();
+    const QString extension = extensionOf(relativePath);
+    for (const PictureKind& kind : kPictureKinds) {
+        if (extension == QLatin1String(kind.extension)
+            && bytes.startsWith(QByteArrayView(kind.signature.data(), static_cast<qsizetype>(kind.signature.size()))))
+            return fileReply(bytes, kind.contentType);
+    }
+    return notFound();
 }
 
 // The Host header is only trusted when it looks like a host name or address with
@@ -541,7 +593,12 @@ ServerReply MakerServer::Impl::handleBug(const Incoming& request)
 
 ServerReply MakerServer::Impl::handlePublished(const std::string& relativePath)
 {
-    const std::optional<QByteArray> bytes = readWholeFile(fileInside(dataPath(kPublishedDirName), relativePath, false));
+    const QString dir = dataPath(kPublishedDirName);
+    // The pictures a published database names, in their subfolders; otherwise the
+    // databases and their notes, by plain name.
+    if (hasPictureExtension(relativePath))
+        return servePicture(dir, relativePath);
+    const std::optional<QByteArray> bytes = readWholeFile(fileInside(dir, relativePath, false));
     return bytes ? fileReply(*bytes, "application/octet-stream") : notFound();
 }
 
@@ -587,11 +644,7 @@ ServerReply MakerServer::Impl::handle(const ServerRequest& raw)
     // Advertisement pictures named by the `url` of the database's ad records.
     const std::string adPrefix = "/" + kAdPicturesDirName.toStdString() + "/";
     if (path.rfind(adPrefix, 0) == 0)
-    {
-        const std::optional<QByteArray> bytes
-            = readWholeFile(fileInside(dataPath(kAdPicturesDirName), path.substr(adPrefix.size()), false));
-        return bytes ? fileReply(*bytes, "application/octet-stream") : notFound();
-    }
+        return servePicture(dataPath(kAdPicturesDirName), path.substr(adPrefix.size()));
     return notFound();
 }
 

@@ -21,6 +21,10 @@ inline const QString kPublishedDirName = QStringLiteral("published");
 inline const QString kAdPicturesDirName = QStringLiteral("reklamy");
 inline const QString kNoteSuffix = QStringLiteral(".note");
 
+// The largest picture the server sends: the program refuses bigger downloads, so a
+// bigger file could only fail on the user's side.
+inline constexpr qint64 kMaxPictureBytes = 2 * 1024 * 1024;
+
 // The answers the program knows.
 inline const QString kUpToDateMessage = QStringLiteral("Posiadasz najnowszą wersję bazy pytań.");
 
