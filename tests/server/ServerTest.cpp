@@ -445,6 +445,55 @@ TEST(BugReports, ListingShowsNewestFirst)
     EXPECT_EQ(server::formatReports({}), QString::fromUtf8("Brak zgłoszeń.\n"));
 }
 
+// The path and query of an address as the program sends them.
+std::string targetOf(const ReferenceServer& ref, const QString& address)
+{
+    return EncodeUrl(address).mid(ref.url().size()).toStdString();
+}
+
+// The maker's log says why a report was refused; the program only gets the keyword.
+TEST(BugReports, RefusalsCarryTheirReasonForTheLog)
+{
+    ReferenceServer ref;
+    ref.setDailyReportLimit(1);
+    struct Case {
+        Report report;
+        const char* answer;
+        const char* note;  // after "zgłoszenie odrzucone: "; empty: accepted
+    };
+    const Case cases[] = {
+        {withCheck("X"), "PARAM", "zła wartość kontrolna"},
+        {withText("ab"), "LEN", "treść ma 2 znaki, a musi mieć od 10 do 500"},
+        {withText("krótko"), "LEN", "treść ma 6 znaków, a musi mieć od 10 do 500"},
+        {withText(QString(501, 'x')), "LEN", "treść ma 501 znaków, a musi mieć od 10 do 500"},
+        {withNumber("x"), "PARAM", "numer pytania nie jest liczbą nieujemną"},
+        {Report {}, "OK", ""},
+        {Report {}, "FLOOD", "dzienny limit, 1 zgłoszenie z tej instalacji w ciągu 24 godzin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const server::ServerReply reply = ref.handle(targetOf(ref, bugAddress(ref, c.report)));
+        EXPECT_EQ(reply.body, c.answer);
+        EXPECT_EQ(reply.logNote,
+                  *c.note ? QString::fromUtf8("zgłoszenie odrzucone: ") + QString::fromUtf8(c.note) : QString());
+    }
+    const server::ServerReply missing = ref.handle("/script_bug.php?s=inst&u=&sv=2046&dv=7&k=x&d=0123456789");
+    EXPECT_EQ(missing.body, "PARAM");
+    EXPECT_EQ(missing.logNote, QString::fromUtf8("zgłoszenie odrzucone: brak parametru „n”"));
+}
+
+TEST(PolishCount, ChoosesTheFormThatGoesWithTheNumber)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0 raportów"},   {1, "1 raport"},      {2, "2 raporty"},     {4, "4 raporty"},
+        {5, "5 raportów"},   {11, "11 raportów"},  {12, "12 raportów"},  {14, "14 raportów"},
+        {21, "21 raportów"}, {22, "22 raporty"},   {25, "25 raportów"},  {101, "101 raportów"},
+        {102, "102 raporty"}, {112, "112 raportów"}, {1004, "1004 raporty"},
+    };
+    for (const auto& [n, expected] : cases)
+        EXPECT_EQ(server::polishCount(n, "raport", "raporty", QString::fromUtf8("raportów")), QString::fromUtf8(expected));
+}
+
 // A stored report holds whatever a client sent, and the listing goes to the maker's
 // terminal: no escape sequence or other control character may reach it. The line
 // breaks of the text (CR LF from the program, a lone LF or CR from anyone else)
