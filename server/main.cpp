@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -65,21 +66,13 @@ bool openStore(const QString& dataDir, qm::server::ServerStore& store)
     return true;
 }
 
-int listReports(const QString& dataDir)
+// Prints what `format` makes of the store of the data directory.
+int listFromStore(const QString& dataDir, const std::function<QString(const qm::server::ServerStore&)>& format)
 {
     qm::server::ServerStore store;
     if (!openStore(dataDir, store))
         return kExitFailure;
-    print(stdout, qm::server::formatReports(store.reports()));
-    return kExitOk;
-}
-
-int listStarts(const QString& dataDir)
-{
-    qm::server::ServerStore store;
-    if (!openStore(dataDir, store))
-        return kExitFailure;
-    print(stdout, qm::server::formatStarts(store.startsSummary()));
+    print(stdout, format(store));
     return kExitOk;
 }
 
@@ -169,8 +162,12 @@ int main(int argc, char** argv)
     if (serverOptionGiven)
         return usage();
     if (command == Command::Reports)
-        return listReports(options.dataDir);
+        return listFromStore(options.dataDir, [](const qm::server::ServerStore& store) {
+            return qm::server::formatReports(store.reports());
+        });
     if (command == Command::Starts)
-        return listStarts(options.dataDir);
+        return listFromStore(options.dataDir, [](const qm::server::ServerStore& store) {
+            return qm::server::formatStarts(store.startsSummary());
+        });
     return listPublished(options.dataDir);
 }

@@ -157,6 +157,39 @@ TEST(StatusReport, RecordsEveryStartAndNeedsTheBareWord)
     EXPECT_EQ(starts[1].s, "a");
 }
 
+TEST(StatusReport, StartsAreSummedUpPerDayAndVersion)
+{
+    ReferenceServer ref;
+    // Noon UTC: the same calendar day in every time zone the maker may be in.
+    const qint64 firstDay = 1714564800;  // 2024-05-01 12:00 UTC
+    struct Start {
+        qint64 time;
+        const char* s;
+        int sv;
+        int dv;
+    };
+    const Start starts[] = {
+        {firstDay, "a", 2046, 9},          {firstDay, "b", 2046, 9},        {firstDay, "a", 2046, 10},
+        {firstDay + 86400, "c", 2045, 9},  {firstDay + 86400, "a", 2046, 10},
+    };
+    for (const Start& start : starts) {
+        ref.setTime(start.time);
+        FetchText(logAddress(ref, start.s, "", start.sv, start.dv, "C:/"));
+    }
+    EXPECT_EQ(server::formatStarts(ref.store().startsSummary()),
+              QString::fromUtf8("Razem: 5 uruchomień, 3 instalacje\n"
+                                "\n"
+                                "Według dni:\n"
+                                "  2024-05-02: 2 uruchomienia, 2 instalacje\n"
+                                "  2024-05-01: 3 uruchomienia, 2 instalacje\n"
+                                "\n"
+                                "Według wersji programu i bazy:\n"
+                                "  program 2046, baza 10: 2 uruchomienia, 1 instalacja\n"
+                                "  program 2046, baza 9: 2 uruchomienia, 2 instalacje\n"
+                                "  program 2045, baza 9: 1 uruchomienie, 1 instalacja\n"));
+    EXPECT_EQ(server::formatStarts({}), QString::fromUtf8("Brak zapisanych uruchomień.\n"));
+}
+
 // ---------------------------------------------------------------- update
 
 QString updateAddress(const ReferenceServer& ref, int dv)
@@ -244,6 +277,30 @@ TEST(Files, ServesOnlyPlainNamesInsideThePublishedFolder)
         EXPECT_EQ(reply.status, 404);
         EXPECT_EQ(reply.body.find("[server]"), std::string::npos);
     }
+}
+
+TEST(Files, PublishedListingShowsWhatIsOfferedAndWhatIsNot)
+{
+    ReferenceServer ref;
+    const QDir data(ref.dataDir());
+    ref.publish(9);
+    ref.publish(12);
+    test::writeFile(data.filePath("published/zepsuta.db"), "not a database");
+    QFile::link(data.filePath("server.sqlite"), data.filePath("published/link.db"));
+    const QString dir = data.filePath("published");
+    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(ref.dataDir()), dir),
+              QString::fromUtf8("Opublikowane bazy w „%1”:\n"
+                                "  baza_12.db  db_ver 12  ← oferowana\n"
+                                "  baza_9.db   db_ver 9\n"
+                                "  link.db     pomijana: nie jest zwykłym plikiem w tym folderze\n"
+                                "  zepsuta.db  bez db_ver, nie będzie oferowana\n"
+                                "Programy z bazą starszą niż db_ver 12 dostają „baza_12.db”.\n")
+                  .arg(dir));
+
+    QTemporaryDir empty;
+    QDir(empty.path()).mkpath("published");
+    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(empty.path()), empty.filePath("published")),
+              QString::fromUtf8("Brak opublikowanych baz (*.db) w „%1”.\n").arg(empty.filePath("published")));
 }
 
 TEST(Files, HelpPageAndUnknownPaths)

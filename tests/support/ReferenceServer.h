@@ -75,6 +75,7 @@ public:
     std::optional<server::StartRecord> lastStart() const;
     std::vector<server::StartRecord> starts() const;
     std::vector<server::ReportRecord> reports() const;
+    const server::ServerStore& store() const { return m_server->store(); }
 
 private:
     void writeConfig();
