@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +18,12 @@ inline const QString kStoreFileName = QStringLiteral("server.sqlite");
 inline const QString kConfigFileName = QStringLiteral("server.ini");
 inline const QString kDemoDatabaseName = QStringLiteral("baza_demo.db");
 inline const QString kPublishedDirName = QStringLiteral("published");
+inline const QString kAdPicturesDirName = QStringLiteral("reklamy");
 inline const QString kNoteSuffix = QStringLiteral(".note");
+
+// The largest picture the server sends: the program refuses bigger downloads, so a
+// bigger file could only fail on the user's side.
+inline constexpr qint64 kMaxPictureBytes = 2 * 1024 * 1024;
 
 // The answers the program knows.
 inline const QString kUpToDateMessage = QStringLiteral("Posiadasz najnowszą wersję bazy pytań.");
@@ -38,6 +44,16 @@ struct PublishedDatabase {
     QString note;      // DIR/published/<name>.note, UTF-8; a default text when missing
 };
 
+// One "*.db" in DIR/published as the maker's listing shows it.
+struct PublishedFile {
+    QString fileName;
+    bool usable = false;   // a regular file inside the folder (not a link leading out)
+    int version = 0;       // db_ver read from the file; 0: none, the file is never offered
+    bool offered = false;  // the one update answers name now
+};
+// Every "*.db" in DIR/published by name; at most one is marked as offered.
+std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir);
+
 struct ServerOptions {
     QString dataDir;
     std::string host = "127.0.0.1";
@@ -52,6 +68,40 @@ struct ServerOptions {
     std::function<qint64()> clock;
     // Sees every raw request target (path and query as sent) before it is handled.
     std::function<void(const std::string& target)> requestObserver;
+
+    // Limits against clients that hold the server up. The longest wait for the next
+    // bytes of a request, and for a client to take the next part of a reply; the
+    // connection is dropped after either.
+    std::chrono::milliseconds readTimeout {5000};
+    std::chrono::milliseconds writeTimeout {5000};
+    // Requests served at the same time. A client that sends its request slowly holds
+    // one of them until it is done or the read timeout drops it, so there are many
+    // more than the processor has cores.
+    int threadCount = 64;
+};
+
+// A request as it came over the wire, for MakerServer::handleRequest().
+struct ServerRequest {
+    std::string method;  // "GET", "HEAD", ...
+    // Path and query exactly as sent, still percent-encoded:
+    // "/script_bug.php?n=0&s=...". Only the path is decoded before it is matched.
+    std::string target;
+    // Header names as sent; they are compared without regard to case.
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The server's answer to one request.
+struct ServerReply {
+    int status = 200;
+    // Content-Type always among them.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Also filled for HEAD; the HTTP layer sends only its length then.
+    std::string body;
+    // Why a request was refused (an error report, a body), for the request log on
+    // stderr; never sent and never holds a query value.
+    QString logNote;
+
+    std::string header(const std::string& name) const;  // empty when absent
 };
 
 // Percent-escapes everything in a file name except unreserved URL characters, so
@@ -68,7 +118,11 @@ public:
     MakerServer& operator=(const MakerServer&) = delete;
 
     // Prepares the data directory (store, published/, a commented server.ini when
-    // missing) and binds the address. False with errorString() on failure.
+    // missing). False with errorString() on failure. bind() does it when it has not
+    // been done; handleRequest() needs it.
+    bool open();
+    // open(), then binds the address. False with errorString() on failure, also when
+    // another program (a second quizmaro-server, say) already listens on the port.
     bool bind();
     // The bound port (useful with port 0).
     int port() const;
@@ -79,6 +133,20 @@ public:
     void stop();
     QString errorString() const;
 
+    // Everything the server does with one request, without a socket: the HTTP
+    // layer hands every request it has parsed to this function and sends what it
+    // returns, so a test or a fuzzer can feed requests straight in:
+    //
+    //     MakerServer server(options);       // options.dataDir: a scratch folder
+    //     server.open();
+    //     ServerReply reply = server.handleRequest({"GET", "/script_update.php?dv=1", {}});
+    //
+    // Any method, target and headers are accepted (hostile ones answer 4xx). A
+    // request that announces a body (Content-Length other than 0, or any
+    // Transfer-Encoding) is refused with 413 before anything else, since no request
+    // of the program carries one. Safe to call from several threads at once.
+    ServerReply handleRequest(const ServerRequest& request);
+
     // The database that would be offered now, if any.
     std::optional<PublishedDatabase> publishedDatabase() const;
     const ServerStore& store() const;
@@ -88,8 +156,23 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// The stored reports as readable text for the maker, newest first.
+// The maker's listings (Polish, like the database tool). Everything a client sent
+// is shown with its control characters as '?', so that a stored text cannot send
+// escape sequences to the maker's terminal; the line breaks of a report's text
+// start a new indented line.
+//
+// The stored reports, newest first.
 QString formatReports(const std::vector<ReportRecord>& reports);
+// The recorded starts per day and per program and database version.
+QString formatStarts(const StartsSummary& summary);
+// The published databases with their db_ver and the one offered.
+QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir);
+
+// The text with every control character (C0, DEL, C1) replaced by '?'.
+QString withoutControlCharacters(const QString& text);
+// "1 raport", "2 raporty", "5 raportów": the number with the Polish form that goes
+// with it (forms for one, for 2-4 and 22-24 etc., and for the rest).
+QString polishCount(qint64 n, const QString& one, const QString& few, const QString& many);
 
 // The help page, a complete HTML document in UTF-8.
 std::string helpPageHtml();

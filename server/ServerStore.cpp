@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace qm::server {
@@ -36,6 +37,24 @@ QString columnText(sqlite3_stmt* statement, int column)
 }
 
 constexpr qint64 kDaySeconds = 24 * 60 * 60;
+
+// The rows of a query that groups the starts: the grouping columns first, read by
+// `readKey`, then the number of starts and of different installations.
+std::vector<StartCount> countStarts(sqlite3* db, const char* sql,
+                                    const std::function<void(sqlite3_stmt* row, StartCount& count)>& readKey)
+{
+    std::vector<StartCount> counts;
+    Statement statement = prepare(db, sql);
+    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement.get());
+        StartCount c;
+        readKey(statement.get(), c);
+        c.starts = sqlite3_column_int64(statement.get(), columns - 2);
+        c.installations = sqlite3_column_int64(statement.get(), columns - 1);
+        counts.push_back(c);
+    }
+    return counts;
+}
 
 } // namespace
 
@@ -168,6 +187,33 @@ std::vector<ReportRecord> ServerStore::reports() const
         result.push_back(r);
     }
     return result;
+}
+
+StartsSummary ServerStore::startsSummary() const
+{
+    std::lock_guard lock(m_mutex);
+    StartsSummary summary;
+    if (!m_db)
+        return summary;
+    Statement total = prepare(m_db, "SELECT COUNT(*), COUNT(DISTINCT s) FROM starts");
+    if (total && sqlite3_step(total.get()) == SQLITE_ROW) {
+        summary.starts = sqlite3_column_int64(total.get(), 0);
+        summary.installations = sqlite3_column_int64(total.get(), 1);
+    }
+    // The day in the maker's time zone, as the report listing shows times.
+    summary.byDay = countStarts(m_db,
+        "SELECT date(time, 'unixepoch', 'localtime') AS day, COUNT(*), COUNT(DISTINCT s)"
+        " FROM starts GROUP BY day ORDER BY day DESC",
+        [](sqlite3_stmt* row, StartCount& c) { c.day = columnText(row, 0); });
+    // Versions are stored as sent; numbers sort as numbers, anything else after them.
+    summary.byVersion = countStarts(m_db,
+        "SELECT sv, dv, COUNT(*), COUNT(DISTINCT s) FROM starts GROUP BY sv, dv"
+        " ORDER BY CAST(sv AS INTEGER) DESC, sv DESC, CAST(dv AS INTEGER) DESC, dv DESC",
+        [](sqlite3_stmt* row, StartCount& c) {
+            c.sv = columnText(row, 0);
+            c.dv = columnText(row, 1);
+        });
+    return summary;
 }
 
 } // namespace qm::server

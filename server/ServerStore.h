@@ -35,6 +35,22 @@ struct ReportRecord {
     QString text;
 };
 
+// Recorded starts counted together: per day or per program and database version.
+struct StartCount {
+    QString day;  // yyyy-MM-dd in local time, for the count per day
+    QString sv;   // program and database version as sent, for the count per version
+    QString dv;
+    qint64 starts = 0;
+    qint64 installations = 0;  // different installation ids among them
+};
+
+struct StartsSummary {
+    qint64 starts = 0;
+    qint64 installations = 0;
+    std::vector<StartCount> byDay;      // newest day first
+    std::vector<StartCount> byVersion;  // newest program first, then newest database
+};
+
 // The server's SQLite database. Every statement binds its values; no text from a
 // request is ever pasted into SQL. One connection, used under a lock, so the
 // server's worker threads may share the store.
@@ -59,6 +75,9 @@ public:
     // Newest first.
     std::vector<StartRecord> starts() const;
     std::vector<ReportRecord> reports() const;
+    // Counted by SQLite, so the summary of a long-running server does not load every
+    // start.
+    StartsSummary startsSummary() const;
 
 private:
     bool exec(const char* sql);

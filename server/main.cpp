@@ -1,74 +1,94 @@
-// quizmaro-server: the reference server of the program's maker.
-//
-//   quizmaro-server [--port N] [--data DIR] [--host ADDRESS]   serve (default 127.0.0.1:8046)
-//   quizmaro-server reports --data DIR                          list stored error reports
+// quizmaro-server: the reference server of the program's maker, and the maker's
+// listings of what it has recorded (usage: usageText() below).
 #include "ServerCore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// In Polish, like the database tool the maker uses beside it.
+const char kUsageText[] =
+    "Użycie:\n"
+    "  quizmaro-server [--data KATALOG] [--port N] [--host ADRES]\n"
+    "                  serwer producenta; domyślnie katalog bieżący i 127.0.0.1:8046,\n"
+    "                  --port 0 wybiera wolny port, --host 0.0.0.0 obsługuje inne komputery\n"
+    "  quizmaro-server reports [--data KATALOG]\n"
+    "                  zgłoszenia błędów, od najnowszego\n"
+    "  quizmaro-server starts [--data KATALOG]\n"
+    "                  uruchomienia programu: razem, według dni i według wersji programu i bazy\n"
+    "  quizmaro-server published [--data KATALOG]\n"
+    "                  bazy w KATALOG/published z ich db_ver i ta, która jest oferowana\n"
+    "  quizmaro-server --help\n"
+    "                  ten opis\n"
+    "Kody wyjścia: 0 — w porządku, 1 — błąd (np. port zajęty, brak danych), 2 — złe argumenty.\n";
+
+void print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: quizmaro-server [--port N] [--data DIR] [--host ADDRESS]\n"
-                 "       quizmaro-server reports --data DIR\n");
-    return 2;
+    std::fputs(kUsageText, stderr);
+    return kExitUsage;
 }
 
-int listReports(const QString& dataDir)
+// The store of a data directory that a server has used; the listings never create
+// one.
+bool openStore(const QString& dataDir, qm::server::ServerStore& store)
 {
-    const QString path = dataDir + QLatin1Char('/') + qm::server::kStoreFileName;
+    const QString path = QDir(dataDir).filePath(qm::server::kStoreFileName);
     if (!QFile::exists(path)) {
-        std::fprintf(stderr, "no report store in %s\n", qPrintable(dataDir));
-        return 1;
+        print(stderr, QStringLiteral("Brak zapisanych danych serwera w „%1” (nie ma %2).\n")
+                          .arg(dataDir, qm::server::kStoreFileName));
+        return false;
     }
-    qm::server::ServerStore store;
     if (!store.open(path)) {
-        std::fprintf(stderr, "%s\n", qPrintable(store.errorString()));
-        return 1;
+        print(stderr, QStringLiteral("Nie można otworzyć „%1”: %2\n").arg(path, store.errorString()));
+        return false;
     }
-    const QByteArray text = qm::server::formatReports(store.reports()).toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-    return 0;
+    return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Prints what `format` makes of the store of the data directory.
+int listFromStore(const QString& dataDir, const std::function<QString(const qm::server::ServerStore&)>& format)
 {
-    qm::server::ServerOptions options;
-    options.dataDir = QStringLiteral(".");
-    bool reports = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(arg, "reports") == 0 && i == 1) {
-            reports = true;
-        } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
-            options.dataDir = QString::fromLocal8Bit(argv[++i]);
-        } else if (std::strcmp(arg, "--host") == 0 && hasValue) {
-            options.host = argv[++i];
-        } else if (std::strcmp(arg, "--port") == 0 && hasValue) {
-            bool ok = false;
-            options.port = QString::fromLatin1(argv[++i]).toInt(&ok);
-            if (!ok || options.port < 0 || options.port > 65535)
-                return usage();
-        } else {
-            return usage();
-        }
-    }
-    if (reports)
-        return listReports(options.dataDir);
+    qm::server::ServerStore store;
+    if (!openStore(dataDir, store))
+        return kExitFailure;
+    print(stdout, format(store));
+    return kExitOk;
+}
 
+int listPublished(const QString& dataDir)
+{
+    const QString dir = QDir(dataDir).filePath(qm::server::kPublishedDirName);
+    if (!QFileInfo(dir).isDir()) {
+        print(stderr, QStringLiteral("Nie ma folderu „%1”.\n").arg(dir));
+        return kExitFailure;
+    }
+    print(stdout, qm::server::formatPublished(qm::server::listPublishedDatabases(dataDir), dir));
+    return kExitOk;
+}
+
+int serve(const qm::server::ServerOptions& options)
+{
     // SIGINT and SIGTERM are taken by one thread that stops the server, so no
     // handler runs in the middle of the server's own work.
     sigset_t stopSignals;
@@ -79,11 +99,12 @@ int main(int argc, char** argv)
 
     qm::server::MakerServer server(options);
     if (!server.bind()) {
-        std::fprintf(stderr, "quizmaro-server: %s\n", qPrintable(server.errorString()));
-        return 1;
+        print(stderr, QStringLiteral("quizmaro-server: %1\n").arg(server.errorString()));
+        return kExitFailure;
     }
-    std::fprintf(stderr, "quizmaro-server: serving %s on http://%s:%d/\n", qPrintable(options.dataDir),
-                 options.host.c_str(), server.port());
+    print(stderr, QStringLiteral("quizmaro-server: dane w „%1”, adres http://%2:%3/\n")
+                      .arg(options.dataDir, QString::fromStdString(options.host))
+                      .arg(server.port()));
 
     std::thread signalWaiter([&server, stopSignals] {
         int received = 0;
@@ -95,6 +116,58 @@ int main(int argc, char** argv)
     // signal sent to the process (not to this thread) is one the waiter can take.
     kill(getpid(), SIGTERM);
     signalWaiter.join();
-    std::fprintf(stderr, "quizmaro-server: stopped\n");
-    return 0;
+    std::fputs("quizmaro-server: zatrzymany\n", stderr);
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qm::server::ServerOptions options;
+    options.dataDir = QStringLiteral(".");
+    enum class Command { Serve, Reports, Starts, Published } command = Command::Serve;
+    bool serverOptionGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsageText, stdout);
+            return kExitOk;
+        }
+        if (i == 1 && std::strcmp(arg, "reports") == 0) {
+            command = Command::Reports;
+        } else if (i == 1 && std::strcmp(arg, "starts") == 0) {
+            command = Command::Starts;
+        } else if (i == 1 && std::strcmp(arg, "published") == 0) {
+            command = Command::Published;
+        } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
+            options.dataDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(arg, "--host") == 0 && hasValue) {
+            options.host = argv[++i];
+            serverOptionGiven = true;
+        } else if (std::strcmp(arg, "--port") == 0 && hasValue) {
+            bool ok = false;
+            options.port = QString::fromLatin1(argv[++i]).toInt(&ok);
+            if (!ok || options.port < 0 || options.port > 65535)
+                return usage();
+            serverOptionGiven = true;
+        } else {
+            return usage();
+        }
+    }
+    if (command == Command::Serve)
+        return serve(options);
+    // The listings read the data directory and listen nowhere.
+    if (serverOptionGiven)
+        return usage();
+    if (command == Command::Reports)
+        return listFromStore(options.dataDir, [](const qm::server::ServerStore& store) {
+            return qm::server::formatReports(store.reports());
+        });
+    if (command == Command::Starts)
+        return listFromStore(options.dataDir, [](const qm::server::ServerStore& store) {
+            return qm::server::formatStarts(store.startsSummary());
+        });
+    return listPublished(options.dataDir);
 }

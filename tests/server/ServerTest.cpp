@@ -157,6 +157,39 @@ TEST(StatusReport, RecordsEveryStartAndNeedsTheBareWord)
     EXPECT_EQ(starts[1].s, "a");
 }
 
+TEST(StatusReport, StartsAreSummedUpPerDayAndVersion)
+{
+    ReferenceServer ref;
+    // Noon UTC: the same calendar day in every time zone the maker may be in.
+    const qint64 firstDay = 1714564800;  // 2024-05-01 12:00 UTC
+    struct Start {
+        qint64 time;
+        const char* s;
+        int sv;
+        int dv;
+    };
+    const Start starts[] = {
+        {firstDay, "a", 2046, 9},          {firstDay, "b", 2046, 9},        {firstDay, "a", 2046, 10},
+        {firstDay + 86400, "c", 2045, 9},  {firstDay + 86400, "a", 2046, 10},
+    };
+    for (const Start& start : starts) {
+        ref.setTime(start.time);
+        FetchText(logAddress(ref, start.s, "", start.sv, start.dv, "C:/"));
+    }
+    EXPECT_EQ(server::formatStarts(ref.store().startsSummary()),
+              QString::fromUtf8("Razem: 5 uruchomień, 3 instalacje\n"
+                                "\n"
+                                "Według dni:\n"
+                                "  2024-05-02: 2 uruchomienia, 2 instalacje\n"
+                                "  2024-05-01: 3 uruchomienia, 2 instalacje\n"
+                                "\n"
+                                "Według wersji programu i bazy:\n"
+                                "  program 2046, baza 10: 2 uruchomienia, 1 instalacja\n"
+                                "  program 2046, baza 9: 2 uruchomienia, 2 instalacje\n"
+                                "  program 2045, baza 9: 1 uruchomienie, 1 instalacja\n"));
+    EXPECT_EQ(server::formatStarts({}), QString::fromUtf8("Brak zapisanych uruchomień.\n"));
+}
+
 // ---------------------------------------------------------------- update
 
 QString updateAddress(const ReferenceServer& ref, int dv)
@@ -244,6 +277,30 @@ TEST(Files, ServesOnlyPlainNamesInsideThePublishedFolder)
         EXPECT_EQ(reply.status, 404);
         EXPECT_EQ(reply.body.find("[server]"), std::string::npos);
     }
+}
+
+TEST(Files, PublishedListingShowsWhatIsOfferedAndWhatIsNot)
+{
+    ReferenceServer ref;
+    const QDir data(ref.dataDir());
+    ref.publish(9);
+    ref.publish(12);
+    test::writeFile(data.filePath("published/zepsuta.db"), "not a database");
+    QFile::link(data.filePath("server.sqlite"), data.filePath("published/link.db"));
+    const QString dir = data.filePath("published");
+    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(ref.dataDir()), dir),
+              QString::fromUtf8("Opublikowane bazy w „%1”:\n"
+                                "  baza_12.db  db_ver 12  ← oferowana\n"
+                                "  baza_9.db   db_ver 9\n"
+                                "  link.db     pomijana: nie jest zwykłym plikiem w tym folderze\n"
+                                "  zepsuta.db  bez db_ver, nie będzie oferowana\n"
+                                "Programy z bazą starszą niż db_ver 12 dostają „baza_12.db”.\n")
+                  .arg(dir));
+
+    QTemporaryDir empty;
+    QDir(empty.path()).mkpath("published");
+    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(empty.path()), empty.filePath("published")),
+              QString::fromUtf8("Brak opublikowanych baz (*.db) w „%1”.\n").arg(empty.filePath("published")));
 }
 
 TEST(Files, HelpPageAndUnknownPaths)
@@ -443,6 +500,81 @@ TEST(BugReports, ListingShowsNewestFirst)
     EXPECT_TRUE(listing.contains(QString::fromUtf8("błąd w pytaniu nr 17")));
     EXPECT_TRUE(listing.contains(QString::fromUtf8("instalacja: inst, użytkownik: Jan, program: 2046, baza: 7")));
     EXPECT_EQ(server::formatReports({}), QString::fromUtf8("Brak zgłoszeń.\n"));
+}
+
+// The path and query of an address as the program sends them.
+std::string targetOf(const ReferenceServer& ref, const QString& address)
+{
+    return EncodeUrl(address).mid(ref.url().size()).toStdString();
+}
+
+// The maker's log says why a report was refused; the program only gets the keyword.
+TEST(BugReports, RefusalsCarryTheirReasonForTheLog)
+{
+    ReferenceServer ref;
+    ref.setDailyReportLimit(1);
+    struct Case {
+        Report report;
+        const char* answer;
+        const char* note;  // after "zgłoszenie odrzucone: "; empty: accepted
+    };
+    const Case cases[] = {
+        {withCheck("X"), "PARAM", "zła wartość kontrolna"},
+        {withText("ab"), "LEN", "treść ma 2 znaki, a musi mieć od 10 do 500"},
+        {withText("krótko"), "LEN", "treść ma 6 znaków, a musi mieć od 10 do 500"},
+        {withText(QString(501, 'x')), "LEN", "treść ma 501 znaków, a musi mieć od 10 do 500"},
+        {withNumber("x"), "PARAM", "numer pytania nie jest liczbą nieujemną"},
+        {Report {}, "OK", ""},
+        {Report {}, "FLOOD", "dzienny limit, 1 zgłoszenie z tej instalacji w ciągu 24 godzin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const server::ServerReply reply = ref.handle(targetOf(ref, bugAddress(ref, c.report)));
+        EXPECT_EQ(reply.body, c.answer);
+        EXPECT_EQ(reply.logNote,
+                  *c.note ? QString::fromUtf8("zgłoszenie odrzucone: ") + QString::fromUtf8(c.note) : QString());
+    }
+    const server::ServerReply missing = ref.handle("/script_bug.php?s=inst&u=&sv=2046&dv=7&k=x&d=0123456789");
+    EXPECT_EQ(missing.body, "PARAM");
+    EXPECT_EQ(missing.logNote, QString::fromUtf8("zgłoszenie odrzucone: brak parametru „n”"));
+}
+
+TEST(PolishCount, ChoosesTheFormThatGoesWithTheNumber)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0 raportów"},   {1, "1 raport"},      {2, "2 raporty"},     {4, "4 raporty"},
+        {5, "5 raportów"},   {11, "11 raportów"},  {12, "12 raportów"},  {14, "14 raportów"},
+        {21, "21 raportów"}, {22, "22 raporty"},   {25, "25 raportów"},  {101, "101 raportów"},
+        {102, "102 raporty"}, {112, "112 raportów"}, {1004, "1004 raporty"},
+    };
+    for (const auto& [n, expected] : cases)
+        EXPECT_EQ(server::polishCount(n, "raport", "raporty", QString::fromUtf8("raportów")), QString::fromUtf8(expected));
+}
+
+// A stored report holds whatever a client sent, and the listing goes to the maker's
+// terminal: no escape sequence or other control character may reach it. The line
+// breaks of the text (CR LF from the program, a lone LF or CR from anyone else)
+// each start an indented line of their own.
+TEST(BugReports, ListingShowsNoControlCharacters)
+{
+    ReferenceServer ref;
+    Report r;
+    r.s = QString::fromUtf8("inst\x1B[2J");
+    r.u = QString::fromUtf8("Jan\x07") + QChar(0x9B) + "31m";  // BEL, and CSI in its one-character form
+    r.d = QString::fromUtf8("Linia\x1B]0;tytuł\x07 pierwsza\r\ndruga\tz tabulatorem\rtrzecia\nczwarta\x7F");
+    ASSERT_EQ(FetchText(bugAddress(ref, r)), "OK");
+
+    const QString listing = server::formatReports(ref.reports());
+    for (const QChar c : listing) {
+        const char16_t u = c.unicode();
+        EXPECT_TRUE(u == '\n' || (u >= 0x20 && !(u >= 0x7F && u <= 0x9F))) << "U+" << std::hex << int(u);
+    }
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("instalacja: inst?[2J, użytkownik: Jan??31m,"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  | Linia?]0;tytuł? pierwsza\n"
+                                                   "  | druga?z tabulatorem\n"
+                                                   "  | trzecia\n"
+                                                   "  | czwarta?\n")))
+        << listing.toStdString();
 }
 
 } // namespace

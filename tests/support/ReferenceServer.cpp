@@ -23,7 +23,8 @@ QString sampleDatabaseWithVersion(int version)
 
 } // namespace
 
-ReferenceServer::ReferenceServer(const QString& dataDir)
+ReferenceServer::ReferenceServer(const QString& dataDir,
+                                 const std::function<void(server::ServerOptions&)>& configure)
 {
     if (dataDir.isEmpty()) {
         m_ownDir = std::make_unique<QTemporaryDir>();
@@ -36,6 +37,8 @@ ReferenceServer::ReferenceServer(const QString& dataDir)
     m_reportKey = reportKeyFromEnvironment();
 
     server::ServerOptions options;
+    if (configure)
+        configure(options);
     options.dataDir = m_dataDir;
     options.port = 0;
     options.reportKey = m_reportKey;
@@ -125,6 +128,12 @@ void ReferenceServer::setDemoDatabase(int version)
 void ReferenceServer::setDemoDatabaseBytes(const QByteArray& bytes)
 {
     writeFile(QDir(m_dataDir).filePath(server::kDemoDatabaseName), bytes);
+}
+
+server::ServerReply ReferenceServer::handle(const std::string& target, const std::string& method,
+                                            const std::vector<std::pair<std::string, std::string>>& headers) const
+{
+    return m_server->handleRequest({method, target, headers});
 }
 
 std::string ReferenceServer::lastLogQuery() const

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,7 +27,10 @@ namespace qm::test {
 //     EXPECT_EQ(ref.lastStart()->d, "C:/Quizmaro/");
 class ReferenceServer {
 public:
-    explicit ReferenceServer(const QString& dataDir = QString());
+    // `configure` may change the server's options (limits, thread count) before it
+    // starts; the data directory, port, key, clock and observer are the fixture's.
+    explicit ReferenceServer(const QString& dataDir = QString(),
+                             const std::function<void(server::ServerOptions&)>& configure = {});
     ~ReferenceServer();
     ReferenceServer(const ReferenceServer&) = delete;
     ReferenceServer& operator=(const ReferenceServer&) = delete;
@@ -57,6 +61,11 @@ public:
     void setDemoDatabase(int version);
     void setDemoDatabaseBytes(const QByteArray& bytes);
 
+    // The request handled in-process by the same server, without the socket; the
+    // target is path and query as they would come over the wire.
+    server::ServerReply handle(const std::string& target, const std::string& method = "GET",
+                               const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
+
     // The query of the last "/script_log.php" request exactly as it came over the
     // wire (after the '?'); empty when there was none.
     std::string lastLogQuery() const;
@@ -66,6 +75,7 @@ public:
     std::optional<server::StartRecord> lastStart() const;
     std::vector<server::StartRecord> starts() const;
     std::vector<server::ReportRecord> reports() const;
+    const server::ServerStore& store() const { return m_server->store(); }
 
 private:
     void writeConfig();
