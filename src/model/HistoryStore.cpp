@@ -181,14 +181,10 @@ HistoryProblem problemOf(int code, int systemErrno)
 
 TestOutcome outcomeFromColumn(int value)
 {
-    switch (value) {
-    case static_cast<int>(TestOutcome::Passed):
-        return TestOutcome::Passed;
-    case static_cast<int>(TestOutcome::Failed):
-        return TestOutcome::Failed;
-    default:
-        return TestOutcome::BrokenOff;
-    }
+    // Anything but a known outcome reads as broken off, which claims no result.
+    return value == static_cast<int>(TestOutcome::Passed) || value == static_cast<int>(TestOutcome::Failed)
+        ? static_cast<TestOutcome>(value)
+        : TestOutcome::BrokenOff;
 }
 
 QString reasonText(const HistoryFailure& failure)
@@ -274,6 +270,31 @@ std::optional<qint64> HistoryStore::scalar(const char* sql)
         return statement.integer(0);
     failFromDatabase();
     return std::nullopt;
+}
+
+template <class Read>
+auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, Read read)
+{
+    using Rows = std::vector<decltype(read(std::declval<const Statement&>()))>;
+    if (!open(false))
+        return Rows();
+    Statement select(m_db, sql);
+    if (!select) {
+        failFromDatabase();
+        return Rows();
+    }
+    if (parameter)
+        select.bind(1, *parameter);
+    Rows rows;
+    int rc = SQLITE_ROW;
+    while ((rc = select.step()) == SQLITE_ROW)
+        rows.push_back(read(select));
+    if (rc != SQLITE_DONE) {
+        // Half a list would be a wrong list: nothing instead.
+        failFromDatabase();
+        return Rows();
+    }
+    return rows;
 }
 
 bool HistoryStore::open(bool create)
@@ -423,90 +444,47 @@ bool HistoryStore::clear()
 
 std::vector<TestEntry> HistoryStore::tests()
 {
-    if (!open(false))
-        return {};
-    Statement select(m_db,
+    return selectAll(
         "SELECT id, started, seconds_used, database_version, errors, outcome FROM tests"
-        " ORDER BY started DESC, id DESC");
-    if (!select) {
-        failFromDatabase();
-        return {};
-    }
-    std::vector<TestEntry> tests;
-    int rc = SQLITE_ROW;
-    while ((rc = select.step()) == SQLITE_ROW) {
-        TestEntry& entry = tests.emplace_back();
-        entry.id = select.integer(0);
-        // UTC: a conversion to local time per row would cost more than the whole query.
-        entry.started = QDateTime::fromSecsSinceEpoch(select.integer(1), Qt::UTC);
-        entry.secondsUsed = select.number(2);
-        entry.databaseVersion = select.number(3);
-        entry.errors = select.optionalNumber(4);
-        entry.outcome = outcomeFromColumn(select.number(5));
-    }
-    if (rc != SQLITE_DONE) {
-        failFromDatabase();
-        return {};
-    }
-    return tests;
+        " ORDER BY started DESC, id DESC",
+        std::nullopt, [](const Statement& row) {
+            TestEntry entry;
+            entry.id = row.integer(0);
+            // UTC: a conversion to local time per row would cost more than the whole query.
+            entry.started = QDateTime::fromSecsSinceEpoch(row.integer(1), Qt::UTC);
+            entry.secondsUsed = row.number(2);
+            entry.databaseVersion = row.number(3);
+            entry.errors = row.optionalNumber(4);
+            entry.outcome = outcomeFromColumn(row.number(5));
+            return entry;
+        });
 }
 
 std::vector<TestPositionRecord> HistoryStore::testPositions(qint64 testId)
 {
-    if (!open(false))
-        return {};
-    Statement select(m_db, "SELECT question, given, expected, verdict FROM answers WHERE test_id = ? ORDER BY position");
-    if (!select) {
-        failFromDatabase();
-        return {};
-    }
-    select.bind(1, testId);
-    std::vector<TestPositionRecord> positions;
-    int rc = SQLITE_ROW;
-    while ((rc = select.step()) == SQLITE_ROW) {
-        TestPositionRecord& position = positions.emplace_back();
-        position.question = select.number(0);
-        position.given = select.text(1);
-        if (!select.isNull(2))
-            position.expected = select.text(2);
-        if (!select.isNull(3))
-            position.right = select.number(3) != 0;
-    }
-    if (rc != SQLITE_DONE) {
-        failFromDatabase();
-        return {};
-    }
-    return positions;
+    return selectAll(
+        "SELECT question, given, expected, verdict FROM answers WHERE test_id = ? ORDER BY position", testId,
+        [](const Statement& row) {
+            TestPositionRecord position;
+            position.question = row.number(0);
+            position.given = row.text(1);
+            if (!row.isNull(2))
+                position.expected = row.text(2);
+            if (!row.isNull(3))
+                position.right = row.number(3) != 0;
+            return position;
+        });
 }
 
 std::vector<QuestionTally> HistoryStore::questionTallies(int databaseVersion)
 {
-    if (!open(false))
-        return {};
-    Statement select(m_db,
+    return selectAll(
         "SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM question_tallies"
-        " WHERE database_version = ? ORDER BY question");
-    if (!select) {
-        failFromDatabase();
-        return {};
-    }
-    select.bind(1, databaseVersion);
-    std::vector<QuestionTally> tallies;
-    int rc = SQLITE_ROW;
-    while ((rc = select.step()) == SQLITE_ROW) {
-        QuestionTally& tally = tallies.emplace_back();
-        tally.question = select.number(0);
-        tally.testAnswers = select.number(1);
-        tally.testWrong = select.number(2);
-        tally.checks = select.number(3);
-        tally.checksWrong = select.number(4);
-        tally.lastWrong = select.number(5) != 0;
-    }
-    if (rc != SQLITE_DONE) {
-        failFromDatabase();
-        return {};
-    }
-    return tallies;
+        " WHERE database_version = ? ORDER BY question",
+        databaseVersion, [](const Statement& row) {
+            return QuestionTally {row.number(0), row.number(1), row.number(2),
+                                  row.number(3), row.number(4), row.number(5) != 0};
+        });
 }
 
 std::vector<int> HistoryStore::reviewQuestions(int databaseVersion)

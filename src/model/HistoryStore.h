@@ -98,6 +98,10 @@ private:
     bool failFromDatabase();
     bool exec(const char* sql);
     std::optional<qint64> scalar(const char* sql);
+    // Every row of a query with at most one parameter, each read by `read`; nothing
+    // when the query fails, which turns the store off.
+    template <class Read>
+    auto selectAll(const char* sql, std::optional<qint64> parameter, Read read);
 
     QString m_path;
     HistoryOptions m_options;

@@ -90,6 +90,17 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// The store has turned itself off and reports why, once.
+void expectFailure(HistoryStore& store, HistoryProblem problem)
+{
+    const std::optional<HistoryFailure> failure = store.takeFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->problem, problem);
+    EXPECT_EQ(failure->path, store.filePath());
+    EXPECT_TRUE(store.isDisabled());
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
 class HistoryStoreTest : public ::testing::Test {
 protected:
     QString dataDir() const { return m_root.path() + QStringLiteral("/share/quizmaro/"); }
@@ -318,17 +329,13 @@ TEST_F(HistoryStoreTest, UnusableFilesAreReportedOnceAndLeftAlone)
 
         HistoryStore store(path());
         EXPECT_TRUE(store.tests().empty());
-        const std::optional<HistoryFailure> failure = store.takeFailure();
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->problem, c.problem);
-        EXPECT_EQ(failure->path, path());
-        EXPECT_TRUE(store.isDisabled());
+        expectFailure(store, c.problem);
 
         EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
         EXPECT_FALSE(store.recordCheck(check(1, 7, 1, true)));
         EXPECT_FALSE(store.clear());
         EXPECT_TRUE(store.reviewQuestions(7).empty());
-        EXPECT_EQ(store.takeFailure(), std::nullopt);  // once only
+        EXPECT_EQ(store.takeFailure(), std::nullopt);  // no second warning for the calls after
 
         EXPECT_EQ(test::readFile(path()), before);
         EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), QStringList {kHistoryFileName});
@@ -350,9 +357,7 @@ TEST_F(HistoryStoreTest, AFileHeldByAnotherProgramTurnsTheHistoryOffAndStaysWhol
         ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
         HistoryStore store(path(), quick);
         EXPECT_FALSE(store.recordTest(scoredTest(2, 7, {})));
-        const std::optional<HistoryFailure> failure = store.takeFailure();
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->problem, HistoryProblem::Locked);
+        expectFailure(store, HistoryProblem::Locked);
         ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
         // Off for the rest of the run, even once the file is free again.
         EXPECT_FALSE(store.recordCheck(check(3, 7, 1, true)));
@@ -364,9 +369,7 @@ TEST_F(HistoryStoreTest, AFileHeldByAnotherProgramTurnsTheHistoryOffAndStaysWhol
         ASSERT_EQ(other.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"), SQLITE_OK);
         HistoryStore store(path(), quick);
         EXPECT_TRUE(store.tests().empty());
-        const std::optional<HistoryFailure> failure = store.takeFailure();
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->problem, HistoryProblem::Locked);
+        expectFailure(store, HistoryProblem::Locked);
     }
 
     HistoryStore after(path());
@@ -382,9 +385,7 @@ TEST_F(HistoryStoreTest, AFolderThatCannotBeMadeTurnsTheHistoryOff)
     EXPECT_TRUE(store.tests().empty());
     EXPECT_EQ(store.takeFailure(), std::nullopt);  // reading alone fails nothing
     EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
-    const std::optional<HistoryFailure> failure = store.takeFailure();
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->problem, HistoryProblem::Unwritable);
+    expectFailure(store, HistoryProblem::Unwritable);
 }
 
 TEST_F(HistoryStoreTest, WriteProtectedFolderOrFileTurnsTheHistoryOff)
@@ -400,9 +401,7 @@ TEST_F(HistoryStoreTest, WriteProtectedFolderOrFileTurnsTheHistoryOff)
     {
         HistoryStore store(path());
         EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
-        const std::optional<HistoryFailure> failure = store.takeFailure();
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->problem, HistoryProblem::Unwritable);
+        expectFailure(store, HistoryProblem::Unwritable);
     }
     ASSERT_EQ(::chmod(dir.constData(), 0700), 0);
 
@@ -414,9 +413,7 @@ TEST_F(HistoryStoreTest, WriteProtectedFolderOrFileTurnsTheHistoryOff)
     ASSERT_EQ(::chmod(file.constData(), 0400), 0);
     HistoryStore store(path());
     EXPECT_FALSE(store.recordTest(scoredTest(2, 7, {})));
-    const std::optional<HistoryFailure> failure = store.takeFailure();
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->problem, HistoryProblem::Unwritable);
+    expectFailure(store, HistoryProblem::Unwritable);
 }
 
 // Whichever write of the transaction finds the disk full, the test is either
@@ -449,9 +446,7 @@ TEST_F(HistoryStoreTest, AFullDiskMidTestRollsTheTestBackAndKeepsTheHistory)
             vfs.setWriteBudget(std::nullopt);
             if (!recorded) {
                 ++failures;
-                const std::optional<HistoryFailure> failure = store.takeFailure();
-                ASSERT_TRUE(failure.has_value());
-                EXPECT_EQ(failure->problem, HistoryProblem::DiskFull);
+                expectFailure(store, HistoryProblem::DiskFull);
             }
         }
         OtherConnection check(path());
