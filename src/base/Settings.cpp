@@ -1,6 +1,12 @@
 #include "base/Settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -33,6 +39,35 @@ QString reportKeyFromEnvironment()
     return envOr("QUIZMARO_REPORT_KEY", QUIZMARO_DEFAULT_REPORT_KEY);
 }
 
+QString userDataDirFromEnvironment()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
+        ? xdg
+        : QDir::homePath() + QStringLiteral("/.local/share");
+    return withTrailingSlash(withTrailingSlash(base) + QStringLiteral("quizmaro"));
+}
+
+bool makeUserDataDir(const QString& dir)
+{
+    const QString clean = QDir::cleanPath(dir);
+    if (clean.isEmpty())
+        return false;
+    // One level at a time from the top, because mkpath would give the missing
+    // parents the default mode instead.
+    const QStringList parts = clean.split(QLatin1Char('/'));
+    QString path = clean.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        path += part;
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        path += QLatin1Char('/');
+    }
+    return QFileInfo(clean).isDir();
+}
+
 Settings Settings::fromEnvironment(const QString& programDir)
 {
     Settings s;
@@ -41,6 +76,7 @@ Settings Settings::fromEnvironment(const QString& programDir)
     s.serverUrl = withoutTrailingSlash(envOr("QUIZMARO_SERVER", QUIZMARO_DEFAULT_SERVER));
     s.websiteUrl = withoutTrailingSlash(envOr("QUIZMARO_WEBSITE", QUIZMARO_DEFAULT_WEBSITE));
     s.reportKey = reportKeyFromEnvironment();
+    s.userDataDir = userDataDirFromEnvironment();
     return s;
 }
 

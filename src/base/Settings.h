@@ -13,9 +13,13 @@ struct Settings {
     QString serverUrl;   // base address of the maker's server, without a trailing '/'
     QString websiteUrl;  // address of the maker's web site shown to the user
     QString reportKey;   // seven-character text shared with the server for report check values
+    // The user's own files (the results history), with a trailing '/'. Nothing
+    // creates it until something is written there (makeUserDataDir), so a user who
+    // only looks around leaves no folder behind.
+    QString userDataDir;
 
-    // QUIZMARO_SERVER, QUIZMARO_WEBSITE, QUIZMARO_REPORT_KEY and TMPDIR, each with
-    // its built-in default.
+    // QUIZMARO_SERVER, QUIZMARO_WEBSITE, QUIZMARO_REPORT_KEY, TMPDIR and the data
+    // folder, each with its built-in default.
     static Settings fromEnvironment(const QString& programDir);
 
     // The help page of the maker's web site.
@@ -25,6 +29,15 @@ struct Settings {
 // QUIZMARO_REPORT_KEY, or the built-in key when it is not set. The program and the
 // maker's server read the same variable, so that both sides agree.
 QString reportKeyFromEnvironment();
+
+// $XDG_DATA_HOME/quizmaro/ when XDG_DATA_HOME is set and absolute (the XDG rule:
+// a relative value is invalid and ignored), else $HOME/.local/share/quizmaro/.
+QString userDataDirFromEnvironment();
+
+// Creates the folder and any missing parents with mode 0700, as the XDG rules ask
+// for a user's data folders; a folder that already exists keeps its mode. True when
+// the folder exists afterwards.
+bool makeUserDataDir(const QString& dir);
 
 // Adds a trailing '/' when missing.
 QString withTrailingSlash(const QString& dir);

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "base/QuestionDatabase.h"
+#include "model/MainState.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+class IniFile;
+
+// What the results history keeps and what the results window makes of it. The
+// records are built from the main-window state at the moment a test ends or an
+// answer is checked; the store (HistoryStore.h) writes and reads them. Nothing
+// here is ever sent to the maker's server.
+
+enum class TestOutcome { Passed = 0, Failed = 1, BrokenOff = 2 };
+// "ZALICZONY", "NIE ZALICZONY", "PRZERWANY".
+QString testOutcomeText(TestOutcome outcome);
+
+// One of the 20 positions of a test as the test ended.
+struct TestPositionRecord {
+    int question = 0;
+    QString given;                    // answer key of the marked answers, "" for none
+    std::optional<QString> expected;  // the question's key `aa`; nullopt when its record has none
+    std::optional<bool> right;        // nullopt in a broken-off test, which was never scored
+};
+
+struct TestRecord {
+    QDateTime started;
+    int secondsUsed = 0;
+    int databaseVersion = 0;
+    TestOutcome outcome = TestOutcome::BrokenOff;
+    std::optional<int> errors;  // nullopt for a broken-off test
+    std::array<TestPositionRecord, kTestLength + 1> positions {};  // 1..20; index 0 unused
+};
+
+// The test that has just ended, from the state the test window leaves behind:
+// AnswersLocked clear means it was broken off before any scoring. `started` is
+// when its window opened; the state itself does not keep it.
+TestRecord testRecord(const MainState& state, const IniFile& workingCopy, const QDateTime& started);
+
+// One answer check in the learning window.
+struct CheckRecord {
+    QDateTime time;
+    int databaseVersion = 0;
+    int question = 0;
+    bool right = false;
+};
+// The check that has just been judged: the question on show and the verdict.
+CheckRecord checkRecord(const MainState& state, bool right, const QDateTime& time);
+
+// One recorded test, as the results window lists it.
+struct TestEntry {
+    qint64 id = 0;
+    QDateTime started;  // in UTC; toLocalTime() for the rows on show
+    int secondsUsed = 0;
+    int databaseVersion = 0;
+    std::optional<int> errors;  // nullopt for a broken-off test
+    TestOutcome outcome = TestOutcome::BrokenOff;
+};
+
+// Everything answered about one question under one database version: the scored
+// positions of tests and the checks in the learning window.
+struct QuestionTally {
+    int question = 0;
+    int testAnswers = 0;
+    int testWrong = 0;
+    int checks = 0;
+    int checksWrong = 0;
+    bool lastWrong = false;  // the latest of all these answers was wrong
+
+    int wrong() const { return testWrong + checksWrong; }
+    int answered() const { return testAnswers + checks; }
+    bool operator==(const QuestionTally&) const = default;
+};
+
+// A point of the errors chart.
+struct ErrorPoint {
+    QDateTime started;
+    int errors = 0;
+    bool operator==(const ErrorPoint&) const = default;
+};
+
+struct GroupErrorRate {
+    int answered = 0;
+    int wrong = 0;
+    // Wrong answers per answered question, 0..1; nullopt before any answer.
+    std::optional<double> rate() const;
+};
+
+// The scored tests of one database version, oldest first (the order of the chart,
+// whose pass line is kAllowedErrors). `newestFirst` is the list of HistoryStore::tests.
+std::vector<ErrorPoint> errorsOverTime(const std::vector<TestEntry>& newestFirst, int databaseVersion);
+
+// Test answers only: the checks in the learning window are practice and would
+// flatter the groups the user has browsed most. Questions outside every group
+// count nowhere.
+std::array<GroupErrorRate, kGroupCount> groupErrorRates(const std::vector<QuestionTally>& tallies,
+                                                        const GroupStartArray& groupStarts);
+
+inline constexpr std::size_t kMostOftenWrongCount = 10;
+// The questions with the most wrong answers (tests and checks together), most
+// first, ties by question number; never a question without a wrong answer.
+std::vector<QuestionTally> mostOftenWrong(std::vector<QuestionTally> tallies,
+                                          std::size_t limit = kMostOftenWrongCount);
+
+// The questions whose latest answer was wrong, in question order: a wrong answer
+// puts a question in the review, any right answer since takes it out.
+std::vector<int> reviewQuestions(const std::vector<QuestionTally>& tallies);
+
+// Everything the results window shows, loaded in one go.
+struct ResultsOverview {
+    std::vector<TestEntry> tests;  // newest first, every database version
+    std::vector<ErrorPoint> errorsOverTime;
+    std::array<GroupErrorRate, kGroupCount> groupErrorRates {};
+    std::vector<QuestionTally> mostOftenWrong;
+    std::vector<int> reviewQuestions;
+};
+
+} // namespace qm

@@ -1,0 +1,510 @@
+#include "model/HistoryStore.h"
+
+#include "base/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <iterator>
+#include <utility>
+
+namespace qm {
+
+namespace {
+
+// Step i brings a file from schema version i to i + 1 (PRAGMA user_version). A
+// new layout adds a step at the end; the steps already out there never change,
+// since files written by every earlier release go through them.
+const char* const kMigrations[] = {
+    // 1: tests, answers and the tally of each question.
+    //
+    // `answers` holds the 20 positions of every test and every check in the
+    // learning window in one table; each row carries its database version, since
+    // a check belongs to no test. `question_tallies` sums the scored answers per
+    // version and question and remembers whether the latest was wrong; it is
+    // updated in the same transaction as the answers it sums, so the results
+    // window reads a few hundred rows instead of every answer ever given.
+    "CREATE TABLE tests ("
+    "  id INTEGER PRIMARY KEY,"
+    "  started INTEGER NOT NULL,"           // seconds since 1970-01-01 UTC
+    "  seconds_used INTEGER NOT NULL,"
+    "  database_version INTEGER NOT NULL,"
+    "  errors INTEGER,"                     // NULL when broken off: the test was never scored
+    "  outcome INTEGER NOT NULL"            // TestOutcome: 0 passed, 1 failed, 2 broken off
+    ");"
+    "CREATE TABLE answers ("
+    "  id INTEGER PRIMARY KEY,"
+    "  test_id INTEGER REFERENCES tests (id),"  // NULL for a check in the learning window
+    "  position INTEGER,"                   // 1..20 in a test, NULL for a check
+    "  time INTEGER NOT NULL,"              // a check's time; a test's end (start + time used)
+    "  database_version INTEGER NOT NULL,"
+    "  question INTEGER NOT NULL,"
+    "  given TEXT,"                         // test: answer key of the marked answers
+    "  expected TEXT,"                      // test: the question's key, NULL when it had none
+    "  verdict INTEGER"                     // 1 right, 0 wrong, NULL in a broken-off test
+    ");"
+    "CREATE INDEX answers_by_test ON answers (test_id, position);"
+    "CREATE TABLE question_tallies ("
+    "  database_version INTEGER NOT NULL,"
+    "  question INTEGER NOT NULL,"
+    "  test_answers INTEGER NOT NULL,"
+    "  test_wrong INTEGER NOT NULL,"
+    "  checks INTEGER NOT NULL,"
+    "  checks_wrong INTEGER NOT NULL,"
+    "  last_wrong INTEGER NOT NULL,"
+    "  PRIMARY KEY (database_version, question)"
+    ") WITHOUT ROWID;",
+};
+constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
+
+const char* const kInsertAnswer =
+    "INSERT INTO answers (test_id, position, time, database_version, question, given, expected, verdict)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kAddToTally =
+    "INSERT INTO question_tallies"
+    " (database_version, question, test_answers, test_wrong, checks, checks_wrong, last_wrong)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (database_version, question) DO UPDATE SET"
+    "  test_answers = test_answers + excluded.test_answers,"
+    "  test_wrong = test_wrong + excluded.test_wrong,"
+    "  checks = checks + excluded.checks,"
+    "  checks_wrong = checks_wrong + excluded.checks_wrong,"
+    "  last_wrong = excluded.last_wrong";
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return m_statement != nullptr; }
+
+    void bind(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
+    void bind(int index, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+    template <class T>
+    void bind(int index, const std::optional<T>& value)
+    {
+        if (value)
+            bind(index, *value);
+        else
+            sqlite3_bind_null(m_statement, index);
+    }
+    void bind(int index, const std::optional<bool>& value)
+    {
+        bind(index, value ? std::optional<qint64>(*value ? 1 : 0) : std::nullopt);
+    }
+    void bind(int index, const std::optional<int>& value)
+    {
+        bind(index, value ? std::optional<qint64>(*value) : std::nullopt);
+    }
+
+    int step() { return sqlite3_step(m_statement); }
+    // Runs a statement that returns no rows and makes it ready for the next values.
+    bool run()
+    {
+        const bool done = step() == SQLITE_DONE;
+        sqlite3_reset(m_statement);
+        return done;
+    }
+
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    int number(int column) const { return sqlite3_column_int(m_statement, column); }
+    QString text(int column) const
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    }
+    std::optional<int> optionalNumber(int column) const
+    {
+        return isNull(column) ? std::nullopt : std::optional<int>(number(column));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// One scored answer for kAddToTally.
+void bindTally(Statement& statement, int databaseVersion, int question, bool inTest, bool right)
+{
+    statement.bind(1, databaseVersion);
+    statement.bind(2, question);
+    statement.bind(3, inTest ? 1 : 0);
+    statement.bind(4, inTest && !right ? 1 : 0);
+    statement.bind(5, inTest ? 0 : 1);
+    statement.bind(6, !inTest && !right ? 1 : 0);
+    statement.bind(7, right ? 0 : 1);
+}
+
+HistoryProblem problemOf(int code, int systemErrno)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return HistoryProblem::Locked;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return HistoryProblem::Damaged;
+    case SQLITE_FULL:
+        return HistoryProblem::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return HistoryProblem::Unwritable;
+    case SQLITE_IOERR:
+        // SQLite reports most failed writes as plain I/O errors; the system's
+        // own error tells a full disk or a read-only mount apart.
+        if (systemErrno == ENOSPC || systemErrno == EDQUOT)
+            return HistoryProblem::DiskFull;
+        if (systemErrno == EACCES || systemErrno == EPERM || systemErrno == EROFS)
+            return HistoryProblem::Unwritable;
+        return HistoryProblem::Other;
+    default:
+        return HistoryProblem::Other;
+    }
+}
+
+TestOutcome outcomeFromColumn(int value)
+{
+    // Anything but a known outcome reads as broken off, which claims no result.
+    return value == static_cast<int>(TestOutcome::Passed) || value == static_cast<int>(TestOutcome::Failed)
+        ? static_cast<TestOutcome>(value)
+        : TestOutcome::BrokenOff;
+}
+
+QString reasonText(const HistoryFailure& failure)
+{
+    switch (failure.problem) {
+    case HistoryProblem::Damaged:
+        return QStringLiteral("plik jest uszkodzony albo nie jest plikiem historii wyników.");
+    case HistoryProblem::Locked:
+        return QStringLiteral("plik jest zablokowany przez inny program.");
+    case HistoryProblem::Unwritable:
+        return QStringLiteral("brak prawa zapisu do pliku albo do jego folderu.");
+    case HistoryProblem::DiskFull:
+        return QStringLiteral("brak miejsca na dysku.");
+    case HistoryProblem::NewerVersion:
+        return QStringLiteral("plik zapisała nowsza wersja programu.");
+    case HistoryProblem::Other:
+        break;
+    }
+    return QStringLiteral("nieoczekiwany błąd (%1).").arg(failure.detail);
+}
+
+} // namespace
+
+QString historyWarningText(const HistoryFailure& failure)
+{
+    return QStringLiteral("Nie można korzystać z historii wyników.\n\nPlik: %1\nPrzyczyna: %2\n\n"
+                          "Program działa dalej bez historii wyników: do końca pracy nie zapisuje "
+                          "ani nie pokazuje wyników. Plik historii pozostaje bez zmian.")
+        .arg(failure.path, reasonText(failure));
+}
+
+HistoryStore::HistoryStore(QString filePath, HistoryOptions options)
+    : m_path(std::move(filePath))
+    , m_options(std::move(options))
+{
+}
+
+HistoryStore::~HistoryStore()
+{
+    sqlite3_close_v2(m_db);
+}
+
+std::optional<HistoryFailure> HistoryStore::takeFailure()
+{
+    if (!m_failure || m_failureTaken)
+        return std::nullopt;
+    m_failureTaken = true;
+    return m_failure;
+}
+
+bool HistoryStore::fail(HistoryProblem problem, const QString& detail)
+{
+    if (!m_failure)
+        m_failure = HistoryFailure {problem, m_path, detail};
+    if (m_db) {
+        // Whatever the failed step had begun goes: the file keeps the last complete record.
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_state = State::Disabled;
+    return false;
+}
+
+bool HistoryStore::failFromDatabase()
+{
+    if (!m_db)
+        return fail(HistoryProblem::Other, QStringLiteral("out of memory"));
+    return fail(problemOf(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db)),
+                QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+bool HistoryStore::exec(const char* sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || failFromDatabase();
+}
+
+std::optional<qint64> HistoryStore::scalar(const char* sql)
+{
+    Statement statement(m_db, sql);
+    if (statement && statement.step() == SQLITE_ROW)
+        return statement.integer(0);
+    failFromDatabase();
+    return std::nullopt;
+}
+
+template <class Read>
+auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, Read read)
+{
+    using Rows = std::vector<decltype(read(std::declval<const Statement&>()))>;
+    if (!open(false))
+        return Rows();
+    Statement select(m_db, sql);
+    if (!select) {
+        failFromDatabase();
+        return Rows();
+    }
+    if (parameter)
+        select.bind(1, *parameter);
+    Rows rows;
+    int rc = SQLITE_ROW;
+    while ((rc = select.step()) == SQLITE_ROW)
+        rows.push_back(read(select));
+    if (rc != SQLITE_DONE) {
+        // Half a list would be a wrong list: nothing instead.
+        failFromDatabase();
+        return Rows();
+    }
+    return rows;
+}
+
+bool HistoryStore::open(bool create)
+{
+    if (m_state == State::Open)
+        return true;
+    if (m_state == State::Disabled)
+        return false;
+
+    if (!QFileInfo::exists(m_path)) {
+        // Nothing recorded yet: reading finds nothing, and only a write makes the folder.
+        if (!create)
+            return false;
+        const QString dir = QFileInfo(m_path).absolutePath();
+        if (!makeUserDataDir(dir))
+            return fail(HistoryProblem::Unwritable, QStringLiteral("cannot create the folder ") + dir);
+    }
+
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const char* vfs = m_options.vfs.isEmpty() ? nullptr : m_options.vfs.constData();
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, vfs) != SQLITE_OK)
+        return failFromDatabase();
+    m_state = State::Open;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_options.busyTimeoutMs);
+    // SQLite quietly opens a write-protected file for reading only; the first
+    // record would fail anyway, and an early failure gives the clearer reason.
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return fail(HistoryProblem::Unwritable, QStringLiteral("the file is write-protected"));
+
+    // The first read of the file: a text file or a damaged one fails here.
+    const std::optional<qint64> version = scalar("PRAGMA user_version");
+    if (!version)
+        return false;
+    if (*version > kSchemaVersion)
+        return fail(HistoryProblem::NewerVersion, QStringLiteral("schema version %1").arg(*version));
+    if (*version == 0) {
+        // Version 0 is a new, empty file; tables in it belong to some other program.
+        const std::optional<qint64> objects = scalar("SELECT count(*) FROM sqlite_master");
+        if (!objects)
+            return false;
+        if (*objects > 0)
+            return fail(HistoryProblem::Damaged, QStringLiteral("not a results history"));
+    }
+
+    // A write-ahead log with NORMAL syncing: recording a test appends to the log
+    // and does not wait for the disk; only the occasional checkpoint does. A crash
+    // or a power cut can lose the last few records but never damages the earlier
+    // ones. Waiting for the disk at every record (FULL, or the rollback journal)
+    // costs 5 to 15 ms per test on an ordinary disk, for a statistic.
+    if (!exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"))
+        return false;
+    return *version == kSchemaVersion || migrate();
+}
+
+bool HistoryStore::migrate()
+{
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    // Read again under the write lock, in case another copy of the program got there first.
+    const std::optional<qint64> version = scalar("PRAGMA user_version");
+    if (!version)
+        return false;
+    if (*version > kSchemaVersion)
+        return fail(HistoryProblem::NewerVersion, QStringLiteral("schema version %1").arg(*version));
+    for (qint64 v = *version; v < kSchemaVersion; ++v) {
+        if (!exec(kMigrations[v]))
+            return false;
+    }
+    const QByteArray setVersion = "PRAGMA user_version = " + QByteArray::number(kSchemaVersion);
+    return exec(setVersion.constData()) && exec("COMMIT");
+}
+
+bool HistoryStore::recordTest(const TestRecord& test)
+{
+    if (!open(true) || !exec("BEGIN IMMEDIATE"))
+        return false;
+
+    const qint64 started = test.started.toSecsSinceEpoch();
+    Statement insertTest(m_db,
+        "INSERT INTO tests (started, seconds_used, database_version, errors, outcome) VALUES (?, ?, ?, ?, ?)");
+    if (!insertTest)
+        return failFromDatabase();
+    insertTest.bind(1, started);
+    insertTest.bind(2, test.secondsUsed);
+    insertTest.bind(3, test.databaseVersion);
+    insertTest.bind(4, test.errors);
+    insertTest.bind(5, static_cast<qint64>(test.outcome));
+    if (!insertTest.run())
+        return failFromDatabase();
+    const qint64 testId = sqlite3_last_insert_rowid(m_db);
+
+    Statement insertAnswer(m_db, kInsertAnswer);
+    Statement addToTally(m_db, kAddToTally);
+    if (!insertAnswer || !addToTally)
+        return failFromDatabase();
+    for (int p = 1; p <= kTestLength; ++p) {
+        const TestPositionRecord& position = test.positions[static_cast<std::size_t>(p)];
+        insertAnswer.bind(1, testId);
+        insertAnswer.bind(2, p);
+        insertAnswer.bind(3, started + test.secondsUsed);
+        insertAnswer.bind(4, test.databaseVersion);
+        insertAnswer.bind(5, position.question);
+        insertAnswer.bind(6, position.given);
+        insertAnswer.bind(7, position.expected);
+        insertAnswer.bind(8, position.right);
+        if (!insertAnswer.run())
+            return failFromDatabase();
+        if (position.right) {
+            bindTally(addToTally, test.databaseVersion, position.question, true, *position.right);
+            if (!addToTally.run())
+                return failFromDatabase();
+        }
+    }
+    return exec("COMMIT");
+}
+
+bool HistoryStore::recordCheck(const CheckRecord& check)
+{
+    if (!open(true) || !exec("BEGIN IMMEDIATE"))
+        return false;
+    Statement insertAnswer(m_db, kInsertAnswer);
+    Statement addToTally(m_db, kAddToTally);
+    if (!insertAnswer || !addToTally)
+        return failFromDatabase();
+    insertAnswer.bind(3, check.time.toSecsSinceEpoch());
+    insertAnswer.bind(4, check.databaseVersion);
+    insertAnswer.bind(5, check.question);
+    insertAnswer.bind(8, std::optional<bool>(check.right));
+    bindTally(addToTally, check.databaseVersion, check.question, false, check.right);
+    if (!insertAnswer.run() || !addToTally.run())
+        return failFromDatabase();
+    return exec("COMMIT");
+}
+
+bool HistoryStore::clear()
+{
+    if (!open(false))
+        return !isDisabled();
+    if (!exec("BEGIN IMMEDIATE; DELETE FROM question_tallies; DELETE FROM answers; DELETE FROM tests; COMMIT"))
+        return false;
+    // Hand the space back: thousands of tests leave megabytes of free pages. The
+    // history is already empty, so a failure here changes nothing for the user.
+    sqlite3_exec(m_db, "VACUUM", nullptr, nullptr, nullptr);
+    return true;
+}
+
+std::vector<TestEntry> HistoryStore::tests()
+{
+    return selectAll(
+        "SELECT id, started, seconds_used, database_version, errors, outcome FROM tests"
+        " ORDER BY started DESC, id DESC",
+        std::nullopt, [](const Statement& row) {
+            TestEntry entry;
+            entry.id = row.integer(0);
+            // UTC: a conversion to local time per row would cost more than the whole query.
+            entry.started = QDateTime::fromSecsSinceEpoch(row.integer(1), Qt::UTC);
+            entry.secondsUsed = row.number(2);
+            entry.databaseVersion = row.number(3);
+            entry.errors = row.optionalNumber(4);
+            entry.outcome = outcomeFromColumn(row.number(5));
+            return entry;
+        });
+}
+
+std::vector<TestPositionRecord> HistoryStore::testPositions(qint64 testId)
+{
+    return selectAll(
+        "SELECT question, given, expected, verdict FROM answers WHERE test_id = ? ORDER BY position", testId,
+        [](const Statement& row) {
+            TestPositionRecord position;
+            position.question = row.number(0);
+            position.given = row.text(1);
+            if (!row.isNull(2))
+                position.expected = row.text(2);
+            if (!row.isNull(3))
+                position.right = row.number(3) != 0;
+            return position;
+        });
+}
+
+std::vector<QuestionTally> HistoryStore::questionTallies(int databaseVersion)
+{
+    return selectAll(
+        "SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM question_tallies"
+        " WHERE database_version = ? ORDER BY question",
+        databaseVersion, [](const Statement& row) {
+            return QuestionTally {row.number(0), row.number(1), row.number(2),
+                                  row.number(3), row.number(4), row.number(5) != 0};
+        });
+}
+
+std::vector<int> HistoryStore::reviewQuestions(int databaseVersion)
+{
+    return qm::reviewQuestions(questionTallies(databaseVersion));
+}
+
+ResultsOverview HistoryStore::resultsOverview(int databaseVersion, const GroupStartArray& groupStarts)
+{
+    ResultsOverview overview;
+    overview.tests = tests();
+    const std::vector<QuestionTally> tallies = questionTallies(databaseVersion);
+    // All or nothing: a history that failed half-way shows as no history.
+    if (isDisabled())
+        return {};
+    overview.errorsOverTime = errorsOverTime(overview.tests, databaseVersion);
+    overview.groupErrorRates = groupErrorRates(tallies, groupStarts);
+    overview.mostOftenWrong = mostOftenWrong(tallies);
+    overview.reviewQuestions = qm::reviewQuestions(tallies);
+    return overview;
+}
+
+} // namespace qm

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "base/QuestionDatabase.h"
+#include "model/History.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace qm {
+
+// The history file in the user's data folder (Settings::userDataDir).
+inline const QString kHistoryFileName = QStringLiteral("historia.db");
+
+// Why the history could not be used. The program then runs without it.
+enum class HistoryProblem {
+    Damaged,       // not a database, a database of some other program, or a corrupted one
+    Locked,        // another process holds the file
+    Unwritable,    // the folder or the file cannot be created or written
+    DiskFull,      // a write ran out of space; the interrupted record was rolled back
+    NewerVersion,  // written by a later version of the program; left as it is
+    Other,
+};
+
+struct HistoryFailure {
+    HistoryProblem problem = HistoryProblem::Other;
+    QString path;
+    QString detail;  // SQLite's or the system's own words, for an error report
+};
+
+// The one warning about a history that cannot be used.
+QString historyWarningText(const HistoryFailure& failure);
+
+struct HistoryOptions {
+    // How long a write waits for another process that holds the file. Short: the
+    // user is waiting for the test window to close, and a history is not worth more.
+    int busyTimeoutMs = 250;
+    // SQLite's file-system layer by name; empty for the default one. Tests use a
+    // layer that runs out of space on demand.
+    QByteArray vfs;
+};
+
+// The results history of one user: an SQLite file that remembers every test that
+// ended and every answer check in the learning window, and answers the questions
+// of the results window and of the review.
+//
+// The file is opened on first use, so the start-up does not wait for it; reading
+// a history that does not exist yet creates nothing, neither the file nor its
+// folder. The first failure (see HistoryProblem) closes the file and turns the
+// store into one that records nothing and finds nothing; takeFailure hands the
+// failure out once, for the one warning. Each test is written in one transaction,
+// so a failure never leaves half a test behind.
+//
+// One thread only, like the windows that use it.
+class HistoryStore {
+public:
+    explicit HistoryStore(QString filePath, HistoryOptions options = {});
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    QString filePath() const { return m_path; }
+
+    bool recordTest(const TestRecord& test);
+    bool recordCheck(const CheckRecord& check);
+    // Forgets every test and check ("Wyczyść historię"). True also when there was
+    // nothing to forget.
+    bool clear();
+
+    // Every recorded test, newest first (by start time), of every database version.
+    std::vector<TestEntry> tests();
+    // The positions 1..20 of one test, in order; empty for an unknown test.
+    std::vector<TestPositionRecord> testPositions(qint64 testId);
+    // Per question, in question order, the scored answers under one database version.
+    std::vector<QuestionTally> questionTallies(int databaseVersion);
+    // The review of one's own mistakes under one database version (reviewQuestions in History.h).
+    std::vector<int> reviewQuestions(int databaseVersion);
+    // The results window's contents: all tests, and the chart, the group rates and
+    // the most-often-wrong list over the given database version.
+    ResultsOverview resultsOverview(int databaseVersion, const GroupStartArray& groupStarts);
+
+    // True once a failure has turned the store off for the rest of the run.
+    bool isDisabled() const { return m_state == State::Disabled; }
+    // The failure that turned the store off, the first time it is asked for;
+    // nullopt afterwards and while the store works.
+    std::optional<HistoryFailure> takeFailure();
+
+private:
+    enum class State { Closed, Open, Disabled };
+    bool open(bool create);
+    bool migrate();
+    // Turn the store off for the rest of the run, keeping the first failure; always false.
+    bool fail(HistoryProblem problem, const QString& detail);
+    bool failFromDatabase();
+    bool exec(const char* sql);
+    std::optional<qint64> scalar(const char* sql);
+    // Every row of a query with at most one parameter, each read by `read`; nothing
+    // when the query fails, which turns the store off.
+    template <class Read>
+    auto selectAll(const char* sql, std::optional<qint64> parameter, Read read);
+
+    QString m_path;
+    HistoryOptions m_options;
+    sqlite3* m_db = nullptr;
+    State m_state = State::Closed;
+    std::optional<HistoryFailure> m_failure;
+    bool m_failureTaken = false;
+};
+
+} // namespace qm

@@ -1,0 +1,486 @@
+#include "model/HistoryStore.h"
+
+#include "FullDiskVfs.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qm;
+
+namespace {
+
+QDateTime at(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds);
+}
+
+// A scored test over questions first..first+19 at positions 1..20; the listed
+// questions were answered wrong.
+TestRecord scoredTest(qint64 start, int version, std::initializer_list<int> wrong, int first = 1)
+{
+    const std::set<int> wrongSet(wrong);
+    TestRecord r;
+    r.started = at(start);
+    r.secondsUsed = 600;
+    r.databaseVersion = version;
+    r.errors = static_cast<int>(wrongSet.size());
+    r.outcome = r.errors <= kAllowedErrors ? TestOutcome::Passed : TestOutcome::Failed;
+    for (int p = 1; p <= kTestLength; ++p) {
+        TestPositionRecord& position = r.positions[static_cast<size_t>(p)];
+        position.question = first + p - 1;
+        position.right = !wrongSet.count(position.question);
+        position.given = *position.right ? QStringLiteral("a") : QStringLiteral("b");
+        position.expected = QStringLiteral("a");
+    }
+    return r;
+}
+
+// A test closed before the end: answers given, none of them scored.
+TestRecord brokenOffTest(qint64 start, int version, int first = 1)
+{
+    TestRecord r = scoredTest(start, version, {}, first);
+    r.outcome = TestOutcome::BrokenOff;
+    r.errors = std::nullopt;
+    r.secondsUsed = 45;
+    for (int p = 1; p <= kTestLength; ++p) {
+        r.positions[static_cast<size_t>(p)].right = std::nullopt;
+        r.positions[static_cast<size_t>(p)].given = QString();
+    }
+    return r;
+}
+
+CheckRecord check(qint64 time, int version, int question, bool right)
+{
+    return {at(time), version, question, right};
+}
+
+// Runs SQL on a file through a connection of its own, as another program would.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& path)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &m_db), SQLITE_OK);
+    }
+    ~OtherConnection() { sqlite3_close(m_db); }
+    int exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    qint64 scalar(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        qint64 value = -1;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The store has turned itself off and reports why, once.
+void expectFailure(HistoryStore& store, HistoryProblem problem)
+{
+    const std::optional<HistoryFailure> failure = store.takeFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->problem, problem);
+    EXPECT_EQ(failure->path, store.filePath());
+    EXPECT_TRUE(store.isDisabled());
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    QString dataDir() const { return m_root.path() + QStringLiteral("/share/quizmaro/"); }
+    QString path() const { return dataDir() + kHistoryFileName; }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(HistoryStoreTest, RecordsTestsAndReadsThemBackAfterARestart)
+{
+    {
+        HistoryStore store(path());
+        ASSERT_TRUE(store.recordTest(scoredTest(1000, 7, {3, 4})));
+        TestRecord broken = brokenOffTest(2000, 7);
+        broken.positions[4].expected = std::nullopt;  // a question without a key
+        ASSERT_TRUE(store.recordTest(broken));
+        ASSERT_TRUE(store.recordTest(scoredTest(1500, 6, {1, 2, 3, 4, 5})));
+        EXPECT_EQ(store.takeFailure(), std::nullopt);
+    }
+
+    HistoryStore store(path());
+    const std::vector<TestEntry> tests = store.tests();
+    ASSERT_EQ(tests.size(), 3u);
+    // Newest first by start time, whatever the order of recording.
+    EXPECT_EQ(tests[0].started, at(2000));
+    EXPECT_EQ(tests[0].outcome, TestOutcome::BrokenOff);
+    EXPECT_EQ(tests[0].errors, std::nullopt);
+    EXPECT_EQ(tests[0].secondsUsed, 45);
+    EXPECT_EQ(tests[1].started, at(1500));
+    EXPECT_EQ(tests[1].databaseVersion, 6);
+    EXPECT_EQ(tests[1].outcome, TestOutcome::Failed);
+    EXPECT_EQ(tests[1].errors, 5);
+    EXPECT_EQ(tests[2].started, at(1000));
+    EXPECT_EQ(tests[2].outcome, TestOutcome::Passed);
+    EXPECT_EQ(tests[2].errors, 2);
+    EXPECT_EQ(tests[2].secondsUsed, 600);
+    EXPECT_EQ(tests[2].databaseVersion, 7);
+
+    const std::vector<TestPositionRecord> scored = store.testPositions(tests[2].id);
+    ASSERT_EQ(scored.size(), 20u);
+    EXPECT_EQ(scored[0].question, 1);
+    EXPECT_EQ(scored[0].given, QStringLiteral("a"));
+    EXPECT_EQ(scored[0].expected, QStringLiteral("a"));
+    EXPECT_EQ(scored[0].right, true);
+    EXPECT_EQ(scored[3].question, 4);
+    EXPECT_EQ(scored[3].given, QStringLiteral("b"));
+    EXPECT_EQ(scored[3].right, false);
+    EXPECT_EQ(scored[19].question, 20);
+
+    const std::vector<TestPositionRecord> broken = store.testPositions(tests[0].id);
+    ASSERT_EQ(broken.size(), 20u);
+    EXPECT_EQ(broken[0].right, std::nullopt);
+    EXPECT_EQ(broken[0].given, QString());
+    EXPECT_EQ(broken[3].expected, std::nullopt);
+
+    EXPECT_TRUE(store.testPositions(9999).empty());
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
+TEST_F(HistoryStoreTest, TestsWithTheSameStartListTheLaterRecordFirst)
+{
+    HistoryStore store(path());
+    ASSERT_TRUE(store.recordTest(scoredTest(1000, 7, {1})));
+    ASSERT_TRUE(store.recordTest(scoredTest(1000, 7, {1, 2})));
+    const std::vector<TestEntry> tests = store.tests();
+    ASSERT_EQ(tests.size(), 2u);
+    EXPECT_EQ(tests[0].errors, 2);
+    EXPECT_GT(tests[0].id, tests[1].id);
+}
+
+// A history over two database versions, told in the order the user lived it.
+class HistoryStoryTest : public HistoryStoreTest {
+protected:
+    void SetUp() override
+    {
+        HistoryStore store(path());
+        // Version 6 came before an update; none of it counts for version 7.
+        ASSERT_TRUE(store.recordTest(scoredTest(100, 6, {5, 6, 7, 8})));
+        ASSERT_TRUE(store.recordCheck(check(150, 6, 40, false)));
+        // Version 7.
+        ASSERT_TRUE(store.recordTest(scoredTest(1000, 7, {2, 3, 4})));
+        ASSERT_TRUE(store.recordCheck(check(3000, 7, 2, true)));  // 2 leaves the review
+        ASSERT_TRUE(store.recordTest(scoredTest(4000, 7, {3, 10, 11, 12, 13})));  // 4 right this time
+        ASSERT_TRUE(store.recordCheck(check(5000, 7, 10, false)));
+        ASSERT_TRUE(store.recordCheck(check(5001, 7, 10, true)));  // 10 leaves the review
+        ASSERT_TRUE(store.recordCheck(check(5002, 7, 30, false)));  // only ever checked
+        // Broken off: its answers were never judged and change nothing.
+        ASSERT_TRUE(store.recordTest(brokenOffTest(6000, 7)));
+    }
+    static constexpr GroupStartArray kStarts = {1, 6, 11, 16, 21, 26, 40};
+};
+
+TEST_F(HistoryStoryTest, TalliesCountTheScoredAnswersOfOneVersion)
+{
+    HistoryStore store(path());
+    const std::vector<QuestionTally> tallies = store.questionTallies(7);
+    ASSERT_EQ(tallies.size(), 21u);  // questions 1..20 from the tests, 30 from a check
+    EXPECT_EQ(tallies[0], (QuestionTally {1, 2, 0, 0, 0, false}));
+    EXPECT_EQ(tallies[1], (QuestionTally {2, 2, 1, 1, 0, false}));
+    EXPECT_EQ(tallies[2], (QuestionTally {3, 2, 2, 0, 0, true}));
+    EXPECT_EQ(tallies[3], (QuestionTally {4, 2, 1, 0, 0, false}));
+    EXPECT_EQ(tallies[9], (QuestionTally {10, 2, 1, 2, 1, false}));
+    EXPECT_EQ(tallies[20], (QuestionTally {30, 0, 0, 1, 1, true}));
+
+    const std::vector<QuestionTally> old = store.questionTallies(6);
+    ASSERT_EQ(old.size(), 21u);
+    EXPECT_EQ(old[20], (QuestionTally {40, 0, 0, 1, 1, true}));
+    EXPECT_TRUE(store.questionTallies(8).empty());
+}
+
+TEST_F(HistoryStoryTest, ReviewHoldsWhatWasAnsweredWrongAndNotRightSince)
+{
+    HistoryStore store(path());
+    EXPECT_EQ(store.reviewQuestions(7), (std::vector<int> {3, 11, 12, 13, 30}));
+    EXPECT_EQ(store.reviewQuestions(6), (std::vector<int> {5, 6, 7, 8, 40}));
+
+    // A right check takes a question out; a wrong one brings it back.
+    ASSERT_TRUE(store.recordCheck(check(7000, 7, 11, true)));
+    ASSERT_TRUE(store.recordCheck(check(7001, 7, 1, false)));
+    EXPECT_EQ(store.reviewQuestions(7), (std::vector<int> {1, 3, 12, 13, 30}));
+    // A right answer in a test counts as much as a right check.
+    ASSERT_TRUE(store.recordTest(scoredTest(8000, 7, {})));
+    EXPECT_EQ(store.reviewQuestions(7), (std::vector<int> {30}));
+}
+
+TEST_F(HistoryStoryTest, OverviewHoldsEverythingTheResultsWindowShows)
+{
+    HistoryStore store(path());
+    const ResultsOverview o = store.resultsOverview(7, kStarts);
+
+    ASSERT_EQ(o.tests.size(), 4u);  // every version, broken off included
+    EXPECT_EQ(o.tests.front().started, at(6000));
+    EXPECT_EQ(o.tests.back().started, at(100));
+
+    EXPECT_EQ(o.errorsOverTime, (std::vector<ErrorPoint> {{at(1000), 3}, {at(4000), 5}}));
+
+    // Two scored tests over questions 1..20: ten answers in each of the first four groups.
+    const struct {
+        int answered;
+        int wrong;
+    } groups[] = {{10, 4}, {10, 1}, {10, 3}, {10, 0}, {0, 0}, {0, 0}};
+    for (int k = 0; k < kGroupCount; ++k) {
+        EXPECT_EQ(o.groupErrorRates[static_cast<size_t>(k)].answered, groups[k].answered) << k;
+        EXPECT_EQ(o.groupErrorRates[static_cast<size_t>(k)].wrong, groups[k].wrong) << k;
+    }
+
+    std::vector<int> mostWrong;
+    for (const QuestionTally& t : o.mostOftenWrong)
+        mostWrong.push_back(t.question);
+    EXPECT_EQ(mostWrong, (std::vector<int> {3, 10, 2, 4, 11, 12, 13, 30}));
+
+    EXPECT_EQ(o.reviewQuestions, (std::vector<int> {3, 11, 12, 13, 30}));
+}
+
+TEST_F(HistoryStoryTest, ClearingForgetsEverythingAndRecordingGoesOn)
+{
+    HistoryStore store(path());
+    ASSERT_TRUE(store.clear());
+    EXPECT_TRUE(store.tests().empty());
+    EXPECT_TRUE(store.questionTallies(7).empty());
+    EXPECT_TRUE(store.questionTallies(6).empty());
+    OtherConnection other(path());
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM answers"), 0);
+
+    ASSERT_TRUE(store.recordCheck(check(9000, 7, 5, false)));
+    EXPECT_EQ(store.reviewQuestions(7), (std::vector<int> {5}));
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
+TEST_F(HistoryStoreTest, ReadingCreatesNothingAndTheFirstRecordMakesAPrivateFolder)
+{
+    HistoryStore store(path());
+    EXPECT_TRUE(store.tests().empty());
+    EXPECT_TRUE(store.reviewQuestions(7).empty());
+    EXPECT_TRUE(store.resultsOverview(7, {1, 2, 3, 4, 5, 6, 7}).tests.empty());
+    EXPECT_TRUE(store.clear());
+    EXPECT_FALSE(QFileInfo::exists(m_root.path() + QStringLiteral("/share")));
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+
+    ASSERT_TRUE(store.recordCheck(check(1, 7, 1, true)));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dataDir()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFileInfo::exists(path()));
+}
+
+TEST_F(HistoryStoreTest, AnEmptyFileBecomesAHistory)
+{
+    // What a crash right after creating the file leaves behind.
+    test::writeFile(path(), QByteArray());
+    HistoryStore store(path());
+    EXPECT_TRUE(store.recordTest(scoredTest(1, 7, {})));
+    EXPECT_EQ(store.tests().size(), 1u);
+}
+
+// Each unusable file gives one failure, leaves the file exactly as it was, and
+// leaves a store that records nothing and finds nothing.
+TEST_F(HistoryStoreTest, UnusableFilesAreReportedOnceAndLeftAlone)
+{
+    const auto sqliteFile = [](const char* sql) {
+        return [sql](const QString& file) {
+            OtherConnection other(file);
+            ASSERT_EQ(other.exec(sql), SQLITE_OK);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        HistoryProblem problem;
+    } cases[] = {
+        {"a text file",
+         [](const QString& file) { test::writeFile(file, QByteArray("[config]\ndb_ver=7\n").repeated(200)); },
+         HistoryProblem::Damaged},
+        {"another program's database", sqliteFile("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('x')"),
+         HistoryProblem::Damaged},
+        {"a later program's history",
+         sqliteFile("CREATE TABLE tests (id INTEGER PRIMARY KEY); PRAGMA user_version = 99"),
+         HistoryProblem::NewerVersion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir());
+        c.make(path());
+        const QByteArray before = test::readFile(path());
+
+        HistoryStore store(path());
+        EXPECT_TRUE(store.tests().empty());
+        expectFailure(store, c.problem);
+
+        EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
+        EXPECT_FALSE(store.recordCheck(check(1, 7, 1, true)));
+        EXPECT_FALSE(store.clear());
+        EXPECT_TRUE(store.reviewQuestions(7).empty());
+        EXPECT_EQ(store.takeFailure(), std::nullopt);  // no second warning for the calls after
+
+        EXPECT_EQ(test::readFile(path()), before);
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), QStringList {kHistoryFileName});
+    }
+}
+
+TEST_F(HistoryStoreTest, AFileHeldByAnotherProgramTurnsTheHistoryOffAndStaysWhole)
+{
+    {
+        HistoryStore first(path());
+        ASSERT_TRUE(first.recordTest(scoredTest(1, 7, {2})));
+    }
+    HistoryOptions quick;
+    quick.busyTimeoutMs = 10;
+
+    {
+        // The other program is in the middle of writing.
+        OtherConnection other(path());
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        HistoryStore store(path(), quick);
+        EXPECT_FALSE(store.recordTest(scoredTest(2, 7, {})));
+        expectFailure(store, HistoryProblem::Locked);
+        ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+        // Off for the rest of the run, even once the file is free again.
+        EXPECT_FALSE(store.recordCheck(check(3, 7, 1, true)));
+        EXPECT_TRUE(store.tests().empty());
+    }
+    {
+        // The other program keeps the file to itself: not even reading works.
+        OtherConnection other(path());
+        ASSERT_EQ(other.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"), SQLITE_OK);
+        HistoryStore store(path(), quick);
+        EXPECT_TRUE(store.tests().empty());
+        expectFailure(store, HistoryProblem::Locked);
+    }
+
+    HistoryStore after(path());
+    ASSERT_EQ(after.tests().size(), 1u);
+    EXPECT_EQ(after.reviewQuestions(7), (std::vector<int> {2}));
+}
+
+TEST_F(HistoryStoreTest, AFolderThatCannotBeMadeTurnsTheHistoryOff)
+{
+    // A file stands where the folder should be.
+    test::writeFile(m_root.path() + QStringLiteral("/share"), QByteArray("x"));
+    HistoryStore store(path());
+    EXPECT_TRUE(store.tests().empty());
+    EXPECT_EQ(store.takeFailure(), std::nullopt);  // reading alone fails nothing
+    EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
+    expectFailure(store, HistoryProblem::Unwritable);
+}
+
+TEST_F(HistoryStoreTest, WriteProtectedFolderOrFileTurnsTheHistoryOff)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file modes do not bind the superuser";
+    const QByteArray dir = QFile::encodeName(dataDir());
+    const QByteArray file = QFile::encodeName(path());
+
+    // The folder exists but takes no new file.
+    QDir().mkpath(dataDir());
+    ASSERT_EQ(::chmod(dir.constData(), 0500), 0);
+    {
+        HistoryStore store(path());
+        EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
+        expectFailure(store, HistoryProblem::Unwritable);
+    }
+    ASSERT_EQ(::chmod(dir.constData(), 0700), 0);
+
+    // The file exists but is write-protected.
+    {
+        HistoryStore store(path());
+        ASSERT_TRUE(store.recordTest(scoredTest(1, 7, {})));
+    }
+    ASSERT_EQ(::chmod(file.constData(), 0400), 0);
+    HistoryStore store(path());
+    EXPECT_FALSE(store.recordTest(scoredTest(2, 7, {})));
+    expectFailure(store, HistoryProblem::Unwritable);
+}
+
+// Whichever write of the transaction finds the disk full, the test is either
+// recorded whole or not at all, and the earlier history stays readable.
+TEST_F(HistoryStoreTest, AFullDiskMidTestRollsTheTestBackAndKeepsTheHistory)
+{
+    test::FullDiskVfs vfs;
+    HistoryOptions options;
+    options.vfs = test::FullDiskVfs::kName;
+    {
+        HistoryStore store(path(), options);
+        ASSERT_TRUE(store.recordTest(scoredTest(1, 7, {1})));
+        ASSERT_TRUE(store.recordTest(scoredTest(2, 7, {2})));
+    }
+    const QString baseline = m_root.filePath(QStringLiteral("baseline.db"));
+    ASSERT_TRUE(QFile::copy(path(), baseline));
+
+    int failures = 0;
+    bool recorded = false;
+    for (long long budget = 0; !recorded && budget < 1'000'000; budget += 1024) {
+        SCOPED_TRACE(budget);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path() + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(baseline, path()));
+        {
+            HistoryStore store(path(), options);
+            ASSERT_EQ(store.tests().size(), 2u);  // opened while there is room
+            vfs.setWriteBudget(budget);
+            recorded = store.recordTest(scoredTest(3, 7, {3}));
+            vfs.setWriteBudget(std::nullopt);
+            if (!recorded) {
+                ++failures;
+                expectFailure(store, HistoryProblem::DiskFull);
+            }
+        }
+        OtherConnection check(path());
+        EXPECT_EQ(check.scalar("SELECT count(*) FROM tests"), recorded ? 3 : 2);
+        EXPECT_EQ(check.scalar("SELECT count(*) FROM answers"), recorded ? 60 : 40);
+        EXPECT_EQ(check.scalar("SELECT sum(test_answers) FROM question_tallies"), recorded ? 60 : 40);
+        EXPECT_EQ(check.scalar("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+    }
+    EXPECT_TRUE(recorded);
+    EXPECT_GT(failures, 1);  // the disk filled up at more than one point of the commit
+    EXPECT_GT(vfs.refusedWrites(), 0);
+}
+
+TEST(HistoryWarning, NamesTheFileAndTheReason)
+{
+    const struct {
+        HistoryProblem problem;
+        const char* reason;
+    } cases[] = {
+        {HistoryProblem::Damaged, "plik jest uszkodzony albo nie jest plikiem historii wyników."},
+        {HistoryProblem::Locked, "plik jest zablokowany przez inny program."},
+        {HistoryProblem::Unwritable, "brak prawa zapisu do pliku albo do jego folderu."},
+        {HistoryProblem::DiskFull, "brak miejsca na dysku."},
+        {HistoryProblem::NewerVersion, "plik zapisała nowsza wersja programu."},
+        {HistoryProblem::Other, "nieoczekiwany błąd (disk I/O error)."},
+    };
+    for (const auto& c : cases) {
+        const QString text = historyWarningText({c.problem, QStringLiteral("/home/ala/historia.db"),
+                                                 QStringLiteral("disk I/O error")});
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Nie można korzystać z historii wyników.\n\n"
+                                                   "Plik: /home/ala/historia.db\nPrzyczyna: ")
+                                    + QString::fromUtf8(c.reason) + QStringLiteral("\n\n")))
+            << text.toStdString();
+    }
+}
+
+} // namespace
