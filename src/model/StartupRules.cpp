@@ -1,6 +1,7 @@
 #include "model/StartupRules.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace qm {
 
@@ -28,6 +29,14 @@ QString missingDefaultDatabaseMessage(const QString& website)
                "podstawową bazę danych i naprawić problem. Jeśli operacja się nie powiedzie, zainstaluj program "
                "ponownie lub powiadom pomoc techniczną.\n\nWięcej info: ")
         + website;
+}
+
+std::optional<QString> databaseArgument(int argc, const char* const* argv)
+{
+    if (argc < 2 || !argv || !argv[1])
+        return std::nullopt;
+    // File names are bytes in the system's encoding.
+    return QFile::decodeName(argv[1]);
 }
 
 QString databasePathFor(const QString& programDir, const std::optional<QString>& argument)

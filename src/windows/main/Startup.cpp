@@ -1,6 +1,7 @@
 #include "windows/main/Startup.h"
 
 #include "base/SingleInstance.h"
+#include "model/StartupRules.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
@@ -35,6 +36,8 @@ void configureApplication(QApplication& app)
 
 int runQuizmaro(int argc, char** argv)
 {
+    // Before QApplication, which takes its own options out of argv.
+    const std::optional<QString> argument = databaseArgument(argc, argv);
     QApplication app(argc, argv);
     configureApplication(app);
     QtDialogs dialogs;
@@ -58,11 +61,6 @@ int runQuizmaro(int argc, char** argv)
     context.modal = &modal;
     context.system = &system;
     context.network = &network;
-
-    std::optional<QString> argument;
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1)
-        argument = args.at(1);
 
     try {
         Program program(context);
