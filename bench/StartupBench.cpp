@@ -33,6 +33,7 @@ public:
 class AnswerOk final : public qm::Dialogs {
 public:
     qm::DialogAnswer show(const qm::DialogRequest&) override { return qm::DialogAnswer::Ok; }
+    void closeQuestions(QWidget*) override {}
 };
 
 void BM_StartupToMainWindow(benchmark::State& state)

@@ -25,6 +25,13 @@ const QString kUpdateCopyFailedMessage = QStringLiteral(
 const QString kRecoverySucceededMessage = QStringLiteral(
     "Aktualizacja bazy pytań została zakończona sukcesem.\n\nKonieczne jest ponowne uruchomienie programu!");
 
+QString helpPageUnavailableMessage(const QString& helpPageUrl)
+{
+    return QStringLiteral("Nie udało się otworzyć strony pomocy technicznej w przeglądarce internetowej.\n\n"
+                          "Otwórz w przeglądarce adres:\n")
+        + helpPageUrl;
+}
+
 QString updateSucceededMessage(const QString& note)
 {
     return QStringLiteral("Aktualizacja bazy pytań została zakończona sukcesem.\n") + note

@@ -75,5 +75,7 @@ extern const QString kUpdateCopyFailedMessage;
 QString updateSucceededMessage(const QString& note);
 // The text of a successful recovery download.
 extern const QString kRecoverySucceededMessage;
+// The help page could not be opened (no web browser): its address to open by hand.
+QString helpPageUnavailableMessage(const QString& helpPageUrl);
 
 } // namespace qm

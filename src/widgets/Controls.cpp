@@ -56,6 +56,14 @@ QPushButton* button(QWidget* parent, const QString& name, const QRect& place, co
     return b;
 }
 
+void nameStepButtons(QPushButton* back, QPushButton* next)
+{
+    back->setAccessibleName(QStringLiteral("Cofnij"));
+    back->setAccessibleDescription(QStringLiteral("Poprzednie pytanie"));
+    next->setAccessibleName(QStringLiteral("Dalej"));
+    next->setAccessibleDescription(QStringLiteral("Następne pytanie"));
+}
+
 ReadOnlyMemo* memo(QWidget* parent, const QString& name, const QRect& place, const QFont& font,
                    const QString& accessibleName)
 {

@@ -41,6 +41,11 @@ enum class EnterKey { Clicks, Ignored };
 QPushButton* button(QWidget* parent, const QString& name, const QRect& place, const QString& text, const QFont& font,
                     EnterKey enter = EnterKey::Clicks);
 
+// "<< Cofnij" and "Dalej >>" of the test and learning windows: named by the words
+// they show, so that speech control finds them by what the user sees; the longer
+// wording is their description.
+void nameStepButtons(QPushButton* back, QPushButton* next);
+
 // A read-only text box on white, in black text.
 ReadOnlyMemo* memo(QWidget* parent, const QString& name, const QRect& place, const QFont& font,
                    const QString& accessibleName);

@@ -45,11 +45,23 @@ DialogAnswer QtDialogs::show(const DialogRequest& request)
     if (request.buttons == DialogButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? DialogAnswer::Yes : DialogAnswer::No;
+        m_openQuestions.append(&box);
+        const int answer = box.exec();
+        m_openQuestions.removeOne(&box);
+        return answer == QMessageBox::Yes ? DialogAnswer::Yes : DialogAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return DialogAnswer::Ok;
+}
+
+void QtDialogs::closeQuestions(QWidget* parent)
+{
+    for (QMessageBox* box : std::as_const(m_openQuestions)) {
+        QWidget* owner = box->parentWidget();
+        if (owner && (owner == parent || parent->isAncestorOf(owner)))
+            box->done(QMessageBox::No);
+    }
 }
 
 } // namespace qm

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace qm {
@@ -25,6 +27,10 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual DialogAnswer show(const DialogRequest& request) = 0;
+    // Closes the questions that are open over `parent` (or over one of its
+    // children), as if answered No: something else has decided meanwhile (the test
+    // time ran out behind "end the test?").
+    virtual void closeQuestions(QWidget* parent) = 0;
 
     // The program's own boxes carry the title "Quizmaro 2012" and one OK button.
     void information(QWidget* parent, const QString& text);
@@ -39,6 +45,10 @@ public:
 class QtDialogs final : public Dialogs {
 public:
     DialogAnswer show(const DialogRequest& request) override;
+    void closeQuestions(QWidget* parent) override;
+
+private:
+    QList<QMessageBox*> m_openQuestions;
 };
 
 inline const QString kAppTitle = QStringLiteral("Quizmaro 2012");

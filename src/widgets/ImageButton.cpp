@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace qm {
 
@@ -46,6 +48,14 @@ void ImageButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPixmap& pic = (m_highlighted || isDown()) && !m_highlighted_pic.isNull() ? m_highlighted_pic : m_normal;
     painter.drawPixmap(rect(), pic);
+    if (hasFocus()) {
+        // The keyboard's place is a focus frame; the highlighted picture belongs
+        // to the mouse alone, so the two never get mixed up.
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 void ImageButton::enterEvent(QEnterEvent* event)
@@ -57,21 +67,20 @@ void ImageButton::enterEvent(QEnterEvent* event)
 
 void ImageButton::leaveEvent(QEvent* event)
 {
-    setHighlighted(hasFocus());
+    setHighlighted(false);
     emit hovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
 void ImageButton::focusInEvent(QFocusEvent* event)
 {
-    // Keyboard users see where they are the same way mouse users do.
-    setHighlighted(true);
+    update();
     QAbstractButton::focusInEvent(event);
 }
 
 void ImageButton::focusOutEvent(QFocusEvent* event)
 {
-    setHighlighted(underMouse());
+    update();
     QAbstractButton::focusOutEvent(event);
 }
 

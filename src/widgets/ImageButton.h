@@ -6,9 +6,9 @@
 namespace qm {
 
 // A button drawn from two pictures: the normal one at rest and the highlighted one
-// while the mouse is over it or it has the keyboard focus. It is a real button, so
-// the keyboard (Space, Enter) and screen readers reach it; its hint serves as
-// tooltip and accessible name. Click and double click both emit clicked().
+// while the mouse is over it; the keyboard focus shows as a focus frame. It is a
+// real button, so the keyboard (Space, Enter) and screen readers reach it; its hint
+// serves as tooltip and accessible name. Click and double click both emit clicked().
 class ImageButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -15,6 +15,10 @@ namespace qm::test {
 class FakeDialogs final : public Dialogs {
 public:
     DialogAnswer show(const DialogRequest& request) override;
+    // A question closed while open (from the hook) answers No.
+    void closeQuestions(QWidget* parent) override;
+    // The windows whose open questions were closed, in order.
+    QList<QWidget*> closedQuestionsOf;
 
     void scriptAnswer(DialogAnswer answer) { m_script.push_back(answer); }
     void setWhileOpen(std::function<void(const DialogRequest&)> hook) { m_whileOpen = std::move(hook); }
@@ -28,6 +32,8 @@ private:
     QList<DialogRequest> m_shown;
     std::deque<DialogAnswer> m_script;
     std::function<void(const DialogRequest&)> m_whileOpen;
+    int m_openQuestions = 0;
+    bool m_openQuestionClosed = false;
 };
 
 } // namespace qm::test

@@ -21,7 +21,7 @@ public:
     bool openUrl(const QString& address) override
     {
         openedUrls.append(address);
-        return true;
+        return browserPresent;
     }
     void processEvents() override { QCoreApplication::processEvents(); }
 
@@ -30,6 +30,7 @@ public:
     int sleptMs = 0;
     std::optional<int> exitCode;
     QStringList openedUrls;
+    bool browserPresent = true;
 };
 
 } // namespace qm::test

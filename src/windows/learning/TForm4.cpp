@@ -40,8 +40,10 @@ QuestionViewLayout learningLayout()
     QuestionViewLayout layout;
     layout.picture = {16, 52, 321, 241};
     layout.captionFont = tahomaPx(9);
-    layout.question = {16, 304, 763, 66};
-    layout.firstAnswer = {79, 376, 700, 50};
+    // The question takes the room down to the answers, which close the window at
+    // its foot: six lines of a long question show whole.
+    layout.question = {16, 304, 763, 122};
+    layout.firstAnswer = {79, 432, 700, 50};
     layout.answerPitch = 54;
     layout.documentMargin = 4;
     return layout;
@@ -72,7 +74,8 @@ void TForm4::buildControls()
 
     Image1 = new DragBackground(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, 795, 595);
-    Image1->setPixmap(artwork::modeBackground(size(), kAppTitle));
+    // The header band carries the window's caption, as in the test window.
+    Image1->setPixmap(artwork::modeBackground(size(), windowTitle()));
 
     Image2 = imageButton(this, QStringLiteral("Image2"), {795 - 127 - 8, 6}, artwork::closeButton(false),
                          artwork::closeButton(true), QStringLiteral("Zamknij"));
@@ -125,9 +128,8 @@ void TForm4::buildControls()
     connect(ComboBox2, &QComboBox::activated, this, &TForm4::ComboBox2Change);
 
     BCofnij = button(this, QStringLiteral("BCofnij"), {x, 142, 100, 28}, QStringLiteral("<< Cofnij"), tahomaPx(11));
-    BCofnij->setAccessibleName(QStringLiteral("Poprzednie pytanie"));
     BDalej = button(this, QStringLiteral("BDalej"), {x + 106, 142, 100, 28}, QStringLiteral("Dalej >>"), tahomaPx(11));
-    BDalej->setAccessibleName(QStringLiteral("Następne pytanie"));
+    nameStepButtons(BCofnij, BDalej);
     Button3 = button(this, QStringLiteral("Button3"), {x + 227, 142, 200, 28}, QStringLiteral("Sprawdź odpowiedź"),
                      tahomaPx(11, true));
     connect(BCofnij, &QAbstractButton::clicked, this, &TForm4::BCofnijClick);
@@ -156,12 +158,15 @@ void TForm4::buildControls()
                           tahomaPx(21, true), Qt::white);
     Podsumowanie1->setAccessibleDescription(QStringLiteral("Wynik sprawdzenia"));
 
-    // The remark box, shown only after a wrong answer to a question with a remark.
+    // The remark box, shown only after a wrong answer to a question with a remark,
+    // under the answer panel in the right column.
+    const int columnWidth = 427;
     ExpBox = new QFrame(this);
     ExpBox->setObjectName(QStringLiteral("ExpBox"));
-    ExpBox->setGeometry(343, 236, 444, 65);
+    ExpBox->setGeometry(x, 236, columnWidth, 65);
     setBackground(ExpBox, kRemarkGrey);
-    ExpTxt = memo(ExpBox, QStringLiteral("ExpTxt"), {4, 3, 436, 59}, tahomaPx(11), QStringLiteral("Uwagi dodatkowe"));
+    ExpTxt = memo(ExpBox, QStringLiteral("ExpTxt"), {4, 3, columnWidth - 8, 59}, tahomaPx(11),
+                  QStringLiteral("Uwagi dodatkowe"));
     setBackground(ExpTxt, kRemarkGrey);
     setBackground(ExpTxt->viewport(), kRemarkGrey);
     setTextColour(ExpTxt, kRemarkText);
@@ -170,9 +175,12 @@ void TForm4::buildControls()
 
     m_view->showMarked(0);
 
-    InfoText = label(this, QStringLiteral("InfoText"), {(795 - 446) / 2, 542, 446, 30}, QString(), tahomaPx(21, true),
+    // The reminder to mark an answer takes the remark box's place: it shows only
+    // before a check, the remark only after one.
+    InfoText = label(this, QStringLiteral("InfoText"), {x, 236, columnWidth, 30}, QString(), tahomaPx(19, true),
                      Qt::white);
     InfoText->setAlignment(Qt::AlignCenter);
+    InfoText->hide();
 
     setTabOrder(BCofnij, BDalej);
     setTabOrder(BDalej, Button3);
@@ -222,7 +230,7 @@ void TForm4::ShowLearningQuestion(int n)
     Zz01->setText(kLearningNoAnswer);
     Od01->clear();
     Podsumowanie1->clear();
-    InfoText->clear();
+    showReminder(QString());
 
     const LearningNavigation nav = learningNavigation(n, m_state.QuestionCount);
     BCofnij->setEnabled(nav.previous);
@@ -241,6 +249,12 @@ void TForm4::ShowLearningQuestion(int n)
         m_context.dialogs->error(this, learningPictureFailedMessage(n, failedPicture));
 }
 
+void TForm4::showReminder(const QString& text)
+{
+    InfoText->setText(text);
+    InfoText->setVisible(!text.isEmpty());
+}
+
 void TForm4::ToggleLearningAnswer(char letter)
 {
     m_state.LearningAnswer = ToggleAnswerCode(m_state.LearningAnswer, letter);
@@ -250,7 +264,7 @@ void TForm4::ToggleLearningAnswer(char letter)
 
 void TForm4::CheckLearningAnswer()
 {
-    InfoText->clear();
+    showReminder(QString());
     m_state.AnswersLocked = true;
 
     LearningVerdict verdict;
@@ -269,7 +283,8 @@ void TForm4::CheckLearningAnswer()
     if (!verdict.remark.isEmpty()) {
         ExpBox->show();
         ExpTxt->show();
-        // Each wrong check adds its lines; the box is emptied when another question shows.
+        // The box holds the question's remark once, however often it is checked.
+        ExpTxt->clearLines();
         ExpTxt->appendLine(kLearningRemarkHeading);
         ExpTxt->appendLine(verdict.remark);
     }
@@ -335,8 +350,7 @@ void TForm4::FormKeyPress(QChar key)
 void TForm4::Button3Click()
 {
     if (Zz01->text() == kLearningNoAnswer) {
-        InfoText->setText(kLearningReminder);
-        controls::setTextColour(InfoText, Qt::white);
+        showReminder(kLearningReminder);
         return;
     }
     CheckLearningAnswer();

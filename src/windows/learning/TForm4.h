@@ -72,7 +72,7 @@ public:
     QLabel* Zz01 = nullptr;              // the marked answer
     QLabel* Od01 = nullptr;              // the correct answer, after a wrong check
     QLabel* Podsumowanie1 = nullptr;     // "DOBRZE" or "BŁĄD!"
-    QLabel* InfoText = nullptr;          // the reminder to mark an answer first
+    QLabel* InfoText = nullptr;          // the reminder to mark an answer first, in the remark box's place
     QFrame* ExpBox = nullptr;            // the remark box, after a wrong check
     ReadOnlyMemo* ExpTxt = nullptr;      // the remark
     QPushButton* BCofnij = nullptr;      // previous question
@@ -93,6 +93,8 @@ protected:
 private:
     void buildControls();
     void showEnlargedPicture();
+    // The reminder to mark an answer first; the empty text hides it.
+    void showReminder(const QString& text);
 
     AppContext& m_context;
     MainState& m_state;

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
+#include "model/OnlineRules.h"
 #include "model/StartupRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/BalloonHint.h"
@@ -289,8 +290,10 @@ void TForm1::Timer2Timer()
 
 void TForm1::AuthLabel1Click()
 {
-    // A missing browser fails silently.
-    m_context.system->openUrl(m_context.settings.helpPageUrl());
+    // Without a browser nothing would happen at all: the user gets the address to
+    // open by other means.
+    if (!m_context.system->openUrl(m_context.settings.helpPageUrl()))
+        m_context.dialogs->warning(this, helpPageUnavailableMessage(m_context.settings.helpPageUrl()));
 }
 
 void TForm1::Image5Click()

@@ -155,6 +155,7 @@ void TForm2::buildControls()
     connect(BCofnij, &QAbstractButton::clicked, this, &TForm2::BCofnijClick);
     BDalej = button(this, QStringLiteral("BDalej"), {398, 299, 92, 27}, QStringLiteral("Dalej >>"), tahomaPx(11),
                     EnterKey::Ignored);
+    nameStepButtons(BCofnij, BDalej);
     connect(BDalej, &QAbstractButton::clicked, this, &TForm2::BDalejClick);
     Button3 = button(this, QStringLiteral("Button3"), {654, 299, 130, 27}, QStringLiteral("KONIEC TESTU"),
                      tahomaPx(11, true), EnterKey::Ignored);
@@ -203,6 +204,9 @@ void TForm2::FormShow()
     // The window itself takes the keys first, so no button looks pressed-ready.
     setFocus(Qt::OtherFocusReason);
     m_state.SecondsLeft = kTestSeconds;
+    // The whole time from the first moment, not the last test's time until the
+    // first tick.
+    Czas->setText(clockText(m_state.SecondsLeft));
     Timer1->start();
     reportPictureProblem();
 }
@@ -354,6 +358,9 @@ void TForm2::Timer1Timer()
     Czas->setText(clockText(m_state.SecondsLeft));
     if (m_state.SecondsLeft <= 0) {
         Timer1->stop();
+        // A question still open ("end the test?", "break it off?") has lost its
+        // point: the test ends now, and the verdict must not hide behind it.
+        m_context.dialogs->closeQuestions(this);
         EvaluateTest();
     }
 }

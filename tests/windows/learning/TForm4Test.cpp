@@ -17,6 +17,8 @@
 #include "windows/online/ErrorReport.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QFrame>
 #include <QImage>
@@ -189,11 +191,29 @@ TEST_F(LearningWindowTest, ControlsCarryTheirNamesTextsAndLook)
 }
 
 // Every text fits its place and no control hides another, with the remark box on
-// show (it shares the right column with nothing).
+// show and, in its place, the reminder; the right column's boxes keep to the
+// column, and the question box shows a long question whole.
 TEST_F(LearningWindowTest, LongestTextsFitAndControlsDoNotOverlap)
 {
     TForm4& f = openFixture();
+    const auto column = [&f](QWidget* w) {
+        return w->geometry().left() >= f.Label19->geometry().left()
+            && w->geometry().right() <= f.Button3->geometry().right();
+    };
+    EXPECT_TRUE(column(f.ExpBox));
+    EXPECT_TRUE(column(f.InfoText));
     f.ExpBox->show();
+    expectNoOverlaps(&f, f.Image1);
+    f.ExpBox->hide();
+    f.Button3->click();  // no answer marked: the reminder
+    ASSERT_TRUE(f.InfoText->isVisible());
+    expectNoOverlaps(&f, f.Image1);
+
+    f.Question->setText(QString(6, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral(
+        "Egzaminator przerywa egzamin państwowy, gdy zachowanie osoby egzaminowanej zagraża bezpieczeństwu. ")));
+    QApplication::processEvents();
+    EXPECT_EQ(f.Question->verticalScrollBar()->maximum(), 0);
+
     expectTextsFit({
         {f.MainTitle, QStringLiteral("Tryb nauki")},
         {f.Label19, QStringLiteral("Aktualne pytanie:")},
@@ -209,7 +229,6 @@ TEST_F(LearningWindowTest, LongestTextsFitAndControlsDoNotOverlap)
         {f.Zz01, QStringLiteral("ABC")},
         {f.Od01, QStringLiteral("ERR")},
     });
-    expectNoOverlaps(&f, f.Image1);
 }
 
 TEST_F(LearningWindowTest, EveryControlIsNamedForScreenReaders)
@@ -220,8 +239,12 @@ TEST_F(LearningWindowTest, EveryControlIsNamedForScreenReaders)
     EXPECT_EQ(f.Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Image2)->role(), QAccessible::Button);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Image3)->role(), QAccessible::Button);
-    EXPECT_EQ(accessibleName(f.BCofnij), QStringLiteral("Poprzednie pytanie"));
-    EXPECT_EQ(accessibleName(f.BDalej), QStringLiteral("Następne pytanie"));
+    // Named by what they show, so that speech control finds them; the longer
+    // wording is the description.
+    EXPECT_EQ(accessibleName(f.BCofnij), QStringLiteral("Cofnij"));
+    EXPECT_EQ(accessibleName(f.BDalej), QStringLiteral("Dalej"));
+    EXPECT_EQ(f.BCofnij->accessibleDescription(), QStringLiteral("Poprzednie pytanie"));
+    EXPECT_EQ(f.BDalej->accessibleDescription(), QStringLiteral("Następne pytanie"));
     // The letters are named as in the test window, and say when they are marked.
     EXPECT_EQ(accessibleName(f.OdpowiedzA), QStringLiteral("Odpowiedź A"));
     EXPECT_EQ(accessibleName(f.OdpowiedzC), QStringLiteral("Odpowiedź C"));
@@ -450,11 +473,11 @@ TEST_F(LearningWindowTest, WrongAnswerShowsCorrectOneAndRemark)
     EXPECT_EQ(f.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
     EXPECT_TRUE(state.AnswersLocked);
 
-    // The button stays usable: a second check repeats the verdict and adds the lines again.
+    // The button stays usable: a second check repeats the verdict, and the box
+    // still holds the remark once.
     f.Button3->click();
     EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!"));
-    EXPECT_EQ(f.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy.\n"
-                                               "Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
+    EXPECT_EQ(f.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
 }
 
 TEST_F(LearningWindowTest, WrongAnswersWithoutRemarkAndWithoutKey)

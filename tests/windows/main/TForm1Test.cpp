@@ -376,6 +376,33 @@ TEST_F(MainWindowTest, HelpLinkAndHelpImageOpenTheSameHelpPage)
     EXPECT_EQ(dialogs.count(), 0);
 }
 
+TEST_F(MainWindowTest, WithoutABrowserTheHelpAddressIsShown)
+{
+    system.browserPresent = false;
+    QTest::mouseClick(form->Image6, Qt::LeftButton);
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nie udało się otworzyć strony pomocy technicznej w przeglądarce "
+                                                  "internetowej.\n\nOtwórz w przeglądarce adres:\n"
+                                                  "http://strona.example/index.php/pomoc"));
+}
+
+// The highlighted picture belongs to the mouse; the keyboard's place is a frame,
+// so a focused button does not stay highlighted once the mouse has left it.
+TEST_F(MainWindowTest, FocusDoesNotHighlightAnImageButton)
+{
+    form->show();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(form->Image5, &focusIn);
+    EXPECT_FALSE(form->Image5->isHighlighted());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(form->Image5, &enter);
+    EXPECT_TRUE(form->Image5->isHighlighted());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form->Image5, &leave);
+    EXPECT_FALSE(form->Image5->isHighlighted());
+}
+
 TEST_F(MainWindowTest, ExitImageAndWindowCloseEndTheProcessWithZero)
 {
     form->show();

@@ -440,11 +440,45 @@ TEST_F(TestWindowTest, TimeOutDuringEndQuestionEvaluatesOnce)
     });
     dialogs.scriptAnswer(DialogAnswer::Yes);
     form->Button3Click();
+    // The question lost its point when the time ran out: it was closed, so the
+    // verdict is not hidden behind it.
+    EXPECT_EQ(dialogs.closedQuestionsOf, QList<QWidget*>({form.get()}));
     EXPECT_TRUE(state.AnswersLocked);
     EXPECT_EQ(state.SecondsLeft, 0);
     EXPECT_EQ(state.ErrorCount, 2);  // not 4
     EXPECT_EQ(form->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 2"));
     EXPECT_EQ(form->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+}
+
+// Leaving the test: the time runs out behind the question, which closes unanswered
+// and leaves the window open with its verdict.
+TEST_F(TestWindowTest, TimeOutDuringTheLeaveQuestionKeepsTheVerdictOnShow)
+{
+    startTest();
+    QSignalSpy closed(form.get(), &QDialog::finished);
+    for (int i = 0; i < 1795; ++i)
+        form->Timer1Timer();
+    dialogs.setWhileOpen([this](const DialogRequest&) {
+        for (int i = 0; i < 5; ++i)
+            form->Timer1Timer();
+    });
+    dialogs.scriptAnswer(DialogAnswer::Yes);
+    form->Image2Click();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(state.AnswersLocked);
+    EXPECT_EQ(form->Podsumowanie1->text(), kFailedVerdict);
+}
+
+// The clock shows the whole time from the first moment, whatever the last test left.
+TEST_F(TestWindowTest, ClockShowsThirtyMinutesWhenTheWindowOpens)
+{
+    startTest();
+    for (int i = 0; i < 100; ++i)
+        form->Timer1Timer();
+    form->Timer1->stop();
+    ASSERT_EQ(form->Czas->text(), QStringLiteral("28:20"));
+    startTest();
+    EXPECT_EQ(form->Czas->text(), QStringLiteral("30:00"));
 }
 
 TEST_F(TestWindowTest, CloseImageAsksWhileTheTestRuns)
