@@ -3,7 +3,9 @@
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "base/IniFile.h"
+#include "base/PolishText.h"
 #include "base/ReportCheck.h"
+#include "base/SizeLimits.h"
 #include "base/Settings.h"
 
 #include <QDateTime>
@@ -268,10 +270,10 @@ QString shown(const QString& value)
 
 QString startsAndInstallations(const StartCount& c)
 {
-    return polishCount(c.starts, QStringLiteral("uruchomienie"), QStringLiteral("uruchomienia"),
+    return countedNoun(c.starts, QStringLiteral("uruchomienie"), QStringLiteral("uruchomienia"),
                        QStringLiteral("uruchomień"))
         + QStringLiteral(", ")
-        + polishCount(c.installations, QStringLiteral("instalacja"), QStringLiteral("instalacje"),
+        + countedNoun(c.installations, QStringLiteral("instalacja"), QStringLiteral("instalacje"),
                       QStringLiteral("instalacji"));
 }
 
@@ -346,21 +348,11 @@ QString withoutControlCharacters(const QString& text)
     return out;
 }
 
-QString polishCount(qint64 n, const QString& one, const QString& few, const QString& many)
-{
-    const qint64 tens = n % 100;
-    const qint64 units = n % 10;
-    const QString& form = n == 1                                                  ? one
-                        : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
-                                                                               : many;
-    return QString::number(n) + QLatin1Char(' ') + form;
-}
-
 QString formatReports(const std::vector<ReportRecord>& reports)
 {
     if (reports.empty())
         return QStringLiteral("Brak zgłoszeń.\n");
-    QString out = polishCount(static_cast<qint64>(reports.size()), QStringLiteral("zgłoszenie"),
+    QString out = countedNoun(static_cast<qint64>(reports.size()), QStringLiteral("zgłoszenie"),
                               QStringLiteral("zgłoszenia"), QStringLiteral("zgłoszeń"))
         + QStringLiteral(", od najnowszego:\n\n");
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -570,7 +562,7 @@ ServerReply MakerServer::Impl::handleBug(const Incoming& request)
     if (report.text.size() < 10 || report.text.size() > 500) {
         return refused(QStringLiteral("LEN"),
                        QStringLiteral("treść ma %1, a musi mieć od 10 do 500")
-                           .arg(polishCount(report.text.size(), QStringLiteral("znak"), QStringLiteral("znaki"),
+                           .arg(countedNoun(report.text.size(), QStringLiteral("znak"), QStringLiteral("znaki"),
                                             QStringLiteral("znaków"))));
     }
     report.type = *number == 0 ? 0 : 1;
@@ -583,7 +575,7 @@ ServerReply MakerServer::Impl::handleBug(const Incoming& request)
     case ServerStore::AddResult::OverLimit:
         return refused(QStringLiteral("FLOOD"),
                        QStringLiteral("dzienny limit, %1 z tej instalacji w ciągu 24 godzin")
-                           .arg(polishCount(config.dailyReportLimit, QStringLiteral("zgłoszenie"),
+                           .arg(countedNoun(config.dailyReportLimit, QStringLiteral("zgłoszenie"),
                                             QStringLiteral("zgłoszenia"), QStringLiteral("zgłoszeń"))));
     case ServerStore::AddResult::Failed:
         break;

@@ -21,9 +21,6 @@ inline const QString kPublishedDirName = QStringLiteral("published");
 inline const QString kAdPicturesDirName = QStringLiteral("reklamy");
 inline const QString kNoteSuffix = QStringLiteral(".note");
 
-// The largest picture the server sends: the program refuses bigger downloads, so a
-// bigger file could only fail on the user's side.
-inline constexpr qint64 kMaxPictureBytes = 2 * 1024 * 1024;
 
 // The answers the program knows.
 inline const QString kUpToDateMessage = QStringLiteral("Posiadasz najnowszą wersję bazy pytań.");
@@ -170,9 +167,6 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
 
 // The text with every control character (C0, DEL, C1) replaced by '?'.
 QString withoutControlCharacters(const QString& text);
-// "1 raport", "2 raporty", "5 raportów": the number with the Polish form that goes
-// with it (forms for one, for 2-4 and 22-24 etc., and for the rest).
-QString polishCount(qint64 n, const QString& one, const QString& few, const QString& many);
 
 // The help page, a complete HTML document in UTF-8.
 std::string helpPageHtml();

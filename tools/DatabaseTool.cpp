@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/DatabaseCheck.h"
+#include "base/PolishText.h"
 #include "base/WorkingCopy.h"
 
 #include <QDir>

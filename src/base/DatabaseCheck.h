@@ -63,8 +63,5 @@ struct DatabaseCheckResult {
 // The work is bounded by the size of the text, never by the counts it claims.
 DatabaseCheckResult checkDatabaseText(const QByteArray& text, CheckDepth depth);
 
-// "1 błąd", "2 błędy", "5 błędów": the number with the noun in the form Polish
-// gives it (one: the singular; few: 2-4, 22-24, ... but not 12-14; many: the rest).
-QString countedNoun(long long count, const QString& one, const QString& few, const QString& many);
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SizeLimits.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <QByteArrayView>
@@ -14,9 +16,6 @@ namespace qm {
 inline constexpr unsigned char kScrambleOffset1 = 0x0C;
 inline constexpr unsigned char kScrambleOffset2 = 0xFB;
 
-// No database comes near this size (the real one is a few megabytes); a larger
-// file is refused as damaged rather than copied.
-inline constexpr qint64 kMaxDatabaseBytes = 64 * 1024 * 1024;
 
 enum class DatabaseFileKind {
     Missing,   // nothing there, or not a regular file (a folder, a device, a FIFO)

@@ -158,7 +158,7 @@ QString decodeReplyBody(const QByteArray& body, const QString& charset)
 
 TransferLimits TransferLimits::text()
 {
-    return {20, 64 * 1024};
+    return {20, kMaxTextReplyBytes};
 }
 
 TransferLimits TransferLimits::database()
@@ -169,7 +169,7 @@ TransferLimits TransferLimits::database()
 
 TransferLimits TransferLimits::picture()
 {
-    return {30, 2 * 1024 * 1024};
+    return {30, kMaxPictureBytes};
 }
 
 QString FetchText(const QString& address, const TransferLimits& limits)

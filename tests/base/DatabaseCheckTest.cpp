@@ -282,18 +282,5 @@ TEST(DatabaseCheck, PicturesAreListedForTheTool)
     EXPECT_TRUE(checkDatabaseText(workingCopy(ini), CheckDepth::UntilUnusable).pictures.empty());
 }
 
-// ---------------------------------------------------------------- Polish counts
-
-TEST(CountedNoun, PolishPluralForms)
-{
-    const std::pair<long long, const char*> cases[] = {
-        {0, "0 błędów"},   {1, "1 błąd"},       {2, "2 błędy"},     {4, "4 błędy"},     {5, "5 błędów"},
-        {11, "11 błędów"}, {12, "12 błędów"},   {14, "14 błędów"},  {21, "21 błędów"},  {22, "22 błędy"},
-        {104, "104 błędy"}, {112, "112 błędów"}, {1001, "1001 błędów"}, {1022, "1022 błędy"},
-    };
-    for (const auto& [count, text] : cases)
-        EXPECT_EQ(countedNoun(count, QStringLiteral("błąd"), QStringLiteral("błędy"), QStringLiteral("błędów")), QString::fromUtf8(text));
-}
-
 } // namespace
 } // namespace qm

@@ -2,6 +2,8 @@
 // in subfolders) and the advertisement pictures (below reklamy/), under one check.
 #include "ServerCore.h"
 
+#include "base/SizeLimits.h"
+
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
 
@@ -42,8 +44,8 @@ protected:
         put("published/udaje.png", kJpeg);           // JPEG bytes under a PNG name
         put("published/pusty.jpg", "");
         put("published/tekst.jpg", "<html>not a picture</html>");
-        put("published/max.png", kPng + QByteArray(server::kMaxPictureBytes - kPng.size(), 'x'));
-        put("published/za_duzy.png", kPng + QByteArray(server::kMaxPictureBytes - kPng.size() + 1, 'x'));
+        put("published/max.png", kPng + QByteArray(kMaxPictureBytes - kPng.size(), 'x'));
+        put("published/za_duzy.png", kPng + QByteArray(kMaxPictureBytes - kPng.size() + 1, 'x'));
         QDir().mkpath(data.filePath("published/katalog.png"));
         put("tajne.png", kPng);                      // beside published/, never to be served
         put("sekrety/plan.png", kPng);
@@ -81,7 +83,7 @@ TEST_F(Pictures, ServesPictureFilesBelowTheirFolder)
         {"/published/strza%C5%82ka.gif", kGif89, "image/gif"},
         {"/published/stara.gif", kGif87, "image/gif"},
         {"/published/mapa.bmp", kBmp, "image/bmp"},
-        {"/published/max.png", kPng + QByteArray(server::kMaxPictureBytes - kPng.size(), 'x'), "image/png"},
+        {"/published/max.png", kPng + QByteArray(kMaxPictureBytes - kPng.size(), 'x'), "image/png"},
         {"/published/skrot.png", kPng, "image/png"},  // a link that stays inside
         {"/reklamy/ad1.jpg", kJpeg, "image/jpeg"},
         {"/reklamy/sezon/ad2.png", kPng, "image/png"},

@@ -539,18 +539,6 @@ TEST(BugReports, RefusalsCarryTheirReasonForTheLog)
     EXPECT_EQ(missing.logNote, QString::fromUtf8("zgłoszenie odrzucone: brak parametru „n”"));
 }
 
-TEST(PolishCount, ChoosesTheFormThatGoesWithTheNumber)
-{
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "0 raportów"},   {1, "1 raport"},      {2, "2 raporty"},     {4, "4 raporty"},
-        {5, "5 raportów"},   {11, "11 raportów"},  {12, "12 raportów"},  {14, "14 raportów"},
-        {21, "21 raportów"}, {22, "22 raporty"},   {25, "25 raportów"},  {101, "101 raportów"},
-        {102, "102 raporty"}, {112, "112 raportów"}, {1004, "1004 raporty"},
-    };
-    for (const auto& [n, expected] : cases)
-        EXPECT_EQ(server::polishCount(n, "raport", "raporty", QString::fromUtf8("raportów")), QString::fromUtf8(expected));
-}
-
 // A stored report holds whatever a client sent, and the listing goes to the maker's
 // terminal: no escape sequence or other control character may reach it. The line
 // breaks of the text (CR LF from the program, a lone LF or CR from anyone else)
