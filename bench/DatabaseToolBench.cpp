@@ -10,7 +10,6 @@
 #include "base/DatabaseCheck.h"
 #include "base/WorkingCopy.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,12 +155,3 @@ void BM_HostileCounts(benchmark::State& state)
 BENCHMARK(BM_HostileCounts)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

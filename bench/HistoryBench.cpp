@@ -10,7 +10,6 @@
 #include "model/HistoryStore.h"
 #include "model/TestRules.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,12 +170,3 @@ void BM_OpenResultsWindow(benchmark::State& state)
 BENCHMARK(BM_OpenResultsWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
