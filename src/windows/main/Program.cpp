@@ -1,5 +1,6 @@
 #include "windows/main/Program.h"
 
+#include "widgets/StartupTrace.h"
 #include "widgets/System.h"
 #include "windows/learning/LearningSession.h"
 #include "windows/main/AppContext.h"
@@ -26,6 +27,7 @@ bool Program::start(const std::optional<QString>& argument)
     splash->FormCreate();
     // On screen and painted before any of the start-up work begins.
     splash->showPainted();
+    traceStartup("splash");
     splash->setProgress(30);
     system.sleepMs(100);
 
@@ -50,6 +52,7 @@ bool Program::start(const std::optional<QString>& argument)
     splash->close();
     splash.reset();
 
+    traceFirstPaint(m_form1.get(), "main");
     m_form1->show();
     return true;
 }

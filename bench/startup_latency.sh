@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# How long after its launch the real program shows its splash and its main window,
+# against a bare Qt window started the same way, on one virtual X server:
+#   bench/startup_latency.sh [rounds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --build build --target quizmaro quizmaro-bare-window quizmaro-startup-latency demo_database >/dev/null
+xvfb-run -a -s "-screen 0 1280x800x24" build/bench/quizmaro-startup-latency build "${1:-15}"
