@@ -38,5 +38,29 @@ TEST(Ansi, CharacterOutsideTheCodePageIsReported)
     EXPECT_FALSE(encodeAnsi(QStringLiteral("a中b")).isEmpty());
 }
 
+TEST(Ansi, CharacterOutsideTheCodePageIsDroppedAndNeverBecomes0x1A)
+{
+    // 0x1A ends the database for its reader: no character may turn into it, not
+    // even U+001A, which the code page itself would map there.
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a中b"), "ab"},
+        {QString::fromUtf8("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xF0\x9F\x98\x80!"), "za\xBF\xF3\xB3\xE6 !"},
+        {QStringLiteral("x") + QChar(0x1A) + QStringLiteral("y"), "xy"},
+        {QString(QChar(0xD800)) + QStringLiteral("z"), "z"},  // a lone surrogate
+        {QStringLiteral("中"), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        const QByteArray out = encodeAnsi(c.text, &ok);
+        EXPECT_EQ(out, c.bytes) << c.text.toStdString();
+        EXPECT_FALSE(out.contains('\x1A')) << c.text.toStdString();
+        EXPECT_FALSE(ok) << c.text.toStdString();
+    }
+}
+
 } // namespace
 } // namespace qm
