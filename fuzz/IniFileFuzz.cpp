@@ -81,9 +81,14 @@ void expectSameReads(const IniFile& reader, const IniFile& reference, const std:
 void expectReaderRules(const IniFile& ini, const QStringList& sections, const std::vector<Query>& queries)
 {
     for (const QString& name : sections) {
-        // A listed section can be found by its name (names are trimmed of blanks only,
-        // so a name with other white space at its ends is left out here).
-        if (name == name.trimmed())
+        // A listed section can be found by its name. Left out: names with white space
+        // other than blanks at their ends (only blanks are trimmed in the file), and
+        // names with control characters or bytes the code page does not define, which
+        // have no text form that encodes back to the same bytes.
+        const bool plain = std::all_of(name.begin(), name.end(), [](QChar c) {
+            return c.isPrint() && c != QChar::ReplacementCharacter;
+        });
+        if (plain && name == name.trimmed())
             QM_FUZZ_CHECK(ini.sectionExists(name), name);
     }
     for (const Query& q : queries) {
