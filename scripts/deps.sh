@@ -10,6 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth
+  # scripts/fuzz.sh and scripts/sanitize.sh: clang, the libFuzzer and sanitizer
+  # runtimes, and llvm-symbolizer for readable stack traces.
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

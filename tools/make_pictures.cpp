@@ -196,7 +196,7 @@ std::vector<Picture> pictures()
         p.setPen(pen(kBlack, 7));
         p.setBrush(Qt::NoBrush);
         p.drawPath(bend);
-        arrow(p, QPolygonF({{58, 40}, {58, 28}}), kBlack, 7, 8);
+        arrow(p, QPolygonF{{58, 40}, {58, 28}}, kBlack, 7, 8);
     });
     sign("znaki/a5.png", 240, [](QPainter& p) {  // crossroads
         warningTriangle(p);
@@ -284,7 +284,7 @@ std::vector<Picture> pictures()
     });
     sign("znaki/c9.png", 240, [](QPainter& p) {  // keep right of the sign
         mandatoryCircle(p);
-        arrow(p, QPolygonF({{32, 32}, {68, 68}}), kWhite, 10, 12);
+        arrow(p, QPolygonF{{32, 32}, {68, 68}}, kWhite, 10, 12);
     });
     sign("znaki/c12.jpg", 400, [](QPainter& p) {  // roundabout
         mandatoryCircle(p);
@@ -322,7 +322,7 @@ std::vector<Picture> pictures()
     });
     sign("znaki/d3.png", 240, [](QPainter& p) {  // one-way road
         infoSquare(p);
-        arrow(p, QPolygonF({{50, 86}, {50, 14}}), kWhite, 12, 22);
+        arrow(p, QPolygonF{{50, 86}, {50, 14}}, kWhite, 12, 22);
     });
     sign("znaki/d6.png", 300, [](QPainter& p) {  // pedestrian crossing
         infoSquare(p);
@@ -402,7 +402,7 @@ std::vector<Picture> pictures()
         carSide(p, -40, 0, 80, kRed);
         p.restore();
         cone(p, QPointF(262, 138), 7);
-        arrow(p, QPolygonF({{160, 130}, {230, 88}}), kBlack, 3, 9);
+        arrow(p, QPolygonF{{160, 130}, {230, 88}}, kBlack, 3, 9);
         caption(p, 400, 260, QStringLiteral("Ruszanie na wzniesieniu"));
     });
     diagram("techniczne/kontrolka.png", 220, 160, [](QPainter& p) {
