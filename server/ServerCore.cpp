@@ -776,7 +776,6 @@ QString MakerServer::errorString() const { return m_impl->error; }
 
 ServerReply MakerServer::handleRequest(const ServerRequest& request) { return m_impl->handle(request); }
 
-std::optional<PublishedDatabase> MakerServer::publishedDatabase() const { return m_impl->published(); }
 
 const ServerStore& MakerServer::store() const { return m_impl->store; }
 

@@ -144,8 +144,6 @@ public:
     // of the program carries one. Safe to call from several threads at once.
     ServerReply handleRequest(const ServerRequest& request);
 
-    // The database that would be offered now, if any.
-    std::optional<PublishedDatabase> publishedDatabase() const;
     const ServerStore& store() const;
 
 private:
