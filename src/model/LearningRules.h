@@ -97,5 +97,9 @@ inline const QString kLearningRight = QStringLiteral("DOBRZE");
 inline const QString kLearningWrong = QStringLiteral("BŁĄD!");
 inline const QString kLearningRemarkHeading = QStringLiteral("Uwagi dodatkowe:");
 inline const QString kLearningNoAnswer = QStringLiteral("___");
+inline const QString kLearningTitle = QStringLiteral("Tryb nauki");
+inline const QString kLearningWindowTitle = QStringLiteral("Quizmaro LS - Tryb nauki");
+inline const QString kReviewTitle = QStringLiteral("Powtórka błędów");
+inline const QString kReviewWindowTitle = QStringLiteral("Quizmaro LS - Powtórka błędów");
 
 } // namespace qm

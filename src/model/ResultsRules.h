@@ -45,7 +45,6 @@ inline const QString kResultsWindowTitle = QStringLiteral("Quizmaro 2012 - Wynik
 inline const QString kResultsButtonHint = QStringLiteral("Historia testów i postępy w nauce.");
 inline const QString kReviewButtonText = QStringLiteral("Powtórka błędów");
 inline const QString kClearHistoryButtonText = QStringLiteral("Wyczyść historię");
-inline const QString kReviewTitle = QStringLiteral("Powtórka błędów");
 inline const QString kNoReviewMessage = QStringLiteral(
     "Brak błędów do powtórki.\n\n"
     "Do powtórki trafiają pytania, na które w teście lub w trybie nauki udzielono błędnej odpowiedzi, "

@@ -1,6 +1,7 @@
 #include "windows/main/Startup.h"
 
 #include "base/SingleInstance.h"
+#include "model/HistoryStore.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
@@ -58,6 +59,9 @@ int runQuizmaro(int argc, char** argv)
     context.modal = &modal;
     context.system = &system;
     context.network = &network;
+    // Nothing is read or created here: the file opens at its first use.
+    HistoryStore history(context.settings.userDataDir + kHistoryFileName);
+    context.history = &history;
 
     std::optional<QString> argument;
     const QStringList args = QCoreApplication::arguments();
