@@ -1,7 +1,12 @@
 // Start-up of the program to a shown main window, without the splash's own waits
 // (the splash adds 940 ms by design): splash, main window with its whole start-up
 // (working copy, database version, status report against a closed port,
-// configuration), the other three windows, the main window shown and painted.
+// configuration), the other four windows, the main window shown with the last
+// recorded test, and painted. Once without a history file (the first start), once
+// with 10,000 recorded tests (/1).
+#include "SampleHistory.h"
+
+#include "model/HistoryStore.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
@@ -42,6 +47,11 @@ void BM_StartupToMainWindow(benchmark::State& state)
     QDir().mkpath(programDir);
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
     QFile::copy(QStringLiteral(QUIZMARO_DEMO_DATABASE), programDir + QStringLiteral("baza.db"));
+    const QString historyPath = dir.filePath(qm::kHistoryFileName);
+    if (state.range(0) == 1 && !qm::bench::copySampleHistory(historyPath)) {
+        state.SkipWithError("the sample history could not be made");
+        return;
+    }
 
     NoWaitSystem system;
     AnswerOk dialogs;
@@ -57,6 +67,9 @@ void BM_StartupToMainWindow(benchmark::State& state)
         context.modal = &modal;
         context.system = &system;
         context.network = &network;
+        // A new process opens the history afresh.
+        qm::HistoryStore history(historyPath);
+        context.history = &history;
 
         qm::Program program(context);
         if (!program.start(std::nullopt)) {
@@ -68,7 +81,7 @@ void BM_StartupToMainWindow(benchmark::State& state)
         benchmark::DoNotOptimize(program.mainWindow()->state().QuestionCount);
     }
 }
-BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

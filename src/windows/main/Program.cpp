@@ -42,7 +42,6 @@ bool Program::start(const std::optional<QString>& argument)
     m_test->createWindow();
     m_learning->createWindow();
     m_reports->createWindow();
-    m_results->createWindow();
 
     splash->setProgress(95);
     system.sleepMs(120);

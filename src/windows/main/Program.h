@@ -17,8 +17,9 @@ struct AppContext;
 
 // The program's windows and subsystems, made in their fixed order behind the
 // splash: the main window, whose start-up loads the database, then the test, the
-// learning, the report and the results window (the learning window fills its list
-// from the loaded question count, so the main window must come first).
+// learning and the report window (the learning window fills its list from the
+// loaded question count, so the main window must come first). The results window
+// is made at its first use.
 class Program {
 public:
     explicit Program(AppContext& context);

@@ -25,9 +25,11 @@ ResultsSession::ResultsSession(AppContext& context, MainState& state, LearningSe
 
 ResultsSession::~ResultsSession() = default;
 
-void ResultsSession::createWindow()
+TForm6& ResultsSession::window()
 {
-    m_window = std::make_unique<TForm6>(*this);
+    if (!m_window)
+        m_window = std::make_unique<TForm6>(*this);
+    return *m_window;
 }
 
 std::optional<TestSummary> ResultsSession::lastRecordedTest(QWidget& mainWindow)
@@ -43,13 +45,11 @@ std::optional<TestSummary> ResultsSession::lastRecordedTest(QWidget& mainWindow)
 
 void ResultsSession::run(QWidget& mainWindow)
 {
-    if (!m_window)
-        return;
     // Loaded while the main window is still on show, so that a warning about the
     // history has the program behind it.
     refresh(mainWindow);
     mainWindow.hide();
-    m_context.modal->run(*m_window, nullptr);
+    m_context.modal->run(window(), nullptr);
     // Let the results window's closing finish before the main window returns.
     m_context.system->processEvents();
     mainWindow.show();
@@ -62,7 +62,7 @@ void ResultsSession::refresh(QWidget& warningParent)
         overview = m_context.history->resultsOverview(m_state.DatabaseVersion, m_state.GroupStarts);
     m_context.warnIfHistoryFailed(&warningParent);
     const bool available = m_context.history && !m_context.history->isDisabled();
-    m_window->showOverview(std::move(overview), m_state.DatabaseVersion, available);
+    window().showOverview(std::move(overview), m_state.DatabaseVersion, available);
 }
 
 void ResultsSession::openQuestion(int question)

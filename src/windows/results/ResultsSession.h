@@ -24,9 +24,9 @@ public:
     ResultsSession(AppContext& context, MainState& state, LearningSession& learning);
     ~ResultsSession();
 
-    // Makes the results window; the start-up does it once, with the other windows.
-    void createWindow();
-    TForm6* window() const { return m_window.get(); }
+    // The results window, made at its first use: unlike the mode windows of the
+    // design it is not needed at every start, so the start-up does not pay for it.
+    TForm6& window();
 
     // The main window's last-test lines for the test recorded last, so that they
     // survive a restart; nothing before the first test or without a history.

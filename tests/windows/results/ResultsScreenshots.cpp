@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         window.grab().save(out + QStringLiteral("/%1%2.png").arg(name, suffix));
     };
 
-    TForm6& results = *sandbox.program->results()->window();
+    TForm6& results = sandbox.program->results()->window();
     sandbox.modal.on(QStringLiteral("Form6"), [&](QDialog&) {
         save(results, QStringLiteral("results-empty"));
         return 0;

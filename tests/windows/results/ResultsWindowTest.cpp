@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(startWholeProgram());
     }
 
-    TForm6& results() { return *program->results()->window(); }
+    TForm6& results() { return program->results()->window(); }
     TForm4& learning() { return *program->learning()->window(); }
 
     // A test in the test window with the first `errors` positions answered wrong,
