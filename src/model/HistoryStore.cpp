@@ -209,11 +209,11 @@ QString reasonText(const HistoryFailure& failure)
     case HistoryProblem::Locked:
         return QStringLiteral("plik jest zablokowany przez inny program.");
     case HistoryProblem::Unwritable:
-        return QStringLiteral("brak prawa zapisu do pliku albo do jego folderu.");
+        return QStringLiteral("brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje.");
     case HistoryProblem::DiskFull:
         return QStringLiteral("brak miejsca na dysku.");
     case HistoryProblem::NewerVersion:
-        return QStringLiteral("plik zapisała nowsza wersja programu.");
+        return QStringLiteral("plik został zapisany przez nowszą wersję programu.");
     case HistoryProblem::Other:
         break;
     }

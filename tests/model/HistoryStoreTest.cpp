@@ -475,9 +475,9 @@ TEST(HistoryWarning, NamesTheFileAndTheReason)
     } cases[] = {
         {HistoryProblem::Damaged, "plik jest uszkodzony albo nie jest plikiem historii wyników."},
         {HistoryProblem::Locked, "plik jest zablokowany przez inny program."},
-        {HistoryProblem::Unwritable, "brak prawa zapisu do pliku albo do jego folderu."},
+        {HistoryProblem::Unwritable, "brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje."},
         {HistoryProblem::DiskFull, "brak miejsca na dysku."},
-        {HistoryProblem::NewerVersion, "plik zapisała nowsza wersja programu."},
+        {HistoryProblem::NewerVersion, "plik został zapisany przez nowszą wersję programu."},
         {HistoryProblem::Other, "nieoczekiwany błąd (disk I/O error)."},
     };
     for (const auto& c : cases) {

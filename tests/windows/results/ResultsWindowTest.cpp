@@ -500,7 +500,7 @@ TEST_F(ProgramTest, AnUnwritableHistoryWarnsAtTheFirstRecordOnly)
         window->FormKeyPress(QChar('s'));
         EXPECT_EQ(dialogs.count(), 1);
         EXPECT_EQ(dialogs.last().parent, window) << "over the learning window";
-        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("brak prawa zapisu")));
+        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("brak uprawnień do zapisu")));
         window->BDalejClick();
         window->FormKeyPress(QChar('s'));
         return 0;
