@@ -5,6 +5,7 @@
 //
 // Goal: at most 200 ms. The history is the sample of SampleHistory.h (recorded
 // once into the build folder; the first run takes half a minute more).
+#include "WindowBench.h"
 #include "SampleHistory.h"
 
 #include "model/HistoryStore.h"
@@ -45,19 +46,6 @@ public:
     }
 };
 
-class NoWaitSystem final : public qm::System {
-public:
-    void sleepMs(int) override {}
-    void exitProcess(int) override {}
-    bool openUrl(const QString&) override { return true; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-};
-
-class AnswerOk final : public qm::Dialogs {
-public:
-    qm::DialogAnswer show(const qm::DialogRequest&) override { return qm::DialogAnswer::Ok; }
-};
-
 void BM_OpenResultsWindow(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -67,9 +55,9 @@ void BM_OpenResultsWindow(benchmark::State& state)
         return;
     }
 
-    AnswerOk dialogs;
+    qm::bench::AnswerOk dialogs;
     PaintOnce modal;
-    NoWaitSystem system;
+    qm::bench::NoWaitSystem system;
     qm::NetworkService network;
     qm::AppContext context;
     context.dialogs = &dialogs;
@@ -105,10 +93,5 @@ BENCHMARK(BM_OpenResultsWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::runWindowBenchmarks(argc, argv);
 }

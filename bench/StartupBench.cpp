@@ -1,9 +1,10 @@
 // Start-up of the program to a shown main window, without the splash's own waits
 // (the splash adds 940 ms by design): splash, main window with its whole start-up
 // (working copy, database version, status report against a closed port,
-// configuration), the other four windows, the main window shown with the last
+// configuration), the other three windows, the main window shown with the last
 // recorded test, and painted. Once without a history file (the first start), once
 // with 10,000 recorded tests (/1).
+#include "WindowBench.h"
 #include "SampleHistory.h"
 
 #include "model/HistoryStore.h"
@@ -23,22 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
-
-class NoWaitSystem final : public qm::System {
-public:
-    void sleepMs(int) override {}
-    void exitProcess(int) override { throw std::runtime_error("the program ended during start-up"); }
-    bool openUrl(const QString&) override { return true; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-};
-
-class AnswerOk final : public qm::Dialogs {
-public:
-    qm::DialogAnswer show(const qm::DialogRequest&) override { return qm::DialogAnswer::Ok; }
-};
 
 void BM_StartupToMainWindow(benchmark::State& state)
 {
@@ -53,8 +40,8 @@ void BM_StartupToMainWindow(benchmark::State& state)
         return;
     }
 
-    NoWaitSystem system;
-    AnswerOk dialogs;
+    qm::bench::NoWaitSystem system;
+    qm::bench::AnswerOk dialogs;
     qm::QtModalWindows modal;
     qm::NetworkService network;
     for (auto _ : state) {
@@ -87,10 +74,5 @@ BENCHMARK(BM_StartupToMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::runWindowBenchmarks(argc, argv);
 }

@@ -73,12 +73,8 @@ void TForm4::buildControls()
 {
     using namespace controls;
 
-    Image1 = new DragBackground(QStringLiteral("Image1"), this);
-    Image1->setGeometry(0, 0, 795, 595);
-    Image1->setPixmap(artwork::modeBackground(size(), kAppTitle));
-
-    Image2 = imageButton(this, QStringLiteral("Image2"), {795 - 127 - 8, 6}, artwork::closeButton(false),
-                         artwork::closeButton(true), QStringLiteral("Zamknij"));
+    Image1 = modeBackground(this, kAppTitle);
+    Image2 = closeButton(this);
     connect(Image2, &QAbstractButton::clicked, this, &TForm4::Image2Click);
 
     MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, kLearningTitle,

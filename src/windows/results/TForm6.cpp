@@ -1,11 +1,9 @@
 #include "windows/results/TForm6.h"
 
 #include "model/ResultsRules.h"
-#include "widgets/Artwork.h"
 #include "widgets/Charts.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
-#include "widgets/DragBackground.h"
 #include "widgets/Fonts.h"
 #include "widgets/ImageButton.h"
 #include "windows/results/ResultsSession.h"
@@ -47,12 +45,8 @@ void TForm6::buildControls()
 {
     using namespace controls;
 
-    Image1 = new DragBackground(QStringLiteral("Image1"), this);
-    Image1->setGeometry(0, 0, 795, 595);
-    Image1->setPixmap(artwork::modeBackground(size(), kAppTitle));
-
-    Image2 = imageButton(this, QStringLiteral("Image2"), {795 - 127 - 8, 6}, artwork::closeButton(false),
-                         artwork::closeButton(true), QStringLiteral("Zamknij"));
+    Image1 = modeBackground(this, kAppTitle);
+    Image2 = closeButton(this);
     connect(Image2, &QAbstractButton::clicked, this, &TForm6::Image2Click);
     MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, QStringLiteral("Wyniki i postępy"),
                       tahomaPx(16, true), kSilver);

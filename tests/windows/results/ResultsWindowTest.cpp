@@ -110,6 +110,13 @@ protected:
         EXPECT_TRUE(form->isVisible());
     }
 
+    void expectLastTestLines(const QString& timeUsed, const QString& errors, const QString& verdict)
+    {
+        EXPECT_EQ(form->Label2->text(), timeUsed);
+        EXPECT_EQ(form->Label3->text(), errors);
+        EXPECT_EQ(form->Label4->text(), verdict);
+    }
+
     QString cell(int row, int column)
     {
         return results().tests()->index(row, column).data().toString();
@@ -145,9 +152,8 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
     EXPECT_EQ(dialogs.count(), 1);  // the end-of-test question, no warning
 
     restart();
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Wykorzystany czas: 1m 5s."));
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"));
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("NIE ZALICZONY"));
+    expectLastTestLines(QStringLiteral("Wykorzystany czas: 1m 5s."), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"),
+                        QStringLiteral("NIE ZALICZONY"));
 
     openResults([&](TForm6& window) {
         ASSERT_EQ(window.tests()->rowCount(), 1);
@@ -179,15 +185,13 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
 // test, a restart shows the broken-off lines, and the table says "PRZERWANY".
 TEST_F(ResultsTest, ABrokenOffTestIsKeptAsBrokenOff)
 {
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("brak danych"));
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+    expectLastTestLines(QStringLiteral("brak danych"), QString(), QStringLiteral("Pytań w bazie: 30"));
     takeTest(0);
     takeTest(2, true, 300);
 
     restart();
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Brak danych dotyczących czasu trwania testu."));
-    EXPECT_EQ(form->Label3->text(), QString());
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+    expectLastTestLines(QStringLiteral("Brak danych dotyczących czasu trwania testu."), QString(),
+                        QStringLiteral("TEST PRZERWANO"));
     openResults([&](TForm6& window) {
         ASSERT_EQ(window.tests()->rowCount(), 2);
         EXPECT_EQ(cell(0, TestTableModel::Outcome), QStringLiteral("PRZERWANY"));
