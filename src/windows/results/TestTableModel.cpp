@@ -71,7 +71,7 @@ QVariant TestTableModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleDescriptionRole:
         if (earlierDatabase)
             return QStringLiteral("Test z wcześniejszej bazy pytań (wersja %1): nie wchodzi do wykresów, "
-                                  "listy błędów ani powtórki.")
+                                  "najczęściej mylonych pytań ani powtórki.")
                 .arg(test.databaseVersion);
         return {};
     default:
