@@ -45,7 +45,8 @@ void TForm6::buildControls()
 {
     using namespace controls;
 
-    Image1 = modeBackground(this, kAppTitle);
+    // The header band carries the window's caption, as in the test window.
+    Image1 = modeBackground(this, windowTitle());
     Image2 = closeButton(this);
     connect(Image2, &QAbstractButton::clicked, this, &TForm6::Image2Click);
     MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, QStringLiteral("Wyniki i postępy"),
