@@ -7,8 +7,9 @@
 // under the current database version, so every statistic covers all of them.
 // Recording it takes half a minute (fill_s): every record is its own transaction,
 // as in the program.
+#include "SampleHistory.h"
+
 #include "model/HistoryStore.h"
-#include "model/TestRules.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,45 +23,7 @@
 
 namespace {
 
-constexpr int kTests = 10'000;
-constexpr int kChecks = 20'000;
-constexpr int kVersion = 7;
-constexpr qm::GroupStartArray kGroupStarts = {1, 101, 201, 301, 401, 501, 600};
-constexpr qint64 kFirstStart = 1'700'000'000;
-
-// A test as the test window leaves it: 20 drawn questions, about one answer in
-// eight wrong, one test in twenty broken off.
-qm::TestRecord sampleTest(std::mt19937& random, qint64 start)
-{
-    qm::MainState state;
-    state.GroupStarts = kGroupStarts;
-    qm::drawTest(state);
-    std::bernoulli_distribution wrong(0.125);
-    std::bernoulli_distribution brokenOff(0.05);
-    const bool scored = !brokenOff(random);
-
-    qm::TestRecord r;
-    r.started = QDateTime::fromSecsSinceEpoch(start);
-    r.secondsUsed = 1200;
-    r.databaseVersion = kVersion;
-    int errors = 0;
-    for (int p = 1; p <= qm::kTestLength; ++p) {
-        qm::TestPositionRecord& position = r.positions[static_cast<size_t>(p)];
-        position.question = state.TestQuestions[static_cast<size_t>(p)];
-        position.expected = QStringLiteral("ab");
-        const bool right = !wrong(random);
-        position.given = right ? QStringLiteral("ab") : QStringLiteral("a");
-        if (scored) {
-            position.right = right;
-            errors += right ? 0 : 1;
-        }
-    }
-    if (scored) {
-        r.errors = errors;
-        r.outcome = qm::isPassed(errors) ? qm::TestOutcome::Passed : qm::TestOutcome::Failed;
-    }
-    return r;
-}
+using namespace qm::bench;
 
 struct History {
     QTemporaryDir dir;
@@ -73,24 +36,11 @@ History& history()
     static History h = [] {
         History made;
         made.path = made.dir.filePath(qm::kHistoryFileName);
-        std::mt19937 random(2012);
-        std::uniform_int_distribution<int> question(1, 600);
-        std::bernoulli_distribution right(0.7);
         QElapsedTimer timer;
         timer.start();
         qm::HistoryStore store(made.path);
-        // Tests and checks interleaved, a test a day and two checks between them.
-        for (int i = 0; i < kTests; ++i) {
-            const qint64 start = kFirstStart + qint64(i) * 86'400;
-            if (!store.recordTest(sampleTest(random, start)))
-                std::abort();
-            for (int c = 0; c < kChecks / kTests; ++c) {
-                const qm::CheckRecord check {QDateTime::fromSecsSinceEpoch(start + 3600 + c), kVersion,
-                                             question(random), right(random)};
-                if (!store.recordCheck(check))
-                    std::abort();
-            }
-        }
+        if (!fillSampleHistory(store))
+            std::abort();
         made.fillSeconds = timer.nsecsElapsed() / 1e9;
         return made;
     }();
@@ -115,7 +65,7 @@ void BM_RecordTest(benchmark::State& state)
     History& h = history();
     qm::HistoryStore store(copyOfHistory(QStringLiteral("tests.db")));
     std::mt19937 random(46);
-    const qm::TestRecord test = sampleTest(random, kFirstStart + qint64(kTests) * 86'400);
+    const qm::TestRecord test = sampleTest(random, kSampleFirstStart + qint64(kSampleTests) * 86'400);
     store.questionTallies(-1);  // the file is open before the clock runs, as in the program
     for (auto _ : state) {
         if (!store.recordTest(test))
@@ -129,7 +79,7 @@ BENCHMARK(BM_RecordTest)->Unit(benchmark::kMillisecond);
 void BM_RecordCheck(benchmark::State& state)
 {
     qm::HistoryStore store(copyOfHistory(QStringLiteral("checks.db")));
-    const qm::CheckRecord check {QDateTime::fromSecsSinceEpoch(kFirstStart), kVersion, 17, false};
+    const qm::CheckRecord check {QDateTime::fromSecsSinceEpoch(kSampleFirstStart), kSampleVersion, 17, false};
     store.questionTallies(-1);
     for (auto _ : state) {
         if (!store.recordCheck(check))
@@ -159,9 +109,9 @@ void BM_OpenResultsWindow(benchmark::State& state)
     size_t tests = 0;
     for (auto _ : state) {
         qm::HistoryStore store(h.path);
-        const qm::ResultsOverview overview = store.resultsOverview(kVersion, kGroupStarts);
+        const qm::ResultsOverview overview = store.resultsOverview(kSampleVersion, kSampleGroupStarts);
         tests = overview.tests.size();
-        if (tests < kTests || overview.mostOftenWrong.size() != qm::kMostOftenWrongCount)
+        if (tests < kSampleTests || overview.mostOftenWrong.size() != qm::kMostOftenWrongCount)
             state.SkipWithError("the history is not what was recorded");
         benchmark::DoNotOptimize(overview);
     }

@@ -1,7 +1,13 @@
 // Start-up of the program to a shown main window, without the splash's own waits
 // (the splash adds 940 ms by design): splash, main window with its whole start-up
 // (working copy, database version, status report against a closed port,
-// configuration), the other three windows, the main window shown and painted.
+// configuration), the other three windows, the main window shown with the last
+// recorded test, and painted. Once without a history file (the first start), once
+// with 10,000 recorded tests (/1).
+#include "WindowBench.h"
+#include "SampleHistory.h"
+
+#include "model/HistoryStore.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
@@ -18,23 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
-
-class NoWaitSystem final : public qm::System {
-public:
-    void sleepMs(int) override {}
-    void exitProcess(int) override { throw std::runtime_error("the program ended during start-up"); }
-    bool openUrl(const QString&) override { return true; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-};
-
-class AnswerOk final : public qm::Dialogs {
-public:
-    qm::DialogAnswer show(const qm::DialogRequest&) override { return qm::DialogAnswer::Ok; }
-    void closeQuestions(QWidget*) override {}
-};
 
 void BM_StartupToMainWindow(benchmark::State& state)
 {
@@ -43,9 +34,14 @@ void BM_StartupToMainWindow(benchmark::State& state)
     QDir().mkpath(programDir);
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
     QFile::copy(QStringLiteral(QUIZMARO_DEMO_DATABASE), programDir + QStringLiteral("baza.db"));
+    const QString historyPath = dir.filePath(qm::kHistoryFileName);
+    if (state.range(0) == 1 && !qm::bench::copySampleHistory(historyPath)) {
+        state.SkipWithError("the sample history could not be made");
+        return;
+    }
 
-    NoWaitSystem system;
-    AnswerOk dialogs;
+    qm::bench::NoWaitSystem system;
+    qm::bench::AnswerOk dialogs;
     qm::QtModalWindows modal;
     qm::NetworkService network;
     for (auto _ : state) {
@@ -58,6 +54,9 @@ void BM_StartupToMainWindow(benchmark::State& state)
         context.modal = &modal;
         context.system = &system;
         context.network = &network;
+        // A new process opens the history afresh.
+        qm::HistoryStore history(historyPath);
+        context.history = &history;
 
         qm::Program program(context);
         if (!program.start(std::nullopt)) {
@@ -69,16 +68,11 @@ void BM_StartupToMainWindow(benchmark::State& state)
         benchmark::DoNotOptimize(program.mainWindow()->state().QuestionCount);
     }
 }
-BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::runWindowBenchmarks(argc, argv);
 }

@@ -187,6 +187,20 @@ TestOutcome outcomeFromColumn(int value)
         : TestOutcome::BrokenOff;
 }
 
+// A row of `SELECT id, started, seconds_used, database_version, errors, outcome FROM tests`.
+TestEntry readTestEntry(const Statement& row)
+{
+    TestEntry entry;
+    entry.id = row.integer(0);
+    // UTC: a conversion to local time per row would cost more than the whole query.
+    entry.started = QDateTime::fromSecsSinceEpoch(row.integer(1), Qt::UTC);
+    entry.secondsUsed = row.number(2);
+    entry.databaseVersion = row.number(3);
+    entry.errors = row.optionalNumber(4);
+    entry.outcome = outcomeFromColumn(row.number(5));
+    return entry;
+}
+
 QString reasonText(const HistoryFailure& failure)
 {
     switch (failure.problem) {
@@ -195,11 +209,11 @@ QString reasonText(const HistoryFailure& failure)
     case HistoryProblem::Locked:
         return QStringLiteral("plik jest zablokowany przez inny program.");
     case HistoryProblem::Unwritable:
-        return QStringLiteral("brak prawa zapisu do pliku albo do jego folderu.");
+        return QStringLiteral("brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje.");
     case HistoryProblem::DiskFull:
         return QStringLiteral("brak miejsca na dysku.");
     case HistoryProblem::NewerVersion:
-        return QStringLiteral("plik zapisała nowsza wersja programu.");
+        return QStringLiteral("plik został zapisany przez nowszą wersję programu.");
     case HistoryProblem::Other:
         break;
     }
@@ -447,17 +461,17 @@ std::vector<TestEntry> HistoryStore::tests()
     return selectAll(
         "SELECT id, started, seconds_used, database_version, errors, outcome FROM tests"
         " ORDER BY started DESC, id DESC",
-        std::nullopt, [](const Statement& row) {
-            TestEntry entry;
-            entry.id = row.integer(0);
-            // UTC: a conversion to local time per row would cost more than the whole query.
-            entry.started = QDateTime::fromSecsSinceEpoch(row.integer(1), Qt::UTC);
-            entry.secondsUsed = row.number(2);
-            entry.databaseVersion = row.number(3);
-            entry.errors = row.optionalNumber(4);
-            entry.outcome = outcomeFromColumn(row.number(5));
-            return entry;
-        });
+        std::nullopt, readTestEntry);
+}
+
+std::optional<TestEntry> HistoryStore::latestTest()
+{
+    const std::vector<TestEntry> latest = selectAll(
+        "SELECT id, started, seconds_used, database_version, errors, outcome FROM tests ORDER BY id DESC LIMIT 1",
+        std::nullopt, readTestEntry);
+    if (latest.empty())
+        return std::nullopt;
+    return latest.front();
 }
 
 std::vector<TestPositionRecord> HistoryStore::testPositions(qint64 testId)

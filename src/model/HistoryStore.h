@@ -73,6 +73,9 @@ public:
 
     // Every recorded test, newest first (by start time), of every database version.
     std::vector<TestEntry> tests();
+    // The test recorded last, whatever its start time; nullopt before the first.
+    // What the main window's last-test lines show after a restart.
+    std::optional<TestEntry> latestTest();
     // The positions 1..20 of one test, in order; empty for an unknown test.
     std::vector<TestPositionRecord> testPositions(qint64 testId);
     // Per question, in question order, the scored answers under one database version.

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace qm {
 
@@ -40,6 +41,82 @@ QStringList learningQuestionItems(int count)
     // index stays below it instead.
     for (int i = 0; i < count; ++i)
         items.append(QStringLiteral("Pytanie ") + QString::number(i + 1));
+    return items;
+}
+
+std::vector<int> reviewSet(std::vector<int> questions, int questionCount)
+{
+    std::erase_if(questions, [questionCount](int q) { return q < 1 || q > questionCount; });
+    std::sort(questions.begin(), questions.end());
+    questions.erase(std::unique(questions.begin(), questions.end()), questions.end());
+    return questions;
+}
+
+std::optional<int> nextInReview(const std::vector<int>& set, int question)
+{
+    const auto it = std::upper_bound(set.begin(), set.end(), question);
+    if (it == set.end())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<int> previousInReview(const std::vector<int>& set, int question)
+{
+    const auto it = std::lower_bound(set.begin(), set.end(), question);
+    if (it == set.begin())
+        return std::nullopt;
+    return *std::prev(it);
+}
+
+LearningNavigation reviewNavigation(const std::vector<int>& set, int question)
+{
+    return {previousInReview(set, question).has_value(), nextInReview(set, question).has_value()};
+}
+
+std::vector<int> reviewListed(const std::vector<int>& set, int shown)
+{
+    std::vector<int> listed = set;
+    const auto it = std::lower_bound(listed.begin(), listed.end(), shown);
+    if (it == listed.end() || *it != shown)
+        listed.insert(it, shown);
+    return listed;
+}
+
+std::vector<int> reviewGroups(const std::vector<int>& listed, const GroupStartArray& starts)
+{
+    std::vector<int> groups;
+    for (int k = 0; k < kGroupCount; ++k) {
+        if (reviewGroupQuestion(listed, starts, k))
+            groups.push_back(k);
+    }
+    return groups;
+}
+
+std::optional<int> reviewGroupQuestion(const std::vector<int>& listed, const GroupStartArray& starts, int group)
+{
+    for (int question : listed) {
+        if (learningGroupIndex(starts, question) == group)
+            return question;
+    }
+    return std::nullopt;
+}
+
+void updateReviewSet(std::vector<int>& set, int question, bool right)
+{
+    const auto it = std::lower_bound(set.begin(), set.end(), question);
+    const bool held = it != set.end() && *it == question;
+    if (right && held)
+        set.erase(it);
+    else if (!right && !held)
+        set.insert(it, question);
+}
+
+QStringList learningQuestionItems(const std::vector<int>& questions)
+{
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(questions.size()));
+    for (int question : questions)
+        items.append(QStringLiteral("Pytanie ") + QString::number(question));
     return items;
 }
 

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -38,6 +39,43 @@ std::optional<int> learningGroupIndex(const GroupStartArray& starts, int questio
 // question: call it only with a count the configuration check has accepted.
 QStringList learningQuestionItems(int count);
 
+// The review of one's own mistakes walks a set of questions instead of
+// 1..questionCount: ascending question numbers, each once. A right answer takes a
+// question out of the set at once, but the question stays on show, and stays in
+// the lists while it is on show; the next move takes it out of them too.
+
+// The set as the review walks it: the given numbers within 1..questionCount,
+// ascending, each once (a history may name questions this database lacks).
+std::vector<int> reviewSet(std::vector<int> questions, int questionCount);
+
+// The set's nearest question after / before `question`, which need not be in the
+// set itself (it may just have left it); nullopt when there is none.
+std::optional<int> nextInReview(const std::vector<int>& set, int question);
+std::optional<int> previousInReview(const std::vector<int>& set, int question);
+
+// "<< Cofnij" and "Dalej >>" in the review: each works when it leads to another
+// question of the set.
+LearningNavigation reviewNavigation(const std::vector<int>& set, int question);
+
+// What the review's number list offers: the set, and the question on show even
+// when it has just left the set, so the list always names the question on show.
+std::vector<int> reviewListed(const std::vector<int>& set, int shown);
+
+// The review's group list: the groups (0..5, in group order) that hold one of the
+// listed questions, by the membership the group list shows (learningGroupIndex).
+std::vector<int> reviewGroups(const std::vector<int>& listed, const GroupStartArray& starts);
+
+// Where picking group k of the review's group list leads: the first listed
+// question of that group.
+std::optional<int> reviewGroupQuestion(const std::vector<int>& listed, const GroupStartArray& starts, int group);
+
+// A verdict in the review: a right answer takes the question out of the set, a
+// wrong one puts it (back) in, as the results history will count it.
+void updateReviewSet(std::vector<int>& set, int question, bool right);
+
+// "Pytanie N" for each of the given numbers, in their order.
+QStringList learningQuestionItems(const std::vector<int>& questions);
+
 // The outcome of checking the marked answers of one question.
 struct LearningVerdict {
     bool correct = false;
@@ -59,5 +97,9 @@ inline const QString kLearningRight = QStringLiteral("DOBRZE");
 inline const QString kLearningWrong = QStringLiteral("BŁĄD!");
 inline const QString kLearningRemarkHeading = QStringLiteral("Uwagi dodatkowe:");
 inline const QString kLearningNoAnswer = QStringLiteral("___");
+inline const QString kLearningTitle = QStringLiteral("Tryb nauki");
+inline const QString kLearningWindowTitle = QStringLiteral("Quizmaro LS - Tryb nauki");
+inline const QString kReviewTitle = QStringLiteral("Powtórka błędów");
+inline const QString kReviewWindowTitle = QStringLiteral("Quizmaro LS - Powtórka błędów");
 
 } // namespace qm

@@ -140,13 +140,18 @@ bool isPassed(int errorCount)
 
 TestSummary testSummary(const MainState& state)
 {
-    if (!state.AnswersLocked)
+    return testSummary(state.AnswersLocked ? std::optional<int>(state.ErrorCount) : std::nullopt,
+                       kTestSeconds - state.SecondsLeft);
+}
+
+TestSummary testSummary(std::optional<int> errors, int secondsUsed)
+{
+    if (!errors)
         return {QStringLiteral("Brak danych dotyczących czasu trwania testu."), QString(), QStringLiteral("TEST PRZERWANO")};
-    const int used = kTestSeconds - state.SecondsLeft;
-    return {QStringLiteral("Wykorzystany czas: ") + QString::number(used / 60) + QStringLiteral("m ")
-                + QString::number(used % 60) + QStringLiteral("s."),
-            QStringLiteral("Ilość błędów: ") + QString::number(state.ErrorCount) + QStringLiteral(" (Dozwolone: 3)"),
-            isPassed(state.ErrorCount) ? QStringLiteral("ZALICZONY") : QStringLiteral("NIE ZALICZONY")};
+    return {QStringLiteral("Wykorzystany czas: ") + QString::number(secondsUsed / 60) + QStringLiteral("m ")
+                + QString::number(secondsUsed % 60) + QStringLiteral("s."),
+            QStringLiteral("Ilość błędów: ") + QString::number(*errors) + QStringLiteral(" (Dozwolone: 3)"),
+            isPassed(*errors) ? QStringLiteral("ZALICZONY") : QStringLiteral("NIE ZALICZONY")};
 }
 
 } // namespace qm

@@ -72,5 +72,9 @@ struct TestSummary {
     QString verdict;   // Label4
 };
 TestSummary testSummary(const MainState& state);
+// The same lines for a test of the results history, so that the main window reads
+// alike after a test and after a restart: `errors` is nullopt for a test broken
+// off before its evaluation.
+TestSummary testSummary(std::optional<int> errors, int secondsUsed);
 
 } // namespace qm

@@ -217,6 +217,20 @@ QPixmap iconButton(QSize size, Icon icon, bool highlighted)
         p.drawText(t.adjusted(0, t.height() * 0.2, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
         break;
     }
+    case Icon::History: {
+        // Three rising bars on a base line: the results and the progress.
+        const QRectF b = c.adjusted(d * 0.25, d * 0.24, -d * 0.25, -d * 0.27);
+        const qreal bar = b.width() / 4.2;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (int i = 0; i < 3; ++i) {
+            const qreal h = b.height() * (0.4 + 0.3 * i);
+            p.drawRoundedRect(QRectF(b.left() + i * bar * 1.6, b.bottom() - h, bar, h), 1, 1);
+        }
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(b.left() - 1, b.bottom() + 2), QPointF(b.right() + 1, b.bottom() + 2));
+        break;
+    }
     }
     return pm;
 }

@@ -17,7 +17,7 @@ QPixmap modeBackground(QSize size, const QString& title);
 // Wide text buttons of the main window (normal and highlighted).
 QPixmap textButton(QSize size, const QString& text, bool highlighted);
 // Icon buttons of the main window.
-enum class Icon { Update, Help, Report };
+enum class Icon { Update, Help, Report, History };
 QPixmap iconButton(QSize size, Icon icon, bool highlighted);
 
 QPixmap closeButton(bool highlighted);          // 127 x 33

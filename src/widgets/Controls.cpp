@@ -1,5 +1,7 @@
 #include "widgets/Controls.h"
 
+#include "widgets/Artwork.h"
+#include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/ReadOnlyMemo.h"
 
@@ -84,6 +86,20 @@ ImageButton* imageButton(QWidget* parent, const QString& name, const QPoint& pos
     b->move(position);
     b->setHint(hint);
     return b;
+}
+
+DragBackground* modeBackground(QWidget* window, const QString& bandTitle)
+{
+    auto* background = new DragBackground(QStringLiteral("Image1"), window);
+    background->setGeometry(window->rect());
+    background->setPixmap(artwork::modeBackground(window->size(), bandTitle));
+    return background;
+}
+
+ImageButton* closeButton(QWidget* window)
+{
+    return imageButton(window, QStringLiteral("Image2"), {window->width() - 127 - 8, 6}, artwork::closeButton(false),
+                       artwork::closeButton(true), QStringLiteral("Zamknij"));
 }
 
 } // namespace qm::controls

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace qm {
 
+class DragBackground;
 class ImageButton;
 class ReadOnlyMemo;
 
@@ -53,6 +54,12 @@ ReadOnlyMemo* memo(QWidget* parent, const QString& name, const QRect& place, con
 // A button drawn from two pictures; `hint` is its tooltip and accessible name.
 ImageButton* imageButton(QWidget* parent, const QString& name, const QPoint& position, const QPixmap& normal,
                          const QPixmap& highlighted, const QString& hint);
+
+// The frame every mode window (test, learning, results) stands in: the background
+// over the whole window with `bandTitle` in its header band, which drags the
+// window, and the close button "ZAMKNIJ" in the top right corner.
+DragBackground* modeBackground(QWidget* window, const QString& bandTitle);
+ImageButton* closeButton(QWidget* window);
 
 } // namespace controls
 } // namespace qm

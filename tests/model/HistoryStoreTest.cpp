@@ -157,6 +157,12 @@ TEST_F(HistoryStoreTest, RecordsTestsAndReadsThemBackAfterARestart)
     EXPECT_EQ(broken[3].expected, std::nullopt);
 
     EXPECT_TRUE(store.testPositions(9999).empty());
+
+    // The test recorded last, though another one started later.
+    const std::optional<TestEntry> latest = store.latestTest();
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->id, tests[1].id);
+    EXPECT_EQ(latest->errors, 5);
     EXPECT_EQ(store.takeFailure(), std::nullopt);
 }
 
@@ -274,6 +280,7 @@ TEST_F(HistoryStoreTest, ReadingCreatesNothingAndTheFirstRecordMakesAPrivateFold
 {
     HistoryStore store(path());
     EXPECT_TRUE(store.tests().empty());
+    EXPECT_EQ(store.latestTest(), std::nullopt);
     EXPECT_TRUE(store.reviewQuestions(7).empty());
     EXPECT_TRUE(store.resultsOverview(7, {1, 2, 3, 4, 5, 6, 7}).tests.empty());
     EXPECT_TRUE(store.clear());
@@ -468,9 +475,9 @@ TEST(HistoryWarning, NamesTheFileAndTheReason)
     } cases[] = {
         {HistoryProblem::Damaged, "plik jest uszkodzony albo nie jest plikiem historii wyników."},
         {HistoryProblem::Locked, "plik jest zablokowany przez inny program."},
-        {HistoryProblem::Unwritable, "brak prawa zapisu do pliku albo do jego folderu."},
+        {HistoryProblem::Unwritable, "brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje."},
         {HistoryProblem::DiskFull, "brak miejsca na dysku."},
-        {HistoryProblem::NewerVersion, "plik zapisała nowsza wersja programu."},
+        {HistoryProblem::NewerVersion, "plik został zapisany przez nowszą wersję programu."},
         {HistoryProblem::Other, "nieoczekiwany błąd (disk I/O error)."},
     };
     for (const auto& c : cases) {

@@ -107,6 +107,101 @@ TEST(LearningQuestionItemsTest, NamesEveryQuestion)
     EXPECT_TRUE(learningQuestionItems(-4).isEmpty());
 }
 
+TEST(ReviewSetTest, KeepsTheDatabasesQuestionsOnceInOrder)
+{
+    struct Case {
+        std::vector<int> questions;
+        int count;
+        std::vector<int> set;
+    };
+    const Case cases[] = {
+        {{7, 3, 12}, 30, {3, 7, 12}},
+        {{5, 5, 2}, 30, {2, 5}},
+        {{0, -4, 1, 30, 31, 400}, 30, {1, 30}},  // beyond the database: dropped
+        {{}, 30, {}},
+        {{1, 2}, 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reviewSet(c.questions, c.count), c.set);
+}
+
+TEST(ReviewNavigationTest, WalksOnlyTheSet)
+{
+    const std::vector<int> set {4, 9, 17};
+    struct Case {
+        int question;
+        std::optional<int> previous;
+        std::optional<int> next;
+    };
+    const Case cases[] = {
+        {4, std::nullopt, 9},   // first of the set
+        {9, 4, 17},
+        {17, 9, std::nullopt},  // last of the set
+        // A question that has just left the set: its neighbours in the set.
+        {10, 9, 17},
+        {2, std::nullopt, 4},
+        {30, 17, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(previousInReview(set, c.question), c.previous) << c.question;
+        EXPECT_EQ(nextInReview(set, c.question), c.next) << c.question;
+        const LearningNavigation nav = reviewNavigation(set, c.question);
+        EXPECT_EQ(nav.previous, c.previous.has_value()) << c.question;
+        EXPECT_EQ(nav.next, c.next.has_value()) << c.question;
+    }
+    // A set of one question, and one that has become empty: nowhere to go.
+    EXPECT_FALSE(reviewNavigation({6}, 6).previous);
+    EXPECT_FALSE(reviewNavigation({6}, 6).next);
+    EXPECT_FALSE(reviewNavigation({}, 6).previous);
+    EXPECT_FALSE(reviewNavigation({}, 6).next);
+}
+
+TEST(ReviewListsTest, NameTheSetAndTheQuestionOnShow)
+{
+    // Groups 1-5, 6-10, 11-15, 16-20, 21-25, 26-30.
+    const GroupStartArray starts {1, 6, 11, 16, 21, 26, 30};
+    const std::vector<int> set {3, 12, 14, 27};
+
+    EXPECT_EQ(reviewListed(set, 12), set);
+    EXPECT_EQ(reviewListed(set, 8), (std::vector<int> {3, 8, 12, 14, 27}));  // just left the set
+    EXPECT_EQ(reviewListed({}, 8), (std::vector<int> {8}));
+    EXPECT_EQ(learningQuestionItems(std::vector<int> {3, 12}), (QStringList {"Pytanie 3", "Pytanie 12"}));
+
+    // Only groups that hold a listed question, each leading to its first one.
+    EXPECT_EQ(reviewGroups(set, starts), (std::vector<int> {0, 2, 5}));
+    struct Case {
+        int group;
+        std::optional<int> question;
+    };
+    const Case cases[] = {{0, 3}, {1, std::nullopt}, {2, 12}, {5, 27}, {6, std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(reviewGroupQuestion(set, starts, c.group), c.question) << c.group;
+    // Questions before the first group belong to none.
+    EXPECT_TRUE(reviewGroups({1, 2}, GroupStartArray {5, 6, 7, 8, 9, 10, 12}).empty());
+}
+
+TEST(ReviewSetTest, ARightAnswerLeavesAndAWrongOneComesBack)
+{
+    struct Case {
+        std::vector<int> before;
+        int question;
+        bool right;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {{4, 9, 17}, 9, true, {4, 17}},
+        {{4, 9, 17}, 9, false, {4, 9, 17}},
+        {{4, 17}, 9, false, {4, 9, 17}},  // checked wrong again after it had left
+        {{4, 17}, 9, true, {4, 17}},
+        {{9}, 9, true, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> set = c.before;
+        updateReviewSet(set, c.question, c.right);
+        EXPECT_EQ(set, c.after) << c.question << (c.right ? " right" : " wrong");
+    }
+}
+
 TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
 {
     const QByteArray ini = QStringLiteral(

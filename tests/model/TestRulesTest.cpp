@@ -179,6 +179,12 @@ TEST(TestRules, SummaryOfAnEvaluatedOrBrokenOffTest)
         EXPECT_EQ(summary.timeUsed, QString::fromUtf8(c.l2)) << c.name;
         EXPECT_EQ(summary.errors, QString::fromUtf8(c.l3)) << c.name;
         EXPECT_EQ(summary.verdict, QString::fromUtf8(c.l4)) << c.name;
+        // A test read back from the results history gives the same lines.
+        const TestSummary recorded = testSummary(c.evaluated ? std::optional<int>(c.errors) : std::nullopt,
+                                                 1800 - c.secondsLeft);
+        EXPECT_EQ(recorded.timeUsed, summary.timeUsed) << c.name;
+        EXPECT_EQ(recorded.errors, summary.errors) << c.name;
+        EXPECT_EQ(recorded.verdict, summary.verdict) << c.name;
     }
 }
 

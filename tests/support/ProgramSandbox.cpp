@@ -17,9 +17,19 @@ ProgramSandbox::ProgramSandbox()
     context.modal = &modal;
     context.system = &system;
     context.network = &network;
+    context.settings.userDataDir = dir.filePath(QStringLiteral("dane/quizmaro")) + QLatin1Char('/');
+    reopenHistory();
 }
 
 ProgramSandbox::~ProgramSandbox() = default;
+
+HistoryStore& ProgramSandbox::reopenHistory()
+{
+    context.history = nullptr;
+    history = std::make_unique<HistoryStore>(historyPath());
+    context.history = history.get();
+    return *history;
+}
 
 void ProgramSandbox::setProgramDir(const QString& path)
 {

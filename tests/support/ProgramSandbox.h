@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/HistoryStore.h"
 #include "network/NetworkService.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeModalWindows.h"
@@ -19,9 +20,10 @@
 
 namespace qm::test {
 
-// Everything the program needs to start in a test: a program directory and a
-// temporary root inside a fresh QTemporaryDir, scripted dialogs and modal windows,
-// a recording system, the real network service, and a context pointing at them.
+// Everything the program needs to start in a test: a program directory, a
+// temporary root and a user data folder (with the results history) inside a fresh
+// QTemporaryDir, scripted dialogs and modal windows, a recording system, the real
+// network service, and a context pointing at them.
 // The server address is a closed loopback port, so nothing is reached unless a
 // test points the program at a server of its own (useLocalServer).
 class ProgramSandbox {
@@ -44,6 +46,10 @@ public:
     void useLocalServer();
     // The main window's shared state.
     MainState& state() { return form->state(); }
+    // The results history as the next start of the program finds it: a new store
+    // on the same file, which is opened again at its first use.
+    HistoryStore& reopenHistory();
+    QString historyPath() const { return context.settings.userDataDir + kHistoryFileName; }
 
     QTemporaryDir dir;
     QString programDir;
@@ -54,6 +60,7 @@ public:
     NetworkService network;
     AppContext context;
     LocalServer server;
+    std::unique_ptr<HistoryStore> history;
     std::unique_ptr<Program> program;
     TForm1* form = nullptr;
 

@@ -1,11 +1,15 @@
 #include "windows/learning/LearningSession.h"
 
+#include "model/History.h"
+#include "model/HistoryStore.h"
+#include "model/LearningRules.h"
 #include "model/MainState.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
 #include "windows/learning/TForm4.h"
 #include "windows/main/AppContext.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 namespace qm {
@@ -22,20 +26,57 @@ LearningSession::~LearningSession() = default;
 void LearningSession::createWindow()
 {
     m_window = std::make_unique<TForm4>(m_context, m_state, m_reports);
+    QObject::connect(m_window.get(), &TForm4::answerJudged, m_window.get(), [this](bool right) { recordCheck(right); });
 }
 
 void LearningSession::run(QWidget& mainWindow)
 {
-    m_state.LearningMode = true;
-    m_state.ErrorCount = 0;
-    m_state.AnswersLocked = false;
+    enterLearningMode();
     if (!m_window)
         return;
+    m_window->setReview(std::nullopt);
+    m_window->startAt(1);
     mainWindow.hide();
     m_context.modal->run(*m_window, nullptr);
     // Let the learning window's closing finish before the main window returns.
     m_context.system->processEvents();
     mainWindow.show();
+}
+
+void LearningSession::runAt(QWidget& owner, int question)
+{
+    if (!m_window)
+        return;
+    enterLearningMode();
+    m_window->setReview(std::nullopt);
+    m_window->startAt(nearestLearningQuestion(question, m_state.QuestionCount));
+    m_context.modal->run(*m_window, &owner);
+}
+
+void LearningSession::runReview(QWidget& owner, const std::vector<int>& questions)
+{
+    std::vector<int> set = reviewSet(questions, m_state.QuestionCount);
+    if (!m_window || set.empty())
+        return;
+    enterLearningMode();
+    m_window->startAt(set.front());
+    m_window->setReview(std::move(set));
+    m_context.modal->run(*m_window, &owner);
+}
+
+void LearningSession::enterLearningMode()
+{
+    m_state.LearningMode = true;
+    m_state.ErrorCount = 0;
+    m_state.AnswersLocked = false;
+}
+
+void LearningSession::recordCheck(bool right)
+{
+    if (!m_context.history)
+        return;
+    m_context.history->recordCheck(checkRecord(m_state, right, QDateTime::currentDateTimeUtc()));
+    m_context.warnIfHistoryFailed(m_window.get());
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -11,8 +12,9 @@ class TForm4;
 struct AppContext;
 struct MainState;
 
-// The learning mode from the main window's image: the learning window over the
-// hidden main window.
+// The learning mode: the learning window over the hidden main window from the
+// main window's image, or over the results window at one question or for the
+// review of one's own mistakes. Every answer check goes into the results history.
 class LearningSession {
 public:
     LearningSession(AppContext& context, MainState& state, ErrorReport& reports);
@@ -23,10 +25,19 @@ public:
     void createWindow();
     TForm4* window() const { return m_window.get(); }
 
-    // Runs the learning window while `mainWindow` is hidden.
+    // Runs the learning window from question 1 while `mainWindow` is hidden.
     void run(QWidget& mainWindow);
+    // Every question, from `question` on, over `owner` (the results window, which
+    // stays on show beneath it).
+    void runAt(QWidget& owner, int question);
+    // The review of one's own mistakes over `owner`: only `questions` (those of
+    // them this database holds), from the first. Nothing opens when none is left.
+    void runReview(QWidget& owner, const std::vector<int>& questions);
 
 private:
+    void enterLearningMode();
+    void recordCheck(bool right);
+
     AppContext& m_context;
     MainState& m_state;
     ErrorReport& m_reports;

@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace qm {
 
 namespace {
@@ -58,8 +61,8 @@ TForm4::TForm4(AppContext& context, MainState& state, ErrorReport& reports)
     , m_reports(reports)
 {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Quizmaro LS - Tryb nauki"));
-    setAccessibleName(QStringLiteral("Quizmaro LS - Tryb nauki"));
+    setWindowTitle(kLearningWindowTitle);
+    setAccessibleName(kLearningWindowTitle);
     setFixedSize(795, 595);
     setFont(tahomaPx(11));
     buildControls();
@@ -72,16 +75,12 @@ void TForm4::buildControls()
 {
     using namespace controls;
 
-    Image1 = new DragBackground(QStringLiteral("Image1"), this);
-    Image1->setGeometry(0, 0, 795, 595);
     // The header band carries the window's caption, as in the test window.
-    Image1->setPixmap(artwork::modeBackground(size(), windowTitle()));
-
-    Image2 = imageButton(this, QStringLiteral("Image2"), {795 - 127 - 8, 6}, artwork::closeButton(false),
-                         artwork::closeButton(true), QStringLiteral("Zamknij"));
+    Image1 = modeBackground(this, windowTitle());
+    Image2 = closeButton(this);
     connect(Image2, &QAbstractButton::clicked, this, &TForm4::Image2Click);
 
-    MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, QStringLiteral("Tryb nauki"),
+    MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, kLearningTitle,
                       tahomaPx(16, true), kSilver);
 
     // The question picture top left; the question and its answers across the bottom.
@@ -117,8 +116,7 @@ void TForm4::buildControls()
     Label2 = label(this, QStringLiteral("Label2"), {x, 84, 165, 18}, QStringLiteral("Skocz do pytań z grupy:"),
                    tahomaPx(11), kLabelText);
     ComboBox1 = makeList(QStringLiteral("ComboBox1"), {x + 167, 81, 260, 24}, QStringLiteral("Skocz do pytań z grupy"));
-    for (const QString& name : kGroupNames)
-        ComboBox1->addItem(name);
+    fillGroupList();
     Label3 = label(this, QStringLiteral("Label3"), {x, 112, 165, 18}, QStringLiteral("Skocz do pytania nr.:"),
                    tahomaPx(11), kLabelText);
     ComboBox2 = makeList(QStringLiteral("ComboBox2"), {x + 167, 109, 260, 24}, QStringLiteral("Skocz do pytania numer"));
@@ -196,9 +194,36 @@ void TForm4::FormCreate()
         ComboBox2->setCurrentIndex(0);
 }
 
+void TForm4::fillGroupList()
+{
+    ComboBox1->clear();
+    for (const QString& name : kGroupNames)
+        ComboBox1->addItem(name);
+}
+
+void TForm4::setReview(std::optional<std::vector<int>> questions)
+{
+    const bool wasReview = m_review.has_value();
+    m_review = std::move(questions);
+    m_listedQuestions.clear();
+    m_listedGroups.clear();
+    const QString& title = m_review ? kReviewWindowTitle : kLearningWindowTitle;
+    setWindowTitle(title);
+    setAccessibleName(title);
+    // The header band carries the caption.
+    Image1->setPixmap(artwork::modeBackground(size(), title));
+    MainTitle->setText(m_review ? kReviewTitle : kLearningTitle);
+    // The review's lists are made as its first question shows; the learning mode
+    // gets back the lists it always had.
+    if (wasReview && !m_review) {
+        fillGroupList();
+        FormCreate();
+    }
+}
+
 void TForm4::FormShow()
 {
-    ShowLearningQuestion(1);
+    ShowLearningQuestion(m_startQuestion);
     if (BDalej->isEnabled())
         BDalej->setFocus();
     else
@@ -232,16 +257,22 @@ void TForm4::ShowLearningQuestion(int n)
     Podsumowanie1->clear();
     showReminder(QString());
 
-    const LearningNavigation nav = learningNavigation(n, m_state.QuestionCount);
+    const LearningNavigation nav =
+        m_review ? reviewNavigation(*m_review, n) : learningNavigation(n, m_state.QuestionCount);
     BCofnij->setEnabled(nav.previous);
     BDalej->setEnabled(nav.next);
 
     m_state.LearningAnswer = 0;
     m_state.AnswersLocked = false;
+    m_verdictGiven = false;
 
-    ComboBox2->setCurrentIndex(n - 1);
-    if (const auto group = learningGroupIndex(m_state.GroupStarts, n))
-        ComboBox1->setCurrentIndex(*group);
+    if (m_review) {
+        showReviewLists(n);
+    } else {
+        ComboBox2->setCurrentIndex(n - 1);
+        if (const auto group = learningGroupIndex(m_state.GroupStarts, n))
+            ComboBox1->setCurrentIndex(*group);
+    }
     m_view->showMarked(0);
 
     // Told once the whole question is on screen, so it can still be read and answered.
@@ -253,6 +284,29 @@ void TForm4::showReminder(const QString& text)
 {
     InfoText->setText(text);
     InfoText->setVisible(!text.isEmpty());
+}
+
+void TForm4::showReviewLists(int question)
+{
+    std::vector<int> listed = reviewListed(*m_review, question);
+    if (listed != m_listedQuestions) {
+        m_listedQuestions = std::move(listed);
+        ComboBox2->clear();
+        ComboBox2->addItems(learningQuestionItems(m_listedQuestions));
+        std::vector<int> groups = reviewGroups(m_listedQuestions, m_state.GroupStarts);
+        if (groups != m_listedGroups) {
+            m_listedGroups = std::move(groups);
+            ComboBox1->clear();
+            for (int k : m_listedGroups)
+                ComboBox1->addItem(kGroupNames[static_cast<size_t>(k)]);
+        }
+    }
+    const auto at = [](const std::vector<int>& items, std::optional<int> item) {
+        const auto it = item ? std::find(items.begin(), items.end(), *item) : items.end();
+        return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    };
+    ComboBox2->setCurrentIndex(at(m_listedQuestions, question));
+    ComboBox1->setCurrentIndex(at(m_listedGroups, learningGroupIndex(m_state.GroupStarts, question)));
 }
 
 void TForm4::ToggleLearningAnswer(char letter)
@@ -275,6 +329,7 @@ void TForm4::CheckLearningAnswer()
     if (verdict.correct) {
         Podsumowanie1->setText(kLearningRight);
         controls::setTextColour(Podsumowanie1, Qt::white);
+        handOverVerdict(true);
         return;
     }
     Od01->setText(verdict.correctAnswer);
@@ -288,22 +343,55 @@ void TForm4::CheckLearningAnswer()
         ExpTxt->appendLine(kLearningRemarkHeading);
         ExpTxt->appendLine(verdict.remark);
     }
+    handOverVerdict(false);
+}
+
+void TForm4::handOverVerdict(bool right)
+{
+    // A second click on "Sprawdź odpowiedź" repeats the verdict on screen; it is
+    // not a second answer.
+    if (std::exchange(m_verdictGiven, true))
+        return;
+    // The set follows the verdict at once; the lists already hold the question on
+    // show and let it go at the next move.
+    if (m_review)
+        updateReviewSet(*m_review, m_state.CurrentQuestion, right);
+    emit answerJudged(right);
 }
 
 // Every way of moving stays within 1..QuestionCount: a step past either end, or a
 // group whose start lies outside the questions, leads to the nearest question.
+// In the review every way of moving stays within its set.
 void TForm4::BDalejClick()
 {
+    if (m_review) {
+        if (const std::optional<int> next = nextInReview(*m_review, m_state.CurrentQuestion))
+            ShowLearningQuestion(*next);
+        return;
+    }
     ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} + 1, m_state.QuestionCount));
 }
 
 void TForm4::BCofnijClick()
 {
+    if (m_review) {
+        if (const std::optional<int> previous = previousInReview(*m_review, m_state.CurrentQuestion))
+            ShowLearningQuestion(*previous);
+        return;
+    }
     ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} - 1, m_state.QuestionCount));
 }
 
 void TForm4::ComboBox1Change(int index)
 {
+    if (m_review) {
+        if (index < 0 || index >= static_cast<int>(m_listedGroups.size()))
+            return;
+        const int group = m_listedGroups[static_cast<size_t>(index)];
+        if (const std::optional<int> first = reviewGroupQuestion(m_listedQuestions, m_state.GroupStarts, group))
+            ShowLearningQuestion(*first);
+        return;
+    }
     if (index < 0 || index >= kGroupCount)
         return;
     ShowLearningQuestion(nearestLearningQuestion(m_state.GroupStarts[static_cast<size_t>(index)], m_state.QuestionCount));
@@ -313,6 +401,11 @@ void TForm4::ComboBox2Change(int index)
 {
     if (index < 0)
         return;
+    if (m_review) {
+        if (index < static_cast<int>(m_listedQuestions.size()))
+            ShowLearningQuestion(m_listedQuestions[static_cast<size_t>(index)]);
+        return;
+    }
     ShowLearningQuestion(index + 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <vector>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -29,10 +32,21 @@ public:
     ~TForm4() override;
 
     // Fills the question list from the loaded question count. Runs once, from the
-    // constructor; the list is not rebuilt later.
+    // constructor; the list is not rebuilt later (but after a review, see setReview).
     void FormCreate();
-    // Every opening starts at question 1.
+    // Every opening starts at question 1, or where startAt said.
     void FormShow();
+
+    // The question the next openings start at (1 unless told otherwise).
+    void startAt(int question) { m_startQuestion = question; }
+    // Restricts the window to the review of one's own mistakes: "<< Cofnij",
+    // "Dalej >>", the arrows and both lists walk only `questions` (as reviewSet
+    // gives them), and the group list offers only the groups that hold one of them.
+    // A question checked right leaves the set at once, but stays on show and in the
+    // lists until the next move. nullopt: every question, as in the learning mode.
+    void setReview(std::optional<std::vector<int>> questions);
+    // The review's set as it stands now; nullopt in the learning mode.
+    const std::optional<std::vector<int>>& review() const { return m_review; }
 
     void ShowLearningQuestion(int n);
     void ToggleLearningAnswer(char letter);
@@ -83,6 +97,11 @@ public:
     QLabel* Label3 = nullptr;            // "Skocz do pytania nr.:"
     QComboBox* ComboBox2 = nullptr;      // every question by number
 
+signals:
+    // The verdict of the first check of the question on show (the question is
+    // CurrentQuestion); a repeated check of the same showing hands nothing over.
+    void answerJudged(bool right);
+
 public slots:
     // Esc and the window manager's close end up here: they ask like the close image.
     void reject() override;
@@ -95,11 +114,20 @@ private:
     void showEnlargedPicture();
     // The reminder to mark an answer first; the empty text hides it.
     void showReminder(const QString& text);
+    void handOverVerdict(bool right);
+    // The review's lists for the question on show, rebuilt when the set has changed.
+    void showReviewLists(int question);
+    void fillGroupList();
 
     AppContext& m_context;
     MainState& m_state;
     ErrorReport& m_reports;
     QuestionView* m_view = nullptr;
+    int m_startQuestion = 1;
+    bool m_verdictGiven = false;
+    std::optional<std::vector<int>> m_review;
+    std::vector<int> m_listedQuestions;  // ComboBox2's items in the review
+    std::vector<int> m_listedGroups;     // ComboBox1's items in the review
 };
 
 } // namespace qm

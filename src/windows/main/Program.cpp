@@ -7,6 +7,7 @@
 #include "windows/main/TForm1.h"
 #include "windows/main/TSplash.h"
 #include "windows/online/ErrorReport.h"
+#include "windows/results/ResultsSession.h"
 #include "windows/test/TestSession.h"
 
 #include <QString>
@@ -36,7 +37,8 @@ bool Program::start(const std::optional<QString>& argument)
     m_reports = std::make_unique<ErrorReport>(m_context, state);
     m_test = std::make_unique<TestSession>(m_context, state, *m_reports);
     m_learning = std::make_unique<LearningSession>(m_context, state, *m_reports);
-    m_form1->setModes({m_test.get(), m_learning.get(), m_reports.get()});
+    m_results = std::make_unique<ResultsSession>(m_context, state, *m_learning);
+    m_form1->setModes({m_test.get(), m_learning.get(), m_reports.get(), m_results.get()});
     if (!m_form1->FormCreate(argument))
         return false;
     m_test->createWindow();
@@ -54,6 +56,9 @@ bool Program::start(const std::optional<QString>& argument)
 
     traceFirstPaint(m_form1.get(), "main");
     m_form1->show();
+    // The history's first use, once the splash has gone: a warning about a damaged
+    // history file then has the main window behind it, not the splash over it.
+    m_form1->ShowLastRecordedTest();
     return true;
 }
 

@@ -9,6 +9,7 @@ namespace qm {
 
 class ErrorReport;
 class LearningSession;
+class ResultsSession;
 class TForm1;
 class TSplash;
 class TestSession;
@@ -17,7 +18,8 @@ struct AppContext;
 // The program's windows and subsystems, made in their fixed order behind the
 // splash: the main window, whose start-up loads the database, then the test, the
 // learning and the report window (the learning window fills its list from the
-// loaded question count, so the main window must come first).
+// loaded question count, so the main window must come first). The results window
+// is made at its first use.
 class Program {
 public:
     explicit Program(AppContext& context);
@@ -34,6 +36,7 @@ public:
     TestSession* test() const { return m_test.get(); }
     LearningSession* learning() const { return m_learning.get(); }
     ErrorReport* reports() const { return m_reports.get(); }
+    ResultsSession* results() const { return m_results.get(); }
 
 private:
     AppContext& m_context;
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<ErrorReport> m_reports;
     std::unique_ptr<TestSession> m_test;
     std::unique_ptr<LearningSession> m_learning;
+    std::unique_ptr<ResultsSession> m_results;
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "windows/main/Startup.h"
 
 #include "base/SingleInstance.h"
+#include "model/HistoryStore.h"
 #include "model/StartupRules.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
@@ -61,6 +62,9 @@ int runQuizmaro(int argc, char** argv)
     context.modal = &modal;
     context.system = &system;
     context.network = &network;
+    // Nothing is read or created here: the file opens at its first use.
+    HistoryStore history(context.settings.userDataDir + kHistoryFileName);
+    context.history = &history;
 
     try {
         Program program(context);

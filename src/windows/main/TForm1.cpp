@@ -5,6 +5,7 @@
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
 #include "model/OnlineRules.h"
+#include "model/ResultsRules.h"
 #include "model/StartupRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/BalloonHint.h"
@@ -19,6 +20,7 @@
 #include "windows/main/AppContext.h"
 #include "windows/online/AdRotation.h"
 #include "windows/online/ErrorReport.h"
+#include "windows/results/ResultsSession.h"
 #include "windows/test/TestSession.h"
 
 #include <QCloseEvent>
@@ -112,6 +114,15 @@ void TForm1::buildControls()
     connect(Image6, &QAbstractButton::clicked, this, &TForm1::AuthLabel1Click);
     connect(Image8, &QAbstractButton::clicked, this, &TForm1::Image8Click);
     connect(Image5, &QAbstractButton::clicked, this, &TForm1::Image5Click);
+
+    // The results history between "NAUKA" and the update, in the keyboard order
+    // where it stands.
+    Image9 = controls::imageButton(this, QStringLiteral("Image9"), {291, 257},
+                                   artwork::iconButton({35, 44}, Icon::History, false),
+                                   artwork::iconButton({35, 44}, Icon::History, true), kResultsButtonHint);
+    setTabOrder(Image3, Image9);
+    setTabOrder(Image9, Image7);
+    connect(Image9, &QAbstractButton::clicked, this, &TForm1::Image9Click);
 
     auto makeLabel = [this](const char* name, QRect place, const QString& text, QColor colour, bool bold) {
         return controls::label(this, QString::fromLatin1(name), place, text, tahomaPx(11, bold), colour);
@@ -271,7 +282,7 @@ void TForm1::Image7Click()
 void TForm1::showUpdateWaiting(bool waiting)
 {
     // The menu gives way to the waiting text, and the window takes no input.
-    for (ImageButton* image : {Image2, Image3, Image6, Image7, Image8})
+    for (ImageButton* image : {Image2, Image3, Image6, Image7, Image8, Image9})
         image->setVisible(!waiting);
     Label5->setVisible(waiting);
     setEnabled(!waiting);
@@ -281,6 +292,20 @@ void TForm1::Image8Click()
 {
     if (m_modes.reports)
         m_modes.reports->openGeneral(this);
+}
+
+void TForm1::Image9Click()
+{
+    if (m_modes.results)
+        m_modes.results->run(*this);
+}
+
+void TForm1::ShowLastRecordedTest()
+{
+    if (!m_modes.results)
+        return;
+    if (const std::optional<TestSummary> summary = m_modes.results->lastRecordedTest(*this))
+        showTestSummary(*summary);
 }
 
 void TForm1::Timer2Timer()

@@ -23,6 +23,7 @@ class ErrorReport;
 class ImageButton;
 class LearningSession;
 class LinkLabel;
+class ResultsSession;
 class TestSession;
 struct AppContext;
 
@@ -45,6 +46,7 @@ public:
         TestSession* test = nullptr;
         LearningSession* learning = nullptr;
         ErrorReport* reports = nullptr;
+        ResultsSession* results = nullptr;
     };
     void setModes(const Modes& modes) { m_modes = modes; }
 
@@ -54,6 +56,10 @@ public:
     bool FormCreate(const std::optional<QString>& argument);
     // Ends the process at once with exit code 0; nothing is saved.
     void FormClose();
+
+    // The last-test lines for the test recorded last in the results history, so
+    // that they survive a restart; they keep the question count before the first test.
+    void ShowLastRecordedTest();
 
     // Loads the `config` section into the state, shows the question count and ends
     // the program with the damage message when the database is unusable. Returns
@@ -65,6 +71,7 @@ public:
     void Image3Click();       // learning mode
     void Image7Click();       // database update
     void Image8Click();       // error report
+    void Image9Click();       // results history
     void AuthLabel1Click();   // help page
     void Image5Click();       // end of the program
     void Timer2Timer();       // advertisements and tips
@@ -76,6 +83,7 @@ public:
     ImageButton* Image7 = nullptr;     // database update
     ImageButton* Image6 = nullptr;     // help page
     ImageButton* Image8 = nullptr;     // error report
+    ImageButton* Image9 = nullptr;     // results history, progress and the review of mistakes
     ImageButton* Image5 = nullptr;     // "ZAKOŃCZ"
     QLabel* Label1 = nullptr;          // "Szczegóły ostatniego testu:"
     QLabel* Label2 = nullptr;          // last test: time used

@@ -79,12 +79,8 @@ void TForm2::buildControls()
 {
     using namespace controls;
 
-    Image1 = new DragBackground(QStringLiteral("Image1"), this);
-    Image1->setGeometry(0, 0, 795, 595);
-    Image1->setPixmap(artwork::modeBackground(size(), windowTitle()));
-
-    Image2 = imageButton(this, QStringLiteral("Image2"), {width() - 127 - 8, 6}, artwork::closeButton(false),
-                         artwork::closeButton(true), QStringLiteral("Zamknij"));
+    Image1 = modeBackground(this, windowTitle());
+    Image2 = closeButton(this);
     connect(Image2, &QAbstractButton::clicked, this, &TForm2::Image2Click);
 
     CzasTitle = label(this, QStringLiteral("CzasTitle"), {12, 11, 92, 22}, QStringLiteral("Pozostało: "),

@@ -1,6 +1,9 @@
 #include "windows/test/TestSession.h"
 
+#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
+#include "model/History.h"
+#include "model/HistoryStore.h"
 #include "model/MainState.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
@@ -8,6 +11,7 @@
 #include "windows/main/AppContext.h"
 #include "windows/test/TForm2.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 namespace qm {
@@ -47,12 +51,26 @@ std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
     m_state.ErrorCount = 0;
     m_state.AnswersLocked = false;
 
+    // The state keeps no start time: it is taken as the window opens.
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     mainWindow.hide();
     m_context.modal->run(*m_window, nullptr);
     // Let the test window's closing finish before the main window returns.
     m_context.system->processEvents();
     mainWindow.show();
+    record(started, mainWindow);
     return testSummary(m_state);
+}
+
+void TestSession::record(const QDateTime& started, QWidget& mainWindow)
+{
+    if (!m_context.history)
+        return;
+    // Every test that ran is kept, a broken-off one too; only what the state holds
+    // and the keys of the working copy go in, nothing of it ever leaves the computer.
+    const IniFile workingCopy(m_state.WorkingCopyPath);
+    m_context.history->recordTest(testRecord(m_state, workingCopy, started));
+    m_context.warnIfHistoryFailed(&mainWindow);
 }
 
 } // namespace qm

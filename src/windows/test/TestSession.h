@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class QDateTime;
 class QWidget;
 
 namespace qm {
@@ -15,7 +16,8 @@ struct AppContext;
 struct MainState;
 
 // A test from the main window's image to the summary: the draw, the test window
-// over the hidden main window, and the lines the main window then shows.
+// over the hidden main window, the record in the results history, and the lines
+// the main window then shows.
 class TestSession {
 public:
     TestSession(AppContext& context, MainState& state, ErrorReport& reports);
@@ -25,12 +27,15 @@ public:
     void createWindow();
     TForm2* window() const { return m_window.get(); }
 
-    // Draws a test and runs it in the test window while `mainWindow` is hidden.
-    // Returns the summary for the main window, or nothing when no test could be
-    // drawn (a group of the database is too small; the user was told).
+    // Draws a test and runs it in the test window while `mainWindow` is hidden,
+    // then records it in the results history. Returns the summary for the main
+    // window, or nothing when no test could be drawn (a group of the database is
+    // too small; the user was told).
     std::optional<TestSummary> run(QWidget& mainWindow);
 
 private:
+    void record(const QDateTime& started, QWidget& mainWindow);
+
     AppContext& m_context;
     MainState& m_state;
     ErrorReport& m_reports;

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -647,6 +648,112 @@ TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks
         EXPECT_EQ(f.Podsumowanie1->text(), n == 7 ? QStringLiteral("DOBRZE") : QStringLiteral("BŁĄD!")) << n;
         EXPECT_EQ(dialogs.count(), 1) << n;
     }
+}
+
+// Each showing of a question hands over one verdict, from its first check: a second
+// click on "Sprawdź odpowiedź" repeats what is on screen.
+TEST_F(LearningWindowTest, OneVerdictPerShowingOfAQuestion)
+{
+    TForm4& f = openFixture();
+    QSignalSpy verdicts(&f, &TForm4::answerJudged);
+    mark(f, "A");
+    f.Button3->click();
+    f.Button3->click();
+    QTest::keyClicks(&f, QStringLiteral("s"));
+    ASSERT_EQ(verdicts.count(), 1);
+    EXPECT_EQ(verdicts.at(0).at(0).toBool(), false);
+
+    f.BDalej->click();
+    f.Button3->click();  // the reminder: nothing marked, nothing judged
+    EXPECT_EQ(verdicts.count(), 1);
+    mark(f, "AC");
+    f.Button3->click();
+    ASSERT_EQ(verdicts.count(), 2);
+    EXPECT_EQ(verdicts.at(1).at(0).toBool(), true);
+
+    // The same question shown again is a new showing.
+    f.BCofnij->click();
+    f.BDalej->click();
+    QTest::keyClicks(&f, QStringLiteral("S"));
+    EXPECT_EQ(verdicts.count(), 3);
+}
+
+// The review walks its set only: both buttons, the keys and both lists. A question
+// checked right leaves the set and, once the user moves on, the lists.
+TEST_F(LearningWindowTest, ReviewWalksOnlyItsQuestions)
+{
+    TForm4& f = openFixture();
+    f.hide();
+    f.setReview(std::vector<int> {2, 4, 8});
+    f.startAt(2);
+    f.show();
+    expectShowing(f, 2);
+    EXPECT_EQ(f.MainTitle->text(), QStringLiteral("Powtórka błędów"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Quizmaro LS - Powtórka błędów"));
+    const auto items = [](const QComboBox* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->itemText(i));
+        return texts;
+    };
+    EXPECT_EQ(items(f.ComboBox2), (QStringList {"Pytanie 2", "Pytanie 4", "Pytanie 8"}));
+    // Groups: 1-2, 3, 4, 5, 6, 7-8.
+    EXPECT_EQ(items(f.ComboBox1), (QStringList {"Egzamin teoretyczny", "Inne - instrukcja", "Znaki drogowe"}));
+    EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(f.BCofnij->isEnabled());
+    EXPECT_TRUE(f.BDalej->isEnabled());
+
+    QTest::keyClick(&f, Qt::Key_Right);
+    expectShowing(f, 4);
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Inne - instrukcja"));
+    QTest::keyClick(f.BDalej, Qt::Key_PageDown);
+    expectShowing(f, 8);
+    EXPECT_FALSE(f.BDalej->isEnabled());
+    QTest::keyClick(&f, Qt::Key_PageDown);
+    expectShowing(f, 8);
+    f.ComboBox1Change(0);
+    expectShowing(f, 2);
+    f.ComboBox2Change(2);
+    expectShowing(f, 8);
+    f.BCofnij->click();
+    expectShowing(f, 4);
+
+    // Question 4's key is empty: nothing marked is right. It leaves the set at once
+    // and stays listed while it is on show.
+    QTest::keyClicks(&f, QStringLiteral("s"));
+    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
+    EXPECT_EQ(f.review(), (std::vector<int> {2, 8}));
+    expectShowing(f, 4);
+    EXPECT_EQ(f.ComboBox2->count(), 3);
+    EXPECT_TRUE(f.BCofnij->isEnabled());
+    EXPECT_TRUE(f.BDalej->isEnabled());
+    f.BDalej->click();
+    expectShowing(f, 8);
+    EXPECT_EQ(items(f.ComboBox2), (QStringList {"Pytanie 2", "Pytanie 8"}));
+    EXPECT_EQ(items(f.ComboBox1), (QStringList {"Egzamin teoretyczny", "Znaki drogowe"}));
+    f.BCofnij->click();
+    expectShowing(f, 2);
+
+    // A wrong answer keeps the question in the review.
+    mark(f, "B");
+    f.Button3->click();
+    EXPECT_EQ(f.review(), (std::vector<int> {2, 8}));
+
+    // Back to the learning mode: every question and every group again.
+    f.setReview(std::nullopt);
+    EXPECT_EQ(f.MainTitle->text(), QStringLiteral("Tryb nauki"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Quizmaro LS - Tryb nauki"));
+    EXPECT_EQ(f.ComboBox2->count(), 8);
+    EXPECT_EQ(f.ComboBox1->count(), 6);
+    f.startAt(1);
+    f.hide();
+    f.show();
+    expectShowing(f, 1);
+    EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
+    f.BDalej->click();
+    f.BDalej->click();
+    expectShowing(f, 3);
+    EXPECT_EQ(f.ComboBox1->currentIndex(), 1);
 }
 
 // The learning mode started from the main window of the whole program.

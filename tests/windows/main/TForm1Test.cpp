@@ -283,6 +283,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
         {form->Image6, "Otwórz stronę pomocy technicznej."},
         {form->Image8, "Raportowanie błędów"},
         {form->Image5, "Zakończ pracę programu."},
+        {form->Image9, "Historia testów i postępy w nauce."},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
@@ -317,7 +318,8 @@ TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
 TEST_F(MainWindowTest, ImageButtonsAreAccessibleButtons)
 {
     form->show();
-    for (ImageButton* b : {form->Image2, form->Image3, form->Image5, form->Image6, form->Image7, form->Image8}) {
+    for (ImageButton* b :
+         {form->Image2, form->Image3, form->Image5, form->Image6, form->Image7, form->Image8, form->Image9}) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), QAccessible::Button);
@@ -413,6 +415,20 @@ TEST_F(MainWindowTest, ExitImageAndWindowCloseEndTheProcessWithZero)
     form->show();
     form->close();
     EXPECT_EQ(system.exitCode, 0);
+}
+
+// Tab walks the menu from left to right, the history button in its place.
+TEST_F(MainWindowTest, TabWalksTheMenuInItsOrder)
+{
+    form->show();
+    const QList<QWidget*> order {form->Image2, form->Image3, form->Image9, form->Image7,
+                                 form->Image6, form->Image8, form->Image5};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QWidget* next = order[i - 1]->nextInFocusChain();
+        while (next && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i]) << order[i - 1]->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, KeyboardReachesTheImageButtons)

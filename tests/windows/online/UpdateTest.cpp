@@ -45,7 +45,7 @@ struct WindowState {
 WindowState stateOf(TForm1& f)
 {
     WindowState s;
-    const ImageButton* menu[] = {f.Image2, f.Image3, f.Image6, f.Image7, f.Image8};
+    const ImageButton* menu[] = {f.Image2, f.Image3, f.Image6, f.Image7, f.Image8, f.Image9};
     s.menuHidden = s.menuShown = true;
     for (const ImageButton* image : menu) {
         s.menuHidden = s.menuHidden && image->isHidden();

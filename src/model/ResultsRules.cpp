@@ -1,0 +1,115 @@
+#include "model/ResultsRules.h"
+
+#include "base/DatabaseCheck.h"
+#include "model/MainState.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+QString errorsNoun(long long count)
+{
+    return countedNoun(count, QStringLiteral("błąd"), QStringLiteral("błędy"), QStringLiteral("błędów"));
+}
+
+QString answersNoun(long long count)
+{
+    return countedNoun(count, QStringLiteral("odpowiedź"), QStringLiteral("odpowiedzi"), QStringLiteral("odpowiedzi"));
+}
+
+} // namespace
+
+QString testStartText(const QDateTime& started)
+{
+    return started.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString durationText(int seconds)
+{
+    return QString::number(seconds / 60) + QStringLiteral("m ") + QString::number(seconds % 60) + QStringLiteral("s");
+}
+
+QString spokenDurationText(int seconds)
+{
+    const int minutes = seconds / 60;
+    const int rest = seconds % 60;
+    QStringList parts;
+    if (minutes > 0)
+        parts.append(countedNoun(minutes, QStringLiteral("minuta"), QStringLiteral("minuty"), QStringLiteral("minut")));
+    if (rest > 0 || minutes == 0)
+        parts.append(countedNoun(rest, QStringLiteral("sekunda"), QStringLiteral("sekundy"), QStringLiteral("sekund")));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString testErrorsText(const std::optional<int>& errors)
+{
+    return errors ? QString::number(*errors) : QStringLiteral("–");
+}
+
+QString mostOftenWrongText(const QuestionTally& tally)
+{
+    return QStringLiteral("Pytanie %1: %2 na %3")
+        .arg(QString::number(tally.question), errorsNoun(tally.wrong()), answersNoun(tally.answered()));
+}
+
+QString testsSummaryText(const std::vector<TestEntry>& newestFirst)
+{
+    if (newestFirst.empty())
+        return kNoTestsText;
+    std::array<long long, 3> counts {};
+    for (const TestEntry& test : newestFirst)
+        ++counts[static_cast<std::size_t>(test.outcome)];
+    return QStringLiteral("Zapisane testy: %1 (zaliczone: %2, niezaliczone: %3, przerwane: %4).")
+        .arg(QString::number(newestFirst.size()), QString::number(counts[0]), QString::number(counts[1]),
+             QString::number(counts[2]));
+}
+
+QString errorRateText(const GroupErrorRate& rate)
+{
+    const std::optional<double> share = rate.rate();
+    if (!share)
+        return QStringLiteral("–");
+    return QString::number(std::lround(*share * 100)) + QLatin1Char('%');
+}
+
+QString errorsChartText(const std::vector<ErrorPoint>& points)
+{
+    if (points.empty())
+        return QStringLiteral("Brak ocenionych testów w obecnej bazie pytań.");
+    const std::size_t spoken = std::min<std::size_t>(points.size(), kErrorsChartSpokenTests);
+    QStringList errors;
+    for (auto it = points.end() - static_cast<std::ptrdiff_t>(spoken); it != points.end(); ++it)
+        errors.append(QString::number(it->errors));
+    const auto passed = std::count_if(points.begin(), points.end(),
+                                      [](const ErrorPoint& p) { return p.errors <= kAllowedErrors; });
+    const QString which = spoken == points.size()
+        ? QStringLiteral("Liczba błędów w ocenionych testach obecnej bazy pytań, od najstarszego: ")
+        : QStringLiteral("Liczba błędów w %1 ostatnich z %2 ocenionych testów obecnej bazy pytań, od najstarszego: ")
+              .arg(QString::number(spoken), QString::number(points.size()));
+    return which + errors.join(QStringLiteral(", "))
+        + QStringLiteral(". Granica zaliczenia: %1. Zaliczone: %2 z %3.")
+              .arg(errorsNoun(kAllowedErrors), QString::number(passed), QString::number(points.size()));
+}
+
+QString groupRatesText(const std::array<GroupErrorRate, kGroupCount>& rates)
+{
+    QStringList groups;
+    for (int k = 0; k < kGroupCount; ++k) {
+        const GroupErrorRate& rate = rates[static_cast<std::size_t>(k)];
+        const QString& name = kGroupNames[static_cast<std::size_t>(k)];
+        if (rate.answered <= 0)
+            groups.append(name + QStringLiteral(": brak odpowiedzi"));
+        else
+            groups.append(QStringLiteral("%1: %2 (%3 na %4)")
+                              .arg(name, errorRateText(rate), errorsNoun(rate.wrong), answersNoun(rate.answered)));
+    }
+    return QStringLiteral("Odsetek błędnych odpowiedzi w testach obecnej bazy pytań, według grup. ")
+        + groups.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+} // namespace qm

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/QuestionDatabase.h"
+#include "model/History.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// What the results window writes: the cells of the tests table, the lines of the
+// most-often-wrong list and the texts that stand in for the charts with screen
+// readers. Each chart's text says all that its picture shows.
+
+// The start of a test in local time: "24.06.2024 18:05".
+QString testStartText(const QDateTime& started);
+// "12m 5s", as the main window's last-test line writes the time used.
+QString durationText(int seconds);
+// "12 minut 5 sekund": the same for screen readers, which read "12m 5s" letter by letter.
+QString spokenDurationText(int seconds);
+// The errors column: the count, or a dash for a test broken off before its evaluation.
+QString testErrorsText(const std::optional<int>& errors);
+
+// One line of the most-often-wrong list: "Pytanie 57: 5 błędów na 8 odpowiedzi".
+QString mostOftenWrongText(const QuestionTally& tally);
+
+// The line under the tests table: how many tests and how they ended.
+QString testsSummaryText(const std::vector<TestEntry>& newestFirst);
+
+// "12%" of the answers wrong; a dash before any answer.
+QString errorRateText(const GroupErrorRate& rate);
+
+// The errors chart in words: the errors of the latest tests in order, the pass
+// line, and how many passed. `points` oldest first, as the chart draws them.
+QString errorsChartText(const std::vector<ErrorPoint>& points);
+inline constexpr int kErrorsChartSpokenTests = 20;  // the latest tests read out one by one
+// The group chart in words: every group with its rate and counts.
+QString groupRatesText(const std::array<GroupErrorRate, kGroupCount>& rates);
+
+inline const QString kResultsWindowTitle = QStringLiteral("Quizmaro 2012 - Wyniki");
+inline const QString kResultsButtonHint = QStringLiteral("Historia testów i postępy w nauce.");
+inline const QString kReviewButtonText = QStringLiteral("Powtórka błędów");
+inline const QString kClearHistoryButtonText = QStringLiteral("Wyczyść historię");
+inline const QString kNoReviewMessage = QStringLiteral(
+    "Brak błędów do powtórki.\n\n"
+    "Do powtórki trafiają pytania, na które w teście lub w trybie nauki udzielono błędnej odpowiedzi, "
+    "dopóki nie zostaną rozwiązane poprawnie.");
+inline const QString kClearHistoryQuestion = QStringLiteral(
+    "Czy na pewno usunąć całą historię wyników?\n\n"
+    "Zostaną usunięte wszystkie zapisane testy i sprawdzenia odpowiedzi z trybu nauki. "
+    "Tej operacji nie można cofnąć.");
+inline const QString kHistoryUnavailableText =
+    QStringLiteral("Historia wyników jest niedostępna do końca pracy programu.");
+inline const QString kNoTestsText = QStringLiteral("Brak zapisanych testów.");
+inline const QString kNoWrongAnswersText = QStringLiteral("Brak błędnych odpowiedzi w obecnej bazie pytań.");
+
+} // namespace qm

@@ -1,0 +1,210 @@
+#include "widgets/Charts.h"
+
+#include "model/MainState.h"
+#include "model/ResultsRules.h"
+#include "widgets/Fonts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+const QColor kLine(0x2F, 0x6D, 0xB0);
+const QColor kPassed(0x2E, 0x8B, 0x3E);
+const QColor kFailed(0xC8, 0x2A, 0x1E);
+const QColor kGrid(0xE3, 0xE8, 0xEE);
+const QColor kAxisText(0x5A, 0x64, 0x70);
+const QColor kTrack(0xEC, 0xF0, 0xF4);
+
+// The white card every chart stands on; the keyboard focus shows as an amber frame.
+void paintCard(QPainter& p, const QRectF& r, bool focused)
+{
+    p.setPen(focused ? QPen(QColor(0xF2, 0xB2, 0x33), 2) : QPen(QColor(255, 255, 255, 90), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void paintEmpty(QPainter& p, const QRectF& r, const QString& text)
+{
+    p.setPen(kAxisText);
+    p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+// The top of the errors axis: a round number not below the most errors shown, at
+// least 6 so that the pass line at 3 never sits at the top or the bottom.
+int axisTop(int maxErrors)
+{
+    for (int top : {6, 10, 15, 20}) {
+        if (maxErrors <= top)
+            return top;
+    }
+    return (maxErrors + 4) / 5 * 5;
+}
+
+} // namespace
+
+ErrorsChart::ErrorsChart(const QString& objectName, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(tahomaPx(10));
+}
+
+void ErrorsChart::setPoints(std::vector<ErrorPoint> points)
+{
+    m_points = std::move(points);
+    update();
+}
+
+void ErrorsChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintCard(p, rect(), hasFocus());
+    if (m_points.empty()) {
+        paintEmpty(p, QRectF(rect()).adjusted(12, 12, -12, -12), QStringLiteral("Brak ocenionych testów."));
+        return;
+    }
+
+    const QFontMetrics metrics(font());
+    // A strip above the plot holds the legend of the pass line.
+    const qreal legendHeight = metrics.height() + 6;
+    const QRectF plot(30, 8 + legendHeight, width() - 30 - 14, height() - 8 - legendHeight - metrics.height() - 10);
+    int maxErrors = 0;
+    for (const ErrorPoint& point : m_points)
+        maxErrors = std::max(maxErrors, point.errors);
+    const int top = axisTop(maxErrors);
+    const int step = top <= 6 ? 1 : top <= 10 ? 2 : 5;
+    const auto yOf = [&](double errors) { return plot.bottom() - errors * plot.height() / top; };
+
+    // The errors axis with its grid.
+    for (int e = 0; e <= top; e += step) {
+        const qreal y = yOf(e);
+        p.setPen(QPen(kGrid, 1));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.setPen(kAxisText);
+        p.drawText(QRectF(0, y - metrics.height() / 2.0, plot.left() - 6, metrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(e));
+    }
+
+    // The pass line (up to kAllowedErrors errors pass) and its legend.
+    const QPen dashed(kFailed, 1.4, Qt::DashLine);
+    p.setPen(dashed);
+    const qreal passY = yOf(kAllowedErrors);
+    p.drawLine(QPointF(plot.left(), passY), QPointF(plot.right(), passY));
+    const QString legend = QStringLiteral("granica zaliczenia: %1").arg(kAllowedErrors);
+    const qreal legendWidth = metrics.horizontalAdvance(legend);
+    const qreal legendY = 8 + legendHeight / 2.0;
+    p.drawLine(QPointF(plot.right() - legendWidth - 30, legendY), QPointF(plot.right() - legendWidth - 6, legendY));
+    p.setPen(kFailed);
+    p.drawText(QRectF(plot.right() - legendWidth, 8, legendWidth, legendHeight), Qt::AlignRight | Qt::AlignVCenter,
+               legend);
+
+    // The tests, evenly spaced in the order they were taken. More tests than fit
+    // with room for their dots are drawn as the mean of each column of pixels.
+    const auto n = static_cast<qsizetype>(m_points.size());
+    const auto columns = std::max<qsizetype>(1, static_cast<qsizetype>(plot.width()));
+    const bool dots = n <= columns / 6;
+    const qsizetype drawn = dots ? n : std::min(n, columns);
+    const auto xOf = [&](qsizetype i) {
+        return drawn == 1 ? plot.center().x() : plot.left() + i * plot.width() / static_cast<double>(drawn - 1);
+    };
+    QPainterPath line;
+    for (qsizetype i = 0; i < drawn; ++i) {
+        const qsizetype from = i * n / drawn;
+        const qsizetype to = std::max(from + 1, (i + 1) * n / drawn);
+        double sum = 0;
+        for (qsizetype k = from; k < to; ++k)
+            sum += m_points[static_cast<size_t>(k)].errors;
+        const QPointF at(xOf(i), yOf(sum / static_cast<double>(to - from)));
+        if (i == 0)
+            line.moveTo(at);
+        else
+            line.lineTo(at);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kLine, dots ? 2.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(line);
+    if (dots) {
+        p.setPen(QPen(Qt::white, 1.2));
+        for (qsizetype i = 0; i < n; ++i) {
+            const int errors = m_points[static_cast<size_t>(i)].errors;
+            p.setBrush(errors <= kAllowedErrors ? kPassed : kFailed);
+            p.drawEllipse(QPointF(xOf(i), yOf(errors)), 3.6, 3.6);
+        }
+    }
+
+    // The dates of the first and the last test under the ends of the line.
+    p.setPen(kAxisText);
+    const QRectF dates(plot.left(), plot.bottom() + 4, plot.width(), metrics.height());
+    const auto day = [](const ErrorPoint& point) {
+        return point.started.toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    if (n == 1) {
+        p.drawText(dates, Qt::AlignHCenter | Qt::AlignTop, day(m_points.front()));
+    } else {
+        p.drawText(dates, Qt::AlignLeft | Qt::AlignTop, day(m_points.front()));
+        p.drawText(dates, Qt::AlignRight | Qt::AlignTop, day(m_points.back()));
+    }
+}
+
+GroupRatesChart::GroupRatesChart(const QString& objectName, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(tahomaPx(11));
+}
+
+void GroupRatesChart::setRates(const std::array<GroupErrorRate, kGroupCount>& rates)
+{
+    m_rates = rates;
+    update();
+}
+
+void GroupRatesChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintCard(p, rect(), hasFocus());
+
+    const QFontMetrics metrics(font());
+    int nameWidth = 0;
+    for (const QString& name : kGroupNames)
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(name));
+    const qreal left = 12;
+    const qreal valueWidth = metrics.horizontalAdvance(QStringLiteral("100%")) + 4;
+    const qreal trackLeft = left + nameWidth + 10;
+    const qreal trackRight = width() - 12 - valueWidth - 6;
+    const qreal rowHeight = (height() - 16.0) / kGroupCount;
+
+    for (int k = 0; k < kGroupCount; ++k) {
+        const GroupErrorRate& rate = m_rates[static_cast<size_t>(k)];
+        const QRectF row(left, 8 + k * rowHeight, width() - 2 * left, rowHeight);
+        p.setPen(QColor(0x1D, 0x2A, 0x38));
+        p.drawText(QRectF(row.left(), row.top(), nameWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   kGroupNames[static_cast<size_t>(k)]);
+
+        const QRectF track(trackLeft, row.center().y() - 5, trackRight - trackLeft, 10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kTrack);
+        p.drawRoundedRect(track, 5, 5);
+        if (const std::optional<double> share = rate.rate(); share && *share > 0) {
+            QRectF bar = track;
+            bar.setWidth(std::max(4.0, track.width() * std::min(1.0, *share)));
+            p.setBrush(kLine);
+            p.drawRoundedRect(bar, 5, 5);
+        }
+        p.setPen(rate.rate() ? QColor(0x1D, 0x2A, 0x38) : kAxisText);
+        p.drawText(QRectF(trackRight + 6, row.top(), valueWidth, row.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   errorRateText(rate));
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/QuestionDatabase.h"
+#include "model/History.h"
+
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+namespace qm {
+
+// The results window's two charts, painted like the rest of the program's
+// artwork: a white card with the program's blues, red for what fails. Each is a
+// focusable widget whose accessible name and description (set by its window)
+// say in words what the picture shows.
+
+// The errors of the tests in the order they were taken, with the pass line. A
+// long history is drawn as the mean of the tests that share a column of pixels,
+// so 10,000 tests paint as fast as 100 and still show the trend.
+class ErrorsChart : public QWidget {
+    Q_OBJECT
+public:
+    ErrorsChart(const QString& objectName, QWidget* parent);
+
+    // Oldest first.
+    void setPoints(std::vector<ErrorPoint> points);
+    const std::vector<ErrorPoint>& points() const { return m_points; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<ErrorPoint> m_points;
+};
+
+// The share of wrong answers in each of the six groups, one bar per group.
+class GroupRatesChart : public QWidget {
+    Q_OBJECT
+public:
+    GroupRatesChart(const QString& objectName, QWidget* parent);
+
+    void setRates(const std::array<GroupErrorRate, kGroupCount>& rates);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::array<GroupErrorRate, kGroupCount> m_rates {};
+};
+
+} // namespace qm

@@ -1,0 +1,17 @@
+#include "windows/main/AppContext.h"
+
+#include "model/HistoryStore.h"
+#include "widgets/Dialogs.h"
+
+namespace qm {
+
+void AppContext::warnIfHistoryFailed(QWidget* parent) const
+{
+    if (!history)
+        return;
+    // The store hands its failure out once: one warning per run, whoever asks first.
+    if (const std::optional<HistoryFailure> failure = history->takeFailure())
+        dialogs->warning(parent, historyWarningText(*failure));
+}
+
+} // namespace qm

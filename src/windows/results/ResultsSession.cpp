@@ -1,0 +1,100 @@
+#include "windows/results/ResultsSession.h"
+
+#include "model/History.h"
+#include "model/HistoryStore.h"
+#include "model/LearningRules.h"
+#include "model/MainState.h"
+#include "model/ResultsRules.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalWindows.h"
+#include "widgets/System.h"
+#include "windows/learning/LearningSession.h"
+#include "windows/main/AppContext.h"
+#include "windows/results/TForm6.h"
+
+#include <QWidget>
+
+namespace qm {
+
+ResultsSession::ResultsSession(AppContext& context, MainState& state, LearningSession& learning)
+    : m_context(context)
+    , m_state(state)
+    , m_learning(learning)
+{
+}
+
+ResultsSession::~ResultsSession() = default;
+
+TForm6& ResultsSession::window()
+{
+    if (!m_window)
+        m_window = std::make_unique<TForm6>(*this);
+    return *m_window;
+}
+
+std::optional<TestSummary> ResultsSession::lastRecordedTest(QWidget& mainWindow)
+{
+    if (!m_context.history)
+        return std::nullopt;
+    const std::optional<TestEntry> latest = m_context.history->latestTest();
+    m_context.warnIfHistoryFailed(&mainWindow);
+    if (!latest)
+        return std::nullopt;
+    return testSummary(latest->errors, latest->secondsUsed);
+}
+
+void ResultsSession::run(QWidget& mainWindow)
+{
+    // Loaded while the main window is still on show, so that a warning about the
+    // history has the program behind it.
+    refresh(mainWindow);
+    mainWindow.hide();
+    m_context.modal->run(window(), nullptr);
+    // Let the results window's closing finish before the main window returns.
+    m_context.system->processEvents();
+    mainWindow.show();
+}
+
+void ResultsSession::refresh(QWidget& warningParent)
+{
+    ResultsOverview overview;
+    if (m_context.history)
+        overview = m_context.history->resultsOverview(m_state.DatabaseVersion, m_state.GroupStarts);
+    m_context.warnIfHistoryFailed(&warningParent);
+    const bool available = m_context.history && !m_context.history->isDisabled();
+    window().showOverview(std::move(overview), m_state.DatabaseVersion, available);
+}
+
+void ResultsSession::openQuestion(int question)
+{
+    m_learning.runAt(*m_window, question);
+    // The checks made meanwhile count in the lists and the charts.
+    refresh(*m_window);
+}
+
+void ResultsSession::review()
+{
+    std::vector<int> questions;
+    if (m_context.history)
+        questions = m_context.history->reviewQuestions(m_state.DatabaseVersion);
+    m_context.warnIfHistoryFailed(m_window.get());
+    questions = reviewSet(std::move(questions), m_state.QuestionCount);
+    if (questions.empty()) {
+        m_context.dialogs->information(m_window.get(), kNoReviewMessage);
+        return;
+    }
+    m_learning.runReview(*m_window, questions);
+    refresh(*m_window);
+}
+
+void ResultsSession::clearHistory()
+{
+    if (!m_context.dialogs->ask(m_window.get(), kClearHistoryQuestion))
+        return;
+    if (m_context.history)
+        m_context.history->clear();
+    m_context.warnIfHistoryFailed(m_window.get());
+    refresh(*m_window);
+}
+
+} // namespace qm

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/TestRules.h"
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace qm {
+
+class LearningSession;
+class TForm6;
+struct AppContext;
+struct MainState;
+
+// The results history as the user sees it: the results window over the hidden
+// main window, the questions it opens in the learning window, the review of one's
+// own mistakes, clearing the history, and the last test the main window shows
+// after a restart. Every use of the history is followed by the one warning when
+// it failed; the program then goes on without it.
+class ResultsSession {
+public:
+    ResultsSession(AppContext& context, MainState& state, LearningSession& learning);
+    ~ResultsSession();
+
+    // The results window, made at its first use: unlike the mode windows of the
+    // design it is not needed at every start, so the start-up does not pay for it.
+    TForm6& window();
+
+    // The main window's last-test lines for the test recorded last, so that they
+    // survive a restart; nothing before the first test or without a history.
+    std::optional<TestSummary> lastRecordedTest(QWidget& mainWindow);
+
+    // Runs the results window while `mainWindow` is hidden.
+    void run(QWidget& mainWindow);
+
+    // From the results window:
+    // one question of the most-often-wrong list in the learning window;
+    void openQuestion(int question);
+    // "Powtórka błędów": the learning window over the questions answered wrong and
+    // not answered right since, or the message that there are none;
+    void review();
+    // "Wyczyść historię", after the user has confirmed it.
+    void clearHistory();
+
+private:
+    // Loads everything the window shows from the history; a warning about it goes
+    // over `warningParent`.
+    void refresh(QWidget& warningParent);
+
+    AppContext& m_context;
+    MainState& m_state;
+    LearningSession& m_learning;
+    std::unique_ptr<TForm6> m_window;
+};
+
+} // namespace qm

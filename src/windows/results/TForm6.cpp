@@ -1,0 +1,208 @@
+#include "windows/results/TForm6.h"
+
+#include "model/ResultsRules.h"
+#include "widgets/Charts.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Fonts.h"
+#include "widgets/ImageButton.h"
+#include "windows/results/ResultsSession.h"
+#include "windows/results/TestTableModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+const QColor kLabelText(230, 236, 242);
+const QColor kNoteText(0xB8, 0xC6, 0xD4);
+const QColor kSilver(192, 192, 192);
+const QColor kLink(0x1F, 0x5F, 0xA8);
+
+} // namespace
+
+TForm6::TForm6(ResultsSession& session)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(kResultsWindowTitle);
+    setAccessibleName(kResultsWindowTitle);
+    setFixedSize(795, 595);
+    setFont(tahomaPx(11));
+    buildControls();
+}
+
+TForm6::~TForm6() = default;
+
+void TForm6::buildControls()
+{
+    using namespace controls;
+
+    // The header band carries the window's caption, as in the test window.
+    Image1 = modeBackground(this, windowTitle());
+    Image2 = closeButton(this);
+    connect(Image2, &QAbstractButton::clicked, this, &TForm6::Image2Click);
+    MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, QStringLiteral("Wyniki i postępy"),
+                      tahomaPx(16, true), kSilver);
+
+    auto caption = [this](const char* name, const QRect& place, const QString& text) {
+        return label(this, QString::fromLatin1(name), place, text, tahomaPx(11, true), kLabelText);
+    };
+
+    // Left column: the tests, then the questions answered wrong most often.
+    Label1 = caption("Label1", {16, 54, 380, 18}, QStringLiteral("Zapisane testy, od najnowszego:"));
+    m_tests = new TestTableModel(this);
+    TestGrid = new QTableView(this);
+    TestGrid->setObjectName(QStringLiteral("TestGrid"));
+    TestGrid->setGeometry(16, 74, 380, 270);
+    TestGrid->setModel(m_tests);
+    TestGrid->setAccessibleName(QStringLiteral("Zapisane testy"));
+    TestGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TestGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    TestGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the next control; the arrows move inside it.
+    TestGrid->setTabKeyNavigation(false);
+    TestGrid->setWordWrap(false);
+    TestGrid->setAlternatingRowColors(true);
+    TestGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TestGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setBackground(TestGrid, Qt::white);
+    QPalette grid = TestGrid->palette();
+    grid.setColor(QPalette::AlternateBase, QColor(0xF1, 0xF5, 0xF9));
+    grid.setColor(QPalette::Text, QColor(0x1D, 0x2A, 0x38));
+    TestGrid->setPalette(grid);
+    // Fixed rows and columns: nothing is measured per row, so ten thousand tests
+    // cost no more to open than ten.
+    QHeaderView* rows = TestGrid->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(20);
+    QHeaderView* columns = TestGrid->horizontalHeader();
+    columns->setFont(tahomaPx(11, true));
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setHighlightSections(false);
+    columns->resizeSection(TestTableModel::Started, 124);
+    columns->resizeSection(TestTableModel::Outcome, 116);
+    columns->resizeSection(TestTableModel::Errors, 52);
+    columns->setStretchLastSection(true);
+
+    Summary = label(this, QStringLiteral("Summary"), {16, 348, 380, 32}, QString(), tahomaPx(11), kLabelText);
+    Summary->setWordWrap(true);
+    Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Label4 = caption("Label4", {16, 386, 380, 18}, QStringLiteral("Najczęściej mylone pytania:"));
+    WrongPanel = new QWidget(this);
+    WrongPanel->setObjectName(QStringLiteral("WrongPanel"));
+    WrongPanel->setGeometry(16, 406, 380, 178);
+    setBackground(WrongPanel, Qt::white);
+    for (int i = 0; i < static_cast<int>(Wrong.size()); ++i) {
+        QPushButton* line = button(WrongPanel, QStringLiteral("Wrong%1").arg(i + 1), {4, 4 + i * 17, 372, 17},
+                                   QString(), tahomaPx(11));
+        line->setFlat(true);
+        line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
+                                           "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
+        setTextColour(line, kLink);
+        line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
+        line->hide();
+        connect(line, &QAbstractButton::clicked, this, [this, i] { WrongClick(i); });
+        Wrong[static_cast<size_t>(i)] = line;
+    }
+    NoWrong = label(WrongPanel, QStringLiteral("NoWrong"), {8, 4, 364, 170}, kNoWrongAnswersText, tahomaPx(11),
+                    QColor(0x5A, 0x64, 0x70));
+    NoWrong->setAlignment(Qt::AlignCenter);
+    NoWrong->setWordWrap(true);
+
+    // Right column: the two charts, then the review and the clearing.
+    Label2 = caption("Label2", {408, 54, 371, 18}, QStringLiteral("Błędy w kolejnych testach:"));
+    ErrorChart = new ErrorsChart(QStringLiteral("ErrorChart"), this);
+    ErrorChart->setGeometry(408, 74, 371, 186);
+    ErrorChart->setAccessibleName(QStringLiteral("Wykres błędów w kolejnych testach"));
+    Label3 = caption("Label3", {408, 270, 371, 18}, QStringLiteral("Błędne odpowiedzi w testach według grup:"));
+    GroupChart = new GroupRatesChart(QStringLiteral("GroupChart"), this);
+    GroupChart->setGeometry(408, 290, 371, 160);
+    GroupChart->setAccessibleName(QStringLiteral("Wykres błędnych odpowiedzi według grup"));
+
+    BPowtorka = button(this, QStringLiteral("BPowtorka"), {408, 466, 182, 32}, kReviewButtonText, tahomaPx(11, true));
+    BPowtorka->setAccessibleDescription(
+        QStringLiteral("Tryb nauki tylko z pytaniami, na które udzielono błędnej odpowiedzi"));
+    connect(BPowtorka, &QAbstractButton::clicked, this, &TForm6::BPowtorkaClick);
+    BWyczysc = button(this, QStringLiteral("BWyczysc"), {597, 466, 182, 32}, kClearHistoryButtonText, tahomaPx(11));
+    connect(BWyczysc, &QAbstractButton::clicked, this, &TForm6::BWyczyscClick);
+    ReviewInfo = label(this, QStringLiteral("ReviewInfo"), {408, 506, 371, 18}, QString(), tahomaPx(11), kLabelText);
+    VersionNote = label(this, QStringLiteral("VersionNote"), {408, 528, 371, 56}, QString(), tahomaPx(11), kNoteText);
+    VersionNote->setWordWrap(true);
+    VersionNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    setTabOrder(TestGrid, Wrong.front());
+    for (size_t i = 1; i < Wrong.size(); ++i)
+        setTabOrder(Wrong[i - 1], Wrong[i]);
+    setTabOrder(Wrong.back(), ErrorChart);
+    setTabOrder(ErrorChart, GroupChart);
+    setTabOrder(GroupChart, BPowtorka);
+    setTabOrder(BPowtorka, BWyczysc);
+    setTabOrder(BWyczysc, Image2);
+    TestGrid->setFocus();
+}
+
+void TForm6::showOverview(ResultsOverview overview, int databaseVersion, bool available)
+{
+    Summary->setText(available ? testsSummaryText(overview.tests) : kHistoryUnavailableText);
+    m_tests->setTests(std::move(overview.tests), databaseVersion);
+
+    ErrorChart->setAccessibleDescription(errorsChartText(overview.errorsOverTime));
+    ErrorChart->setPoints(std::move(overview.errorsOverTime));
+    GroupChart->setRates(overview.groupErrorRates);
+    GroupChart->setAccessibleDescription(groupRatesText(overview.groupErrorRates));
+
+    const size_t shown = std::min(overview.mostOftenWrong.size(), Wrong.size());
+    for (size_t i = 0; i < Wrong.size(); ++i) {
+        QPushButton* line = Wrong[i];
+        if (i < shown) {
+            const QuestionTally& tally = overview.mostOftenWrong[i];
+            line->setText(mostOftenWrongText(tally));
+            line->setAccessibleName(line->text());
+            m_wrongQuestions[i] = tally.question;
+        }
+        line->setVisible(i < shown);
+    }
+    m_wrongCount = shown;
+    NoWrong->setVisible(shown == 0);
+
+    ReviewInfo->setText(QStringLiteral("Pytań do powtórki: ") + QString::number(overview.reviewQuestions.size()));
+    VersionNote->setText(QStringLiteral("Wykresy, najczęściej mylone pytania i powtórka obejmują wyniki obecnej "
+                                        "bazy pytań (wersja %1). Testy z wcześniejszych baz są w tabeli szare.")
+                             .arg(databaseVersion));
+    BPowtorka->setEnabled(available);
+    BWyczysc->setEnabled(available);
+    ReviewInfo->setVisible(available);
+}
+
+void TForm6::BPowtorkaClick()
+{
+    m_session.review();
+}
+
+void TForm6::BWyczyscClick()
+{
+    m_session.clearHistory();
+}
+
+void TForm6::Image2Click()
+{
+    QDialog::reject();
+}
+
+void TForm6::WrongClick(int line)
+{
+    if (line >= 0 && static_cast<size_t>(line) < m_wrongCount)
+        m_session.openQuestion(m_wrongQuestions[static_cast<size_t>(line)]);
+}
+
+} // namespace qm

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/History.h"
+
+#include <QDialog>
+
+#include <array>
+#include <cstddef>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace qm {
+
+class DragBackground;
+class ErrorsChart;
+class GroupRatesChart;
+class ImageButton;
+class ResultsSession;
+class TestTableModel;
+
+// The results window: every recorded test, the errors of the tests over time
+// against the pass line, the share of wrong answers in each group, the questions
+// answered wrong most often, the review of one's own mistakes and clearing the
+// history. Made once at program start and opened by the results session over the
+// hidden main window; its handlers hand every action to that session.
+class TForm6 : public QDialog {
+    Q_OBJECT
+public:
+    TForm6(ResultsSession& session);
+    ~TForm6() override;
+
+    // Shows what the history holds. `available` is false once the history has been
+    // turned off (the user was warned): the window then says so and offers nothing.
+    void showOverview(ResultsOverview overview, int databaseVersion, bool available);
+
+    void BPowtorkaClick();
+    void BWyczyscClick();
+    // Closes the window; Esc and the window manager's close do the same, without asking.
+    void Image2Click();
+    // A line of the most-often-wrong list: that question in the learning window.
+    void WrongClick(int line);
+
+    // Controls of the window.
+    DragBackground* Image1 = nullptr;     // background with the title, drags the window
+    ImageButton* Image2 = nullptr;        // "ZAMKNIJ"
+    QLabel* MainTitle = nullptr;          // "Wyniki i postępy"
+    QLabel* Label1 = nullptr;             // caption of the tests table
+    QTableView* TestGrid = nullptr;       // every recorded test, newest first
+    QLabel* Summary = nullptr;            // how many tests and how they ended
+    QLabel* Label2 = nullptr;             // caption of the errors chart
+    ErrorsChart* ErrorChart = nullptr;    // errors per test with the pass line
+    QLabel* Label3 = nullptr;             // caption of the group chart
+    GroupRatesChart* GroupChart = nullptr;  // share of wrong answers per group
+    QLabel* Label4 = nullptr;             // caption of the most-often-wrong list
+    QWidget* WrongPanel = nullptr;        // white card holding the list
+    std::array<QPushButton*, kMostOftenWrongCount> Wrong {};  // its lines, each opens its question
+    QLabel* NoWrong = nullptr;            // said when no question was answered wrong
+    QPushButton* BPowtorka = nullptr;     // "Powtórka błędów"
+    QPushButton* BWyczysc = nullptr;      // "Wyczyść historię"
+    QLabel* ReviewInfo = nullptr;         // how many questions wait for the review
+    QLabel* VersionNote = nullptr;        // which database the charts and the lists cover
+
+    TestTableModel* tests() const { return m_tests; }
+
+private:
+    void buildControls();
+
+    ResultsSession& m_session;
+    TestTableModel* m_tests = nullptr;
+    std::array<int, kMostOftenWrongCount> m_wrongQuestions {};
+    size_t m_wrongCount = 0;
+};
+
+} // namespace qm

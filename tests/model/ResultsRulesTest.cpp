@@ -1,0 +1,109 @@
+#include "model/ResultsRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+TEST(ResultsRules, TableCells)
+{
+    const QDateTime local(QDate(2024, 6, 3), QTime(8, 5, 59));
+    EXPECT_EQ(testStartText(local.toUTC()), QStringLiteral("03.06.2024 08:05"));
+    EXPECT_EQ(testErrorsText(4), QStringLiteral("4"));
+    EXPECT_EQ(testErrorsText(0), QStringLiteral("0"));
+    EXPECT_EQ(testErrorsText(std::nullopt), QStringLiteral("–"));
+
+    const struct {
+        int seconds;
+        const char* shown;
+        const char* spoken;
+    } durations[] = {
+        {0, "0m 0s", "0 sekund"},
+        {1, "0m 1s", "1 sekunda"},
+        {42, "0m 42s", "42 sekundy"},
+        {60, "1m 0s", "1 minuta"},
+        {65, "1m 5s", "1 minuta 5 sekund"},
+        {725, "12m 5s", "12 minut 5 sekund"},
+        {1342, "22m 22s", "22 minuty 22 sekundy"},
+        {1800, "30m 0s", "30 minut"},
+    };
+    for (const auto& d : durations) {
+        EXPECT_EQ(durationText(d.seconds), QString::fromUtf8(d.shown));
+        EXPECT_EQ(spokenDurationText(d.seconds), QString::fromUtf8(d.spoken));
+    }
+}
+
+TEST(ResultsRules, MostOftenWrongLinesUseThePluralForms)
+{
+    const struct {
+        QuestionTally tally;
+        const char* text;
+    } cases[] = {
+        {{57, 6, 3, 2, 2, true}, "Pytanie 57: 5 błędów na 8 odpowiedzi"},
+        {{3, 1, 1, 0, 0, true}, "Pytanie 3: 1 błąd na 1 odpowiedź"},
+        {{12, 2, 1, 2, 1, false}, "Pytanie 12: 2 błędy na 4 odpowiedzi"},
+        {{8, 20, 12, 2, 10, true}, "Pytanie 8: 22 błędy na 22 odpowiedzi"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mostOftenWrongText(c.tally), QString::fromUtf8(c.text));
+}
+
+TEST(ResultsRules, SummaryCountsTheOutcomes)
+{
+    EXPECT_EQ(testsSummaryText({}), QStringLiteral("Brak zapisanych testów."));
+    std::vector<TestEntry> tests(6);
+    tests[0].outcome = TestOutcome::Passed;
+    tests[1].outcome = TestOutcome::Failed;
+    tests[2].outcome = TestOutcome::Passed;
+    tests[3].outcome = TestOutcome::BrokenOff;
+    tests[4].outcome = TestOutcome::Passed;
+    tests[5].outcome = TestOutcome::Failed;
+    EXPECT_EQ(testsSummaryText(tests),
+              QStringLiteral("Zapisane testy: 6 (zaliczone: 3, niezaliczone: 2, przerwane: 1)."));
+}
+
+TEST(ResultsRules, ErrorsChartInWords)
+{
+    EXPECT_EQ(errorsChartText({}), QStringLiteral("Brak ocenionych testów w obecnej bazie pytań."));
+
+    std::vector<ErrorPoint> points;
+    for (int errors : {5, 4, 2, 3})
+        points.push_back({QDateTime(), errors});
+    EXPECT_EQ(errorsChartText(points),
+              QStringLiteral("Liczba błędów w ocenionych testach obecnej bazy pytań, od najstarszego: 5, 4, 2, 3. "
+                             "Granica zaliczenia: 3 błędy. Zaliczone: 2 z 4."));
+
+    // A long history: the latest tests one by one, the counts over all of them.
+    points.clear();
+    for (int i = 0; i < 10'000; ++i)
+        points.push_back({QDateTime(), i % 10});
+    const QString text = errorsChartText(points);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Liczba błędów w 20 ostatnich z 10000 ocenionych testów obecnej bazy "
+                                               "pytań, od najstarszego: 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1,")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("8, 9. Granica zaliczenia: 3 błędy. Zaliczone: 4000 z 10000.")))
+        << text.toStdString();
+}
+
+TEST(ResultsRules, GroupChartInWords)
+{
+    std::array<GroupErrorRate, kGroupCount> rates {};
+    rates[0] = {25, 3};
+    rates[1] = {3, 1};
+    rates[3] = {1, 1};
+    rates[5] = {8, 0};
+    EXPECT_EQ(errorRateText(rates[0]), QStringLiteral("12%"));
+    EXPECT_EQ(errorRateText(rates[1]), QStringLiteral("33%"));
+    EXPECT_EQ(errorRateText(rates[2]), QStringLiteral("–"));
+    EXPECT_EQ(groupRatesText(rates),
+              QStringLiteral("Odsetek błędnych odpowiedzi w testach obecnej bazy pytań, według grup. "
+                             "Egzamin teoretyczny: 12% (3 błędy na 25 odpowiedzi); "
+                             "Egzamin praktyczny: 33% (1 błąd na 3 odpowiedzi); "
+                             "Inne - instrukcja: brak odpowiedzi; "
+                             "Pytania techniczne: 100% (1 błąd na 1 odpowiedź); "
+                             "Ruch drogowy: brak odpowiedzi; "
+                             "Znaki drogowe: 0% (0 błędów na 8 odpowiedzi)."));
+}
+
+} // namespace

@@ -1,0 +1,522 @@
+// The results history as the user meets it: tests and checks recorded as they
+// end, the last test on the main window after a restart, the results window, the
+// questions it opens, the review of one's own mistakes, clearing, and a history
+// that cannot be used.
+#include "windows/results/TForm6.h"
+
+#include "base/AnswerTables.h"
+#include "model/HistoryStore.h"
+#include "model/LearningRules.h"
+#include "model/ResultsRules.h"
+#include "support/LayoutChecks.h"
+#include "support/ProgramSandbox.h"
+#include "support/TestDatabase.h"
+#include "support/TestFiles.h"
+#include "widgets/Charts.h"
+#include "widgets/DragBackground.h"
+#include "widgets/ImageButton.h"
+#include "windows/learning/LearningSession.h"
+#include "windows/learning/TForm4.h"
+#include "windows/results/ResultsSession.h"
+#include "windows/results/TestTableModel.h"
+#include "windows/test/TForm2.h"
+#include "windows/test/TestSession.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+constexpr int kVersion = 7;  // sampleDatabaseIni's db_ver
+
+QStringList itemsOf(const QComboBox* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->itemText(i));
+    return items;
+}
+
+class ResultsTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeDatabase(programDir + QStringLiteral("baza.db"), sampleDatabaseIni(5));
+        ASSERT_TRUE(startWholeProgram());
+        dialogs.clear();
+    }
+
+    // The program started again: a new process finds the same history file.
+    void restart()
+    {
+        reopenHistory();
+        ASSERT_TRUE(startWholeProgram());
+    }
+
+    TForm6& results() { return program->results()->window(); }
+    TForm4& learning() { return *program->learning()->window(); }
+
+    // A test in the test window with the first `errors` positions answered wrong,
+    // ended by the user after `ticks` seconds, or broken off.
+    void takeTest(int errors, bool brokenOff = false, int ticks = 65)
+    {
+        modal.on(QStringLiteral("Form2"), [=, this](QDialog&) {
+            TForm2* window = program->test()->window();
+            for (int p = 1; p <= kTestLength; ++p) {
+                window->PClick(p);
+                const int question = state().TestQuestions[static_cast<size_t>(p)];
+                const int code = p <= errors ? wrongCodeFor(question) : correctCodeFor(question);
+                for (char letter : {'A', 'B', 'C'}) {
+                    if (IsAnswerMarked(code, letter))
+                        window->ToggleAnswer(letter);
+                }
+            }
+            for (int i = 0; i < ticks; ++i)
+                window->Timer1Timer();
+            if (!brokenOff)
+                window->Button3Click();  // Yes
+            window->Image2Click();       // broken off: Yes to the question
+            return 0;
+        });
+        form->TestButton1Click();
+    }
+
+    // Opens the results window from the main window's button; `during` acts as the user.
+    void openResults(const std::function<void(TForm6&)>& during)
+    {
+        bool ran = false;
+        modal.on(QStringLiteral("Form6"), [&](QDialog&) {
+            ran = true;
+            EXPECT_FALSE(form->isVisible()) << "the main window is hidden under the results window";
+            during(results());
+            return 0;
+        });
+        form->show();
+        form->Image9->click();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(form->isVisible());
+    }
+
+    void expectLastTestLines(const QString& timeUsed, const QString& errors, const QString& verdict)
+    {
+        EXPECT_EQ(form->Label2->text(), timeUsed);
+        EXPECT_EQ(form->Label3->text(), errors);
+        EXPECT_EQ(form->Label4->text(), verdict);
+    }
+
+    QString cell(int row, int column)
+    {
+        return results().tests()->index(row, column).data().toString();
+    }
+
+    // Answers the question on show in the learning window, right or wrong, and checks it.
+    void answerInLearning(bool right)
+    {
+        TForm4& window = learning();
+        const int question = state().CurrentQuestion;
+        const int code = right ? correctCodeFor(question) : wrongCodeFor(question);
+        for (char letter : {'A', 'B', 'C'}) {
+            if (IsAnswerMarked(code, letter))
+                window.ToggleLearningAnswer(letter);
+        }
+        window.Button3Click();
+    }
+
+    void recordCheck(int question, bool right, qint64 at = 1'700'000'000)
+    {
+        ASSERT_TRUE(history->recordCheck({QDateTime::fromSecsSinceEpoch(at), kVersion, question, right}));
+    }
+};
+
+// A test with 4 errors is in the results window and on the main window, also
+// after the program has started again.
+TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    takeTest(4);
+    const auto drawn = state().TestQuestions;
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"));
+    EXPECT_EQ(dialogs.count(), 1);  // the end-of-test question, no warning
+
+    restart();
+    expectLastTestLines(QStringLiteral("Wykorzystany czas: 1m 5s."), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"),
+                        QStringLiteral("NIE ZALICZONY"));
+
+    openResults([&](TForm6& window) {
+        ASSERT_EQ(window.tests()->rowCount(), 1);
+        EXPECT_EQ(cell(0, TestTableModel::Outcome), QStringLiteral("NIE ZALICZONY"));
+        EXPECT_EQ(cell(0, TestTableModel::Errors), QStringLiteral("4"));
+        EXPECT_EQ(cell(0, TestTableModel::TimeUsed), QStringLiteral("1m 5s"));
+        const QDateTime started = QDateTime::fromString(cell(0, TestTableModel::Started), "dd.MM.yyyy HH:mm");
+        EXPECT_GE(started.toUTC().addSecs(60), before);
+        EXPECT_LE(started.toUTC(), QDateTime::currentDateTimeUtc());
+        EXPECT_EQ(window.Summary->text(),
+                  QStringLiteral("Zapisane testy: 1 (zaliczone: 0, niezaliczone: 1, przerwane: 0)."));
+        EXPECT_EQ(window.ErrorChart->points().size(), 1u);
+    });
+
+    // Every position went in, with what was given and what was right.
+    const std::vector<TestEntry> tests = history->tests();
+    ASSERT_EQ(tests.size(), 1u);
+    const std::vector<TestPositionRecord> positions = history->testPositions(tests[0].id);
+    ASSERT_EQ(positions.size(), 20u);
+    for (int p = 1; p <= kTestLength; ++p) {
+        const TestPositionRecord& position = positions[static_cast<size_t>(p - 1)];
+        EXPECT_EQ(position.question, drawn[static_cast<size_t>(p)]) << p;
+        EXPECT_EQ(position.expected, sampleAnswerKey(position.question)) << p;
+        EXPECT_EQ(position.right, p > 4) << p;
+    }
+}
+
+// Before the first test the start-up keeps the question count; after a broken-off
+// test, a restart shows the broken-off lines, and the table says "PRZERWANY".
+TEST_F(ResultsTest, ABrokenOffTestIsKeptAsBrokenOff)
+{
+    expectLastTestLines(QStringLiteral("brak danych"), QString(), QStringLiteral("Pytań w bazie: 30"));
+    takeTest(0);
+    takeTest(2, true, 300);
+
+    restart();
+    expectLastTestLines(QStringLiteral("Brak danych dotyczących czasu trwania testu."), QString(),
+                        QStringLiteral("TEST PRZERWANO"));
+    openResults([&](TForm6& window) {
+        ASSERT_EQ(window.tests()->rowCount(), 2);
+        EXPECT_EQ(cell(0, TestTableModel::Outcome), QStringLiteral("PRZERWANY"));
+        EXPECT_EQ(cell(0, TestTableModel::Errors), QStringLiteral("–"));
+        EXPECT_EQ(cell(0, TestTableModel::TimeUsed), QStringLiteral("5m 0s"));
+        EXPECT_EQ(cell(1, TestTableModel::Outcome), QStringLiteral("ZALICZONY"));
+        // Only the evaluated test is a point of the chart.
+        EXPECT_EQ(window.ErrorChart->points().size(), 1u);
+    });
+}
+
+// The table is a real table for screen readers, newest first, with the time read
+// out in words; the charts say in words what they show.
+TEST_F(ResultsTest, TableAndChartsSpeakToScreenReaders)
+{
+    const auto record = [&](qint64 started, std::optional<int> errors, int version) {
+        TestRecord test;
+        test.started = QDateTime::fromSecsSinceEpoch(started);
+        test.secondsUsed = 725;
+        test.databaseVersion = version;
+        test.errors = errors;
+        test.outcome = !errors ? TestOutcome::BrokenOff : isPassed(*errors) ? TestOutcome::Passed : TestOutcome::Failed;
+        for (int p = 1; p <= kTestLength; ++p) {
+            TestPositionRecord& position = test.positions[static_cast<size_t>(p)];
+            position.question = p;
+            position.given = QStringLiteral("a");
+            position.expected = QStringLiteral("a");
+            if (errors)
+                position.right = p > *errors;
+        }
+        ASSERT_TRUE(history->recordTest(test));
+    };
+    record(1'700'000'000, 5, kVersion - 1);  // before a database update
+    record(1'700'100'000, 6, kVersion);
+    record(1'700'200'000, 2, kVersion);
+    record(1'700'300'000, std::nullopt, kVersion);
+
+    openResults([&](TForm6& window) {
+        ASSERT_EQ(window.tests()->rowCount(), 4);
+        EXPECT_EQ(cell(0, TestTableModel::Outcome), QStringLiteral("PRZERWANY"));
+        EXPECT_EQ(cell(1, TestTableModel::Errors), QStringLiteral("2"));
+        EXPECT_EQ(cell(3, TestTableModel::Errors), QStringLiteral("5"));
+        // The test of the earlier database is in the table, greyed, and says why.
+        EXPECT_TRUE(window.tests()->index(3, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("wersja 6")));
+        EXPECT_FALSE(window.tests()->index(1, 0).data(Qt::ToolTipRole).isValid());
+
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.TestGrid);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Zapisane testy"));
+        ASSERT_NE(table->tableInterface(), nullptr);
+        EXPECT_EQ(table->tableInterface()->rowCount(), 4);
+        EXPECT_EQ(table->tableInterface()->columnCount(), 4);
+        QAccessibleInterface* header = table->tableInterface()->cellAt(0, TestTableModel::TimeUsed);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                  QStringLiteral("Czas"));
+        EXPECT_EQ(header->text(QAccessible::Name), QStringLiteral("12 minut 5 sekund"));
+        EXPECT_EQ(table->tableInterface()->cellAt(0, TestTableModel::Errors)->text(QAccessible::Name),
+                  QStringLiteral("brak oceny"));
+
+        // The charts cover the current database only: two evaluated tests.
+        EXPECT_EQ(window.ErrorChart->accessibleName(), QStringLiteral("Wykres błędów w kolejnych testach"));
+        EXPECT_EQ(window.ErrorChart->accessibleDescription(),
+                  QStringLiteral("Liczba błędów w ocenionych testach obecnej bazy pytań, od najstarszego: 6, 2. "
+                                 "Granica zaliczenia: 3 błędy. Zaliczone: 1 z 2."));
+        const ResultsOverview overview = history->resultsOverview(kVersion, state().GroupStarts);
+        EXPECT_EQ(window.GroupChart->accessibleDescription(), groupRatesText(overview.groupErrorRates));
+        // Questions 1-5: 5 of 5 wrong in the first test, 2 of 5 in the second.
+        EXPECT_TRUE(window.GroupChart->accessibleDescription().contains(
+            QStringLiteral("Egzamin teoretyczny: 70% (7 błędów na 10 odpowiedzi)")));
+        for (QWidget* chart : std::initializer_list<QWidget*> {window.ErrorChart, window.GroupChart})
+            EXPECT_EQ(chart->focusPolicy(), Qt::StrongFocus) << "reached with Tab";
+    });
+}
+
+// The ten questions answered wrong most often, each opening in the learning
+// window over the results window; the checks made there count at once.
+TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
+{
+    for (int question = 1; question <= 12; ++question) {
+        for (int wrong = 0; wrong < question; ++wrong)
+            recordCheck(question, false);
+    }
+    openResults([&](TForm6& window) {
+        EXPECT_TRUE(window.Wrong[0]->isVisible());
+        EXPECT_EQ(window.Wrong[0]->text(), QStringLiteral("Pytanie 12: 12 błędów na 12 odpowiedzi"));
+        EXPECT_EQ(window.Wrong[0]->accessibleName(), window.Wrong[0]->text());
+        EXPECT_EQ(window.Wrong[9]->text(), QStringLiteral("Pytanie 3: 3 błędy na 3 odpowiedzi"));
+        EXPECT_FALSE(window.NoWrong->isVisible());
+        EXPECT_EQ(window.ReviewInfo->text(), QStringLiteral("Pytań do powtórki: 12"));
+
+        bool opened = false;
+        modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+            opened = true;
+            EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("12"));
+            // Every question, as in the learning mode.
+            EXPECT_EQ(learning().ComboBox2->count(), 30);
+            EXPECT_EQ(learning().MainTitle->text(), QStringLiteral("Tryb nauki"));
+            EXPECT_TRUE(window.isVisible()) << "the results window stays beneath";
+            answerInLearning(true);
+            learning().BDalejClick();
+            EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("13"));
+            return 0;
+        });
+        window.Wrong[0]->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(modal.owners.last(), &window);
+        EXPECT_EQ(window.Wrong[0]->text(), QStringLiteral("Pytanie 12: 12 błędów na 13 odpowiedzi"));
+        EXPECT_EQ(window.ReviewInfo->text(), QStringLiteral("Pytań do powtórki: 11"));
+    });
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+// "Powtórka błędów" walks exactly the questions answered wrong and not answered
+// right since; a question checked right leaves it.
+TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
+{
+    takeTest(3);  // its positions 1..3 wrong
+    std::vector<int> expected = {state().TestQuestions[1], state().TestQuestions[2], state().TestQuestions[3]};
+    recordCheck(29, false);
+    recordCheck(state().TestQuestions[2], true, QDateTime::currentSecsSinceEpoch() + 10);  // answered right since
+    expected.erase(expected.begin() + 1);
+    expected.push_back(29);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(history->reviewQuestions(kVersion), expected);
+
+    openResults([&](TForm6& window) {
+        std::vector<int> walked;
+        modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+            EXPECT_EQ(learning().MainTitle->text(), QStringLiteral("Powtórka błędów"));
+            EXPECT_EQ(itemsOf(learning().ComboBox2), learningQuestionItems(expected));
+            EXPECT_FALSE(learning().BCofnij->isEnabled());
+            walked.push_back(state().CurrentQuestion);
+            while (learning().BDalej->isEnabled()) {
+                learning().BDalejClick();
+                walked.push_back(state().CurrentQuestion);
+            }
+            // The first mistake answered right now, the last one wrong again.
+            learning().ComboBox2Change(0);
+            answerInLearning(true);
+            learning().ComboBox2Change(static_cast<int>(expected.size()) - 1);
+            answerInLearning(false);
+            return 0;
+        });
+        window.BPowtorka->click();
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(window.ReviewInfo->text(),
+                  QStringLiteral("Pytań do powtórki: ") + QString::number(expected.size() - 1));
+    });
+    expected.erase(expected.begin());
+    EXPECT_EQ(history->reviewQuestions(kVersion), expected);
+
+    // The main window's learning image opens the plain learning mode again.
+    modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+        EXPECT_EQ(learning().ComboBox2->count(), 30);
+        EXPECT_EQ(learning().ComboBox1->count(), 6);
+        EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("1"));
+        return 0;
+    });
+    form->Image3Click();
+}
+
+TEST_F(ResultsTest, ReviewWithoutMistakesSaysSo)
+{
+    recordCheck(4, false, 1000);
+    recordCheck(4, true, 2000);
+    openResults([&](TForm6& window) {
+        window.BPowtorka->click();
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().text, kNoReviewMessage);
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
+    });
+    EXPECT_FALSE(modal.opened.contains(QStringLiteral("Form4")));
+}
+
+// Each check in the learning window is one record, however often it is repeated.
+TEST_F(ResultsTest, EveryJudgedQuestionIsRecordedOnce)
+{
+    modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+        answerInLearning(false);          // question 1 wrong
+        learning().Button3Click();        // the same verdict again
+        learning().FormKeyPress(QChar('s'));  // locked: nothing
+        learning().BDalejClick();
+        learning().FormKeyPress(QChar('s'));  // question 2 with nothing marked: wrong
+        learning().BCofnijClick();
+        answerInLearning(true);           // question 1, shown again, right
+        return 0;
+    });
+    form->Image3Click();
+    const std::vector<QuestionTally> tallies = history->questionTallies(kVersion);
+    ASSERT_EQ(tallies.size(), 2u);
+    EXPECT_EQ(tallies[0], (QuestionTally {1, 0, 0, 2, 1, false}));
+    EXPECT_EQ(tallies[1], (QuestionTally {2, 0, 0, 1, 1, true}));
+}
+
+TEST_F(ResultsTest, ClearingAsksFirst)
+{
+    takeTest(1);
+    recordCheck(7, false);
+    openResults([&](TForm6& window) {
+        dialogs.scriptAnswer(DialogAnswer::No);
+        window.BWyczysc->click();
+        EXPECT_EQ(dialogs.last().text, kClearHistoryQuestion);
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Question);
+        EXPECT_EQ(window.tests()->rowCount(), 1);
+
+        window.BWyczysc->click();  // Yes
+        EXPECT_EQ(window.tests()->rowCount(), 0);
+        EXPECT_EQ(window.Summary->text(), QStringLiteral("Brak zapisanych testów."));
+        EXPECT_TRUE(window.NoWrong->isVisible());
+        EXPECT_EQ(window.ReviewInfo->text(), QStringLiteral("Pytań do powtórki: 0"));
+    });
+    EXPECT_TRUE(history->tests().empty());
+    EXPECT_TRUE(history->reviewQuestions(kVersion).empty());
+}
+
+TEST_F(ResultsTest, WindowLayout)
+{
+    for (int question = 1; question <= 10; ++question)
+        recordCheck(question + 20, false);
+    openResults([&](TForm6& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Quizmaro 2012 - Wyniki"));
+        EXPECT_EQ(window.size(), QSize(795, 595));
+        expectTextsFit({
+            {window.MainTitle, window.MainTitle->text()},
+            {window.Label1, window.Label1->text()},
+            {window.Label2, window.Label2->text()},
+            {window.Label3, window.Label3->text()},
+            {window.Label4, window.Label4->text()},
+            {window.BPowtorka, kReviewButtonText},
+            {window.BWyczysc, kClearHistoryButtonText},
+            {window.ReviewInfo, QStringLiteral("Pytań do powtórki: 9999")},
+            {window.Wrong[0], QStringLiteral("Pytanie 9999: 99999 błędów na 99999 odpowiedzi")},
+        });
+        // The longest table cells fit their columns.
+        const QHeaderView* columns = window.TestGrid->horizontalHeader();
+        const QFontMetrics metrics(window.TestGrid->font());
+        const struct {
+            int column;
+            const char* text;
+        } cells[] = {{TestTableModel::Started, "28.08.2028 18:58"},
+                     {TestTableModel::Outcome, "NIE ZALICZONY"},
+                     {TestTableModel::Errors, "20"},
+                     {TestTableModel::TimeUsed, "30m 0s"}};
+        for (const auto& c : cells)
+            EXPECT_LT(metrics.horizontalAdvance(QString::fromUtf8(c.text)) + 8, columns->sectionSize(c.column))
+                << c.text;
+        expectNoOverlaps(&window, window.Image1);
+    });
+}
+
+// A damaged history file: one warning once the main window is up, then a program
+// that works without history and leaves the file as it was.
+TEST_F(ProgramTest, ADamagedHistoryWarnsOnceAndTheProgramGoesOn)
+{
+    writeDatabase(programDir + QStringLiteral("baza.db"), sampleDatabaseIni(5));
+    const QByteArray junk("To nie jest historia wyników, tylko zwykły tekst.\n");
+    writeFile(historyPath(), junk);
+    bool mainWindowBehind = false;
+    dialogs.setWhileOpen([&](const DialogRequest&) {
+        mainWindowBehind = program && program->mainWindow() && program->mainWindow()->isVisible();
+    });
+
+    ASSERT_TRUE(startWholeProgram());
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
+    EXPECT_EQ(dialogs.last().text, historyWarningText({HistoryProblem::Damaged, historyPath(), {}}));
+    EXPECT_TRUE(mainWindowBehind);
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+
+    // A test and a check: no second warning, nothing written.
+    dialogs.clear();
+    modal.on(QStringLiteral("Form2"), [&](QDialog&) {
+        program->test()->window()->Button3Click();
+        return 0;
+    });
+    form->TestButton1Click();
+    modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+        program->learning()->window()->FormKeyPress(QChar('s'));
+        return 0;
+    });
+    form->Image3Click();
+    EXPECT_EQ(dialogs.count(), 1);  // the end-of-test question only
+    EXPECT_EQ(readFile(historyPath()), junk);
+
+    modal.on(QStringLiteral("Form6"), [&](QDialog& window) {
+        TForm6& results = static_cast<TForm6&>(window);
+        EXPECT_EQ(results.Summary->text(), kHistoryUnavailableText);
+        EXPECT_FALSE(results.BPowtorka->isEnabled());
+        EXPECT_FALSE(results.BWyczysc->isEnabled());
+        EXPECT_EQ(results.tests()->rowCount(), 0);
+        return 0;
+    });
+    form->Image9Click();
+    EXPECT_EQ(dialogs.count(), 1);
+}
+
+// A history that cannot be written is told at the first record, once.
+TEST_F(ProgramTest, AnUnwritableHistoryWarnsAtTheFirstRecordOnly)
+{
+    writeDatabase(programDir + QStringLiteral("baza.db"), sampleDatabaseIni(5));
+    // A file where the data folder's parent should be: the folder cannot be made.
+    writeFile(dir.filePath(QStringLiteral("dane")), QByteArray("plik"));
+    ASSERT_TRUE(startWholeProgram());
+    EXPECT_EQ(dialogs.count(), 0);  // reading a history that is not there is no failure
+
+    modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+        TForm4* window = program->learning()->window();
+        window->FormKeyPress(QChar('s'));
+        EXPECT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().parent, window) << "over the learning window";
+        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("brak uprawnień do zapisu")));
+        window->BDalejClick();
+        window->FormKeyPress(QChar('s'));
+        return 0;
+    });
+    form->Image3Click();
+    modal.on(QStringLiteral("Form2"), [&](QDialog&) {
+        program->test()->window()->Image2Click();  // broken off, Yes
+        return 0;
+    });
+    form->TestButton1Click();
+    EXPECT_EQ(dialogs.count(), 2);  // the warning and the question before breaking the test off
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+}
+
+} // namespace
