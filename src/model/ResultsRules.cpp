@@ -1,6 +1,6 @@
 #include "model/ResultsRules.h"
 
-#include "base/DatabaseCheck.h"
+#include "base/PolishText.h"
 #include "model/MainState.h"
 
 #include <QStringList>
