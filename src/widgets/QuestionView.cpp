@@ -7,6 +7,7 @@
 #include "widgets/PicturePanel.h"
 #include "widgets/ReadOnlyMemo.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextDocument>
@@ -64,6 +65,11 @@ QuestionView::QuestionView(QWidget* window, const QuestionViewLayout& layout)
 
 QString QuestionView::showQuestion(const QuestionRecord& record, const QString& databaseDir)
 {
+    return showQuestion(record, QStringList {databaseDir});
+}
+
+QString QuestionView::showQuestion(const QuestionRecord& record, const QStringList& pictureFolders)
+{
     Question->setText(record.q);
     answers[0]->setText(record.a);
     answers[1]->setText(record.b);
@@ -75,7 +81,13 @@ QString QuestionView::showQuestion(const QuestionRecord& record, const QString& 
         return QString();
     }
     // The picture names are relative to the database file, not to the working copy.
-    const QString path = databaseDir + record.p;
+    QString path = pictureFolders.value(0) + record.p;
+    for (const QString& folder : pictureFolders) {
+        if (QFileInfo(folder + record.p).isFile()) {
+            path = folder + record.p;
+            break;
+        }
+    }
     if (FotoPanel->loadPicture(path)) {
         FotoPanel->setCaption(QString());
         return QString();
