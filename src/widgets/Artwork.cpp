@@ -288,15 +288,18 @@ void paintAppIcon(QPainter& p, const QRectF& r)
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawPath(square);
-    p.setClipPath(square);
     const qreal w = inner.width();
     QPainterPath road(QPointF(inner.left() + w * 0.55, inner.top()));
     road.cubicTo(QPointF(inner.left() + w * 0.75, inner.top() + w * 0.3),
                  QPointF(inner.left() + w * 0.85, inner.top() + w * 0.5), QPointF(inner.right(), inner.top() + w * 0.62));
+    // The road is cut to the square as a shape rather than clipped, since an SVG
+    // written by a painter keeps no clipping.
+    QPainterPathStroker stroker;
+    stroker.setWidth(w * 0.16);
+    stroker.setCapStyle(Qt::FlatCap);
+    p.setBrush(QColor(10, 20, 32, 140));
+    p.drawPath(stroker.createStroke(road).intersected(square));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(10, 20, 32, 140), w * 0.16, Qt::SolidLine, Qt::FlatCap));
-    p.drawPath(road);
-    p.setClipping(false);
     p.setPen(QPen(QColor(255, 255, 255, 60), std::max(1.0, w / 64.0)));
     p.drawPath(square);
     const qreal d = w * 0.72;
