@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
+# Installs what is missing, builds everything with the tests, and runs every test
+# through CTest.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
-scripts/build.sh
+scripts/deps.sh --tests
+scripts/build.sh --tests
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"

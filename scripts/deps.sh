@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
+# Installs the Debian packages the project needs:
+#   scripts/deps.sh            what building and running the program takes (run.sh)
+#   scripts/deps.sh --tests    and what the tests and benchmarks take (test.sh, CI)
+#   scripts/deps.sh --package  and what building the Debian packages takes (package.sh)
 # Runs apt-get only when something is missing, so a second run costs nothing.
 set -euo pipefail
 
@@ -7,10 +10,15 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-liberation2 fonts-dejavu-core
-  xvfb xauth
 )
+for group in "$@"; do
+  case "$group" in
+    --tests) PACKAGES+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream) ;;
+    --package) PACKAGES+=(dpkg-dev scdoc lintian desktop-file-utils appstream systemd xvfb xauth) ;;
+    *) echo "usage: scripts/deps.sh [--tests] [--package]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
