@@ -5,8 +5,8 @@
 # program; the server stops when the program ends.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
-scripts/build.sh quizmaro quizmaro-db quizmaro-server demo_database
+scripts/deps.sh --run
+scripts/build.sh -DQUIZMARO_BUILD_TESTS=OFF -DQUIZMARO_BUILD_BENCH=OFF quizmaro quizmaro-db quizmaro-server demo_database
 
 PORT="${QUIZMARO_PORT:-8046}"
 DATA="${QUIZMARO_SERVER_DATA:-$PWD/build/server-data}"

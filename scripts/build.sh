@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the project into ./build with Ninja.
-#   scripts/build.sh [TARGET...]          the named targets, or everything
-#   scripts/build.sh --tests [TARGET...]  the same with the tests and benchmarks
-# A build folder configured without the tests gets them when --tests asks for
-# them; one that has them keeps them.
+# Configures and builds the project into ./build with Ninja.
+#
+#   scripts/build.sh [-DOPTION=VALUE ...] [TARGET ...]
+#
+# CMake options given here (for example -DQUIZMARO_BUILD_TESTS=OFF) are remembered
+# with the build folder; when they differ from the last configuration, or the
+# folder has none yet, the project is configured again. Without targets everything
+# is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tests=OFF
-if [ "${1:-}" = "--tests" ]; then tests=ON; shift; fi
-extra=()
-if [ "${CI:-}" = "true" ]; then extra+=(-DQUIZMARO_WERROR=ON); fi
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUIZMARO_BUILD_TESTS=$tests -DQUIZMARO_BUILD_BENCH=$tests "${extra[@]}"
-elif [ $tests = ON ] && ! grep -q '^QUIZMARO_BUILD_TESTS:BOOL=ON' build/CMakeCache.txt; then
-  cmake -S . -B build -DQUIZMARO_BUILD_TESTS=ON -DQUIZMARO_BUILD_BENCH=ON
+
+# Every option has its value spelled out, so that a configuration made with other
+# values (CMake keeps them in its cache) is put back; later -D arguments win.
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZMARO_WERROR=$werror
+         -DQUIZMARO_BUILD_TESTS=ON -DQUIZMARO_BUILD_BENCH=ON -DQUIZMARO_BUILD_SERVER=ON)
+targets=()
+for arg in "$@"; do
+  case "$arg" in
+    -D*) options+=("$arg") ;;
+    *) targets+=("$arg") ;;
+  esac
+done
+
+stamp=build/.quizmaro-configure-options
+wanted="${options[*]}"
+if [ ! -f build/build.ninja ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wanted" ]; then
+  cmake -S . -B build -G Ninja "${options[@]}"
+  printf '%s' "$wanted" > "$stamp"
 fi
-if [ $# -gt 0 ]; then
-  cmake --build build --target "$@"
-else
+if [ ${#targets[@]} -eq 0 ]; then
   cmake --build build
+else
+  cmake --build build --target "${targets[@]}"
 fi

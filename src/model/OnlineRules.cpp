@@ -147,10 +147,7 @@ QStringList missingPictures(const QString& databasePath, const QStringList& fold
         if (seen.contains(picture.name) || !isSafePictureName(picture.name))
             continue;
         seen.insert(picture.name);
-        const bool found = std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
-            return QFileInfo(folder + picture.name).isFile();
-        });
-        if (!found)
+        if (findPicture(folders, picture.name).isEmpty())
             missing << picture.name;
     }
     return missing;

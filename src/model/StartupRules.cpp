@@ -106,4 +106,13 @@ QStringList pictureFolders(const QString& databaseDir, const Settings& settings)
     return folders;
 }
 
+QString findPicture(const QStringList& folders, const QString& name)
+{
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder + name).isFile())
+            return folder + name;
+    }
+    return QString();
+}
+
 } // namespace qm

@@ -53,5 +53,7 @@ QString writableDatabasePath(const Settings& settings);
 // database in use, then, when installed, the shipped data folder (a user's copy of
 // an updated database still finds the pictures that came with the program).
 QStringList pictureFolders(const QString& databaseDir, const Settings& settings);
+// The first of `folders` + `name` that is a file, or the empty text.
+QString findPicture(const QStringList& folders, const QString& name);
 
 } // namespace qm

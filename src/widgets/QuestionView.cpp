@@ -2,12 +2,12 @@
 
 #include "base/AnswerTables.h"
 #include "base/QuestionDatabase.h"
+#include "model/StartupRules.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/PicturePanel.h"
 #include "widgets/ReadOnlyMemo.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextDocument>
@@ -81,13 +81,8 @@ QString QuestionView::showQuestion(const QuestionRecord& record, const QStringLi
         return QString();
     }
     // The picture names are relative to the database file, not to the working copy.
-    QString path = pictureFolders.value(0) + record.p;
-    for (const QString& folder : pictureFolders) {
-        if (QFileInfo(folder + record.p).isFile()) {
-            path = folder + record.p;
-            break;
-        }
-    }
+    const QString found = findPicture(pictureFolders, record.p);
+    const QString path = found.isEmpty() ? pictureFolders.value(0) + record.p : found;
     if (FotoPanel->loadPicture(path)) {
         FotoPanel->setCaption(QString());
         return QString();
