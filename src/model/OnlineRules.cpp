@@ -177,15 +177,17 @@ bool installDownloadedPicture(const QString& downloadedPath, const QString& fold
         if (downloaded.error() != QFileDevice::NoError || bytes.isEmpty())
             return false;
     }
+    // The subfolders are made one at a time and none may be a link: a link inside
+    // the folder could lead the picture (or a new folder) anywhere.
+    QString dir = folder;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        dir += parts.at(i);
+        if (QFileInfo(dir).isSymLink() || (!QFileInfo::exists(dir) && !QDir().mkdir(dir)) || !QFileInfo(dir).isDir())
+            return false;
+        dir += QLatin1Char('/');
+    }
     const QString target = folder + name;
-    const QString parent = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(parent))
-        return false;
-    // The name is checked already; a link inside the folder could still lead out.
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString realParent = QFileInfo(parent).canonicalFilePath();
-    if (root.isEmpty() || (realParent != root && !realParent.startsWith(root + QLatin1Char('/'))))
-        return false;
     if (QFileInfo(target).isSymLink())
         return false;
     QSaveFile file(target);

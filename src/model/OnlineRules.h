@@ -82,8 +82,8 @@ QString pictureDownloadAddress(const QString& databaseAddress, const QString& pi
 // Puts a downloaded picture at `folder` + `name` (a safe name), making its subfolders.
 // Written beside the target and renamed over it, so a failure leaves either the old
 // state or the whole picture. False when nothing was downloaded, when the target
-// cannot be written, or when it would lie outside `folder` (a link in the folder
-// leading elsewhere).
+// cannot be written, or when one of its subfolders or the picture itself is a link
+// (which could lead outside `folder`).
 bool installDownloadedPicture(const QString& downloadedPath, const QString& folder, const QString& name);
 
 // ---------------------------------------------------------------- notices

@@ -370,8 +370,9 @@ TEST(UpdatePictures, InstallWritesTheWholePictureBelowTheFolderOnly)
     ASSERT_TRUE(QFile::link(outside + "cel.png", folder + "link.png"));
     writeFile(download, "obrazek");
     EXPECT_FALSE(installDownloadedPicture(download, folder, "wyjscie/b.png"));
+    EXPECT_FALSE(installDownloadedPicture(download, folder, "wyjscie/nowy/b.png"));
     EXPECT_FALSE(installDownloadedPicture(download, folder, "link.png"));
-    EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 // ---------------------------------------------------------------- notices
