@@ -21,6 +21,8 @@ out="$PWD/build/check-packages"
 mkdir -p "$out"
 command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap
 root="${1:-$(mktemp -d /tmp/quizmaro-debian12.XXXXXX)}"
+# The system's users (the server's, the test user) must reach its files.
+chmod 755 "$root"
 if [ ! -x "$root/usr/bin/apt-get" ]; then
   debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian > "$out/debootstrap.log"
 fi
