@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
+# Installs the Debian packages the project needs:
+#   scripts/deps.sh            everything: the build, the program, the tests, the
+#                              benchmarks and the fuzz and sanitizer runs
+#   scripts/deps.sh --run      only what building and running the program takes (run.sh)
+#   scripts/deps.sh --package  what building and checking the Debian packages takes
 # Runs apt-get only when something is missing, so a second run costs nothing.
 set -euo pipefail
 
-PACKAGES=(
+RUN=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-liberation2 fonts-dejavu-core
+)
+TESTS=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # The desktop entry's and the metadata's checks.
+  desktop-file-utils appstream
   # scripts/fuzz.sh and scripts/sanitize.sh: clang, the libFuzzer and sanitizer
   # runtimes, and llvm-symbolizer for readable stack traces.
   clang libclang-rt-14-dev llvm
 )
+PACKAGING=(dpkg-dev scdoc lintian desktop-file-utils appstream systemd xvfb xauth)
+
+case "${1:-}" in
+  "") PACKAGES=("${RUN[@]}" "${TESTS[@]}") ;;
+  --run) PACKAGES=("${RUN[@]}") ;;
+  --package) PACKAGES=("${RUN[@]}" "${PACKAGING[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--run | --package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,8 +1,12 @@
 // quizmaro-pictures OUTDIR: paints the question pictures of the demo database
 // (road signs and a few manoeuvre diagrams) and writes them into OUTDIR.
+// quizmaro-pictures --icons OUTDIR NAME: paints the program's icon for the
+// desktop's icon theme (see paintIcons).
 // The file names are the ones the questions name in their key `p`; the formats are
 // mixed on purpose (PNG, JPEG, BMP) so every decoder of the program gets used, and
 // some pictures are larger than the question panel so that shrinking shows.
+#include "widgets/Artwork.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -11,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSvgGenerator>
 #include <QTextStream>
 #include <QtMath>
 
@@ -436,12 +441,53 @@ std::vector<Picture> pictures()
 
 } // namespace
 
+// The program's icon for the desktop's icon theme, drawn by the same strokes as the
+// windows' icon: OUTDIR/hicolor/<N>x<N>/apps/<name>.png at the sizes desktops look
+// for, and OUTDIR/hicolor/scalable/apps/<name>.svg.
+int paintIcons(const QDir& outDir, const QString& name)
+{
+    QTextStream err(stderr);
+    int failures = 0;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            qm::artwork::paintAppIcon(p, QRectF(0, 0, size, size));
+        }
+        const QString path = outDir.filePath(QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(size).arg(name));
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !image.save(path)) {
+            err << "Nie można zapisać " << path << '\n';
+            ++failures;
+        }
+    }
+    const QString svgPath = outDir.filePath(QStringLiteral("hicolor/scalable/apps/%1.svg").arg(name));
+    QDir().mkpath(QFileInfo(svgPath).absolutePath());
+    QSvgGenerator svg;
+    svg.setFileName(svgPath);
+    svg.setSize(QSize(128, 128));
+    svg.setViewBox(QRectF(0, 0, 128, 128));
+    svg.setTitle(QStringLiteral("Quizmaro 2012"));
+    {
+        QPainter p(&svg);
+        qm::artwork::paintAppIcon(p, QRectF(0, 0, 128, 128));
+    }
+    if (!QFileInfo(svgPath).isFile() || QFileInfo(svgPath).size() == 0) {
+        err << "Nie można zapisać " << svgPath << '\n';
+        ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
+    if (argc == 4 && QByteArray(argv[1]) == "--icons")
+        return paintIcons(QDir(QString::fromLocal8Bit(argv[2])), QString::fromLocal8Bit(argv[3]));
     if (argc != 2) {
-        err << "Użycie: quizmaro-pictures KATALOG\n";
+        err << "Użycie: quizmaro-pictures KATALOG\n"
+               "       quizmaro-pictures --icons KATALOG NAZWA\n";
         return 2;
     }
     const QDir outDir(QString::fromLocal8Bit(argv[1]));

@@ -48,6 +48,16 @@ QString userDataDirFromEnvironment()
     return withTrailingSlash(withTrailingSlash(base) + QStringLiteral("quizmaro"));
 }
 
+QString sharedDataDirFor(const QString& programDir)
+{
+    // The relative path from the installation's bin/ to its share/quizmaro/ comes
+    // from the build; in the build folder or a portable folder it leads nowhere.
+    const QFileInfo shared(withTrailingSlash(programDir) + QStringLiteral(QUIZMARO_BIN_TO_DATA));
+    if (!shared.isDir())
+        return QString();
+    return withTrailingSlash(shared.canonicalFilePath());
+}
+
 bool makeUserDataDir(const QString& dir)
 {
     const QString clean = QDir::cleanPath(dir);
@@ -77,6 +87,7 @@ Settings Settings::fromEnvironment(const QString& programDir)
     s.websiteUrl = withoutTrailingSlash(envOr("QUIZMARO_WEBSITE", QUIZMARO_DEFAULT_WEBSITE));
     s.reportKey = reportKeyFromEnvironment();
     s.userDataDir = userDataDirFromEnvironment();
+    s.sharedDataDir = sharedDataDirFor(programDir);
     return s;
 }
 

@@ -17,6 +17,12 @@ struct Settings {
     // creates it until something is written there (makeUserDataDir), so a user who
     // only looks around leaves no folder behind.
     QString userDataDir;
+    // The data an installed program ships (the database and its pictures, read-only),
+    // with a trailing '/'; empty when the program runs from its own folder with
+    // baza.db beside it (portable), as from the build folder.
+    QString sharedDataDir;
+
+    bool isInstalled() const { return !sharedDataDir.isEmpty(); }
 
     // QUIZMARO_SERVER, QUIZMARO_WEBSITE, QUIZMARO_REPORT_KEY, TMPDIR and the data
     // folder, each with its built-in default.
@@ -33,6 +39,12 @@ QString reportKeyFromEnvironment();
 // $XDG_DATA_HOME/quizmaro/ when XDG_DATA_HOME is set and absolute (the XDG rule:
 // a relative value is invalid and ignored), else $HOME/.local/share/quizmaro/.
 QString userDataDirFromEnvironment();
+
+// The shipped data folder of a program installed with its executable in
+// `programDir`: the installation's share/quizmaro/ (found from the executable's
+// folder, so an installation under any prefix works), or the empty text when there
+// is none and the program is portable.
+QString sharedDataDirFor(const QString& programDir);
 
 // Creates the folder and any missing parents with mode 0700, as the XDG rules ask
 // for a user's data folders; a folder that already exists keeps its mode. True when

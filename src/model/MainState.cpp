@@ -2,15 +2,11 @@
 
 namespace qm {
 
-namespace {
-
 QString directoryOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash + 1);
 }
-
-} // namespace
 
 QString MainState::tempDir() const
 {

@@ -39,6 +39,9 @@ struct MainState {
     QString databaseDir() const;
 };
 
+// The folder of a file's path, with its trailing '/'; empty for a bare name.
+QString directoryOf(const QString& path);
+
 inline constexpr int kSoftwareVersion = 2046;
 inline constexpr int kTestLength = 20;
 inline constexpr int kTestSeconds = 1800;

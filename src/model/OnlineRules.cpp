@@ -1,12 +1,20 @@
 #include "model/OnlineRules.h"
 
 #include "model/MainState.h"
+#include "model/StartupRules.h"
 #include "base/DatabaseCheck.h"
 #include "base/WorkingCopy.h"
 #include "base/UrlEncoding.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -105,6 +113,94 @@ InstallResult installDownloadedDatabase(const QString& downloadedPath, const QSt
     if (target.write(bytes) != bytes.size())
         return InstallResult::WriteFailed;
     return target.commit() ? InstallResult::Installed : InstallResult::WriteFailed;
+}
+
+InstallResult installDatabaseDownload(const Settings& settings, const QString& downloadedPath)
+{
+    // A folder that cannot be made shows as a file that cannot be written.
+    if (settings.isInstalled())
+        makeUserDataDir(settings.userDataDir);
+    return installDownloadedDatabase(downloadedPath, writableDatabasePath(settings));
+}
+
+bool isSafePictureName(const QString& name)
+{
+    static const QStringList kExtensions {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                          QStringLiteral("gif"), QStringLiteral("bmp")};
+    if (name.isEmpty() || !kExtensions.contains(QFileInfo(name).suffix().toLower()))
+        return false;
+    // A colon would make a Windows drive or an address scheme of the name; a
+    // backslash is a separator to some and a plain character to others.
+    const bool oddCharacter = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control;
+    });
+    if (oddCharacter)
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    return std::none_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
+    });
+}
+
+QStringList missingPictures(const QString& databasePath, const QStringList& folders)
+{
+    QFile file(databasePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const DatabaseCheckResult check = checkDatabaseText(unscrambleToWorkingCopy(file.readAll()), CheckDepth::Everything);
+    QStringList missing;
+    QSet<QString> seen;
+    for (const PictureUse& picture : check.pictures) {
+        if (seen.contains(picture.name) || !isSafePictureName(picture.name))
+            continue;
+        seen.insert(picture.name);
+        if (findPicture(folders, picture.name).isEmpty())
+            missing << picture.name;
+    }
+    return missing;
+}
+
+QString pictureDownloadAddress(const QString& databaseAddress, const QString& pictureName)
+{
+    QString base = databaseAddress;
+    const qsizetype end = base.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (end >= 0)
+        base.truncate(end);
+    base.truncate(base.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringList parts = pictureName.split(QLatin1Char('/'));
+    for (QString& part : parts)
+        part = QString::fromLatin1(QUrl::toPercentEncoding(part));
+    return base + parts.join(QLatin1Char('/'));
+}
+
+bool installDownloadedPicture(const QString& downloadedPath, const QString& folder, const QString& name)
+{
+    QByteArray bytes;
+    {
+        QFile downloaded(downloadedPath);
+        if (!downloaded.open(QIODevice::ReadOnly))
+            return false;
+        bytes = downloaded.readAll();
+        if (downloaded.error() != QFileDevice::NoError || bytes.isEmpty())
+            return false;
+    }
+    // The subfolders are made one at a time and none may be a link: a link inside
+    // the folder could lead the picture (or a new folder) anywhere.
+    QString dir = folder;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        dir += parts.at(i);
+        if (QFileInfo(dir).isSymLink() || (!QFileInfo::exists(dir) && !QDir().mkdir(dir)) || !QFileInfo(dir).isDir())
+            return false;
+        dir += QLatin1Char('/');
+    }
+    const QString target = folder + name;
+    if (QFileInfo(target).isSymLink())
+        return false;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
 }
 
 std::optional<Notice> noticeForAnswer(const QString& answer)

@@ -9,6 +9,7 @@
 namespace qm {
 
 struct MainState;
+struct Settings;
 
 // ---------------------------------------------------------------- request addresses
 // Every value goes through EscapeQueryValue, so an "&", "=" or "#" inside an
@@ -53,6 +54,37 @@ enum class InstallResult {
 // target and renamed over it, so a failure at any moment leaves the old file whole;
 // a broken download therefore can never cost the user a working database.
 InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath);
+// The same into writableDatabasePath: an installed program first makes the user's
+// data folder (mode 0700) when the user has none yet.
+InstallResult installDatabaseDownload(const Settings& settings, const QString& downloadedPath);
+
+// ---------------------------------------------------------------- pictures of an update
+// An update brings only the database file; the pictures it names are fetched
+// afterwards from beside the database on the maker's server. Every name comes from
+// a downloaded file, so it is checked before it becomes an address or a path.
+
+// True for a picture name that may be fetched and written below the data folder: a
+// relative path of plain names (no empty name, no "." or "..", no backslash, colon
+// or control character) ending in a picture extension the program shows (.jpg,
+// .jpeg, .png, .gif, .bmp, in any case).
+bool isSafePictureName(const QString& name);
+
+// The pictures of questions 1..l_pytania of the database file, each once, in
+// question order, that are safe to fetch and that a question would not find in any
+// of `folders` (pictureFolders). None when the file cannot be read.
+QStringList missingPictures(const QString& databasePath, const QStringList& folders);
+
+// The picture's address beside the database's download address: the address up to
+// its last '/' (a query or fragment left out), then the picture's path with every
+// name percent-encoded as UTF-8 and the '/' between them kept.
+QString pictureDownloadAddress(const QString& databaseAddress, const QString& pictureName);
+
+// Puts a downloaded picture at `folder` + `name` (a safe name), making its subfolders.
+// Written beside the target and renamed over it, so a failure leaves either the old
+// state or the whole picture. False when nothing was downloaded, when the target
+// cannot be written, or when one of its subfolders or the picture itself is a link
+// (which could lead outside `folder`).
+bool installDownloadedPicture(const QString& downloadedPath, const QString& folder, const QString& name);
 
 // ---------------------------------------------------------------- notices
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace qm {
 
@@ -39,11 +40,88 @@ std::optional<QString> databaseArgument(int argc, const char* const* argv)
     return QFile::decodeName(argv[1]);
 }
 
+InfoOption infoOptionIn(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return InfoOption::Help;
+        if (argument == QLatin1String("--version"))
+            return InfoOption::Version;
+    }
+    return InfoOption::None;
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Użycie: quizmaro [PLIK_BAZY]\n"
+        "\n"
+        "Quizmaro 2012 — trener pisemnego egzaminu kwalifikacyjnego dla kandydatów\n"
+        "na egzaminatorów: test, nauka, aktualizacja bazy pytań.\n"
+        "\n"
+        "  PLIK_BAZY    inna baza pytań zamiast baza.db; ścieżka względna liczy się\n"
+        "               od katalogu programu\n"
+        "  -h, --help   ten opis\n"
+        "  --version    wersja programu\n"
+        "\n"
+        "Program uruchomiony z własnego katalogu czyta baza.db obok siebie.\n"
+        "Zainstalowany czyta kopię użytkownika ($XDG_DATA_HOME/quizmaro/baza.db,\n"
+        "domyślnie ~/.local/share/quizmaro/baza.db), którą zapisuje aktualizacja,\n"
+        "a gdy jej nie ma — bazę dostarczoną z programem.\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("Quizmaro 2012, wersja " QUIZMARO_VERSION "\n");
+}
+
 QString databasePathFor(const QString& programDir, const std::optional<QString>& argument)
 {
     if (!argument)
         return programDir + QStringLiteral("baza.db");
     return QDir::isAbsolutePath(*argument) ? *argument : programDir + *argument;
+}
+
+namespace {
+
+const QString kDatabaseName = QStringLiteral("baza.db");
+
+} // namespace
+
+QString databaseInUse(const Settings& settings, const std::optional<QString>& argument,
+                      const std::function<bool(const QString&)>& isFile)
+{
+    if (argument || !settings.isInstalled())
+        return databasePathFor(settings.programDir, argument);
+    const QString own = settings.userDataDir + kDatabaseName;
+    return isFile(own) ? own : settings.sharedDataDir + kDatabaseName;
+}
+
+QString databaseInUse(const Settings& settings, const std::optional<QString>& argument)
+{
+    return databaseInUse(settings, argument, [](const QString& path) { return QFileInfo(path).isFile(); });
+}
+
+QString writableDatabasePath(const Settings& settings)
+{
+    return (settings.isInstalled() ? settings.userDataDir : settings.programDir) + kDatabaseName;
+}
+
+QStringList pictureFolders(const QString& databaseDir, const Settings& settings)
+{
+    QStringList folders {databaseDir};
+    if (settings.isInstalled() && settings.sharedDataDir != databaseDir)
+        folders << settings.sharedDataDir;
+    return folders;
+}
+
+QString findPicture(const QStringList& folders, const QString& name)
+{
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder + name).isFile())
+            return folder + name;
+    }
+    return QString();
 }
 
 } // namespace qm

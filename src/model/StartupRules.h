@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "base/Settings.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -23,9 +27,39 @@ extern const QString kWelcomeText;
 // be another one, or none.
 std::optional<QString> databaseArgument(int argc, const char* const* argv);
 
+// --help and --version answer on the terminal and end the program before any
+// window opens (so they work without a display, too). The first of them among the
+// arguments (without the program's name) counts.
+enum class InfoOption { None, Help, Version };
+InfoOption infoOptionIn(const QStringList& arguments);
+QString helpText();
+QString versionText();
+
 // The database file: baza.db in the program's directory, or the command line's
 // argument, an absolute path as it is and a relative one from the program's
 // directory (as a shortcut made for the installed program expects).
 QString databasePathFor(const QString& programDir, const std::optional<QString>& argument);
+
+// The database in use. Run from its own folder (portable), the program keeps to
+// databasePathFor. Installed, the shipped database is read-only and shared by every
+// user, so each user's updates live in the user's own data folder: that copy is used
+// when it is there, the shipped one otherwise. A command-line argument means the
+// same in both cases. `isFile` tells whether a path names a file (tests pass a
+// table instead of touching the disk).
+QString databaseInUse(const Settings& settings, const std::optional<QString>& argument,
+                      const std::function<bool(const QString&)>& isFile);
+QString databaseInUse(const Settings& settings, const std::optional<QString>& argument);
+
+// The file the update and the recovery download replace: baza.db in the program's
+// folder when portable (also when another database was named on the command line),
+// the user's own baza.db when installed. Never a shipped file.
+QString writableDatabasePath(const Settings& settings);
+
+// The folders a question's picture is looked up in, in order: the folder of the
+// database in use, then, when installed, the shipped data folder (a user's copy of
+// an updated database still finds the pictures that came with the program).
+QStringList pictureFolders(const QString& databaseDir, const Settings& settings);
+// The first of `folders` + `name` that is a file, or the empty text.
+QString findPicture(const QStringList& folders, const QString& name);
 
 } // namespace qm

@@ -33,4 +33,9 @@ QFuture<bool> NetworkService::downloadDatabase(const QString& address, const QSt
     return run([address, path] { return DownloadFile(address, path, TransferLimits::database()); });
 }
 
+QFuture<bool> NetworkService::downloadPicture(const QString& address, const QString& path)
+{
+    return run([address, path] { return DownloadFile(address, path, TransferLimits::picture()); });
+}
+
 } // namespace qm

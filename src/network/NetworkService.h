@@ -33,6 +33,9 @@ public:
     QFuture<std::optional<QString>> fetchText(const QString& address);
     // GETs a database file into `path`; true when it arrived whole.
     QFuture<bool> downloadDatabase(const QString& address, const QString& path);
+    // GETs a question picture into `path` (the limits of a picture); true when it
+    // arrived whole.
+    QFuture<bool> downloadPicture(const QString& address, const QString& path);
 
     // Runs other blocking network work on the service's threads (a picture that
     // is downloaded and decoded in one go, for example).

@@ -2,11 +2,13 @@
 
 #include "widgets/Fonts.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm::artwork {
@@ -18,9 +20,18 @@ const QColor kBottom(0x12, 0x22, 0x36);
 const QColor kAmber(0xF2, 0xB2, 0x33);
 const QColor kAmberDark(0xD9, 0x8A, 0x0B);
 
-QPixmap blank(QSize size)
+// A picture of `size` logical pixels at the ratio `dpr`; a painter on it draws in
+// logical pixels.
+QPixmap canvas(QSize size, qreal dpr)
 {
-    QPixmap pm(size);
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+QPixmap blank(QSize size, qreal dpr)
+{
+    QPixmap pm = canvas(size, dpr);
     pm.fill(Qt::transparent);
     return pm;
 }
@@ -90,11 +101,17 @@ void paintPanel(QPainter& p, const QRectF& r, int alpha = 70)
 
 } // namespace
 
-QPixmap mainBackground()
+qreal deviceRatio()
 {
-    QPixmap pm(600, 400);
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QPixmap mainBackground(qreal dpr)
+{
+    const QRect area(0, 0, 600, 400);
+    QPixmap pm = canvas(area.size(), dpr);
     QPainter p(&pm);
-    paintGradient(p, pm.rect());
+    paintGradient(p, area);
     paintRoad(p, QPointF(380, 0), QPointF(470, 90), QPointF(520, 160), QPointF(640, 210), 34);
 
     paintBadge(p, QRectF(22, 18, 56, 56));
@@ -115,11 +132,12 @@ QPixmap mainBackground()
     return pm;
 }
 
-QPixmap splashBackground()
+QPixmap splashBackground(qreal dpr)
 {
-    QPixmap pm(371, 118);
+    const QRect area(0, 0, 371, 118);
+    QPixmap pm = canvas(area.size(), dpr);
     QPainter p(&pm);
-    paintGradient(p, pm.rect());
+    paintGradient(p, area);
     paintRoad(p, QPointF(250, 0), QPointF(300, 30), QPointF(330, 50), QPointF(390, 60), 18);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 60), 1));
@@ -135,11 +153,11 @@ QPixmap splashBackground()
     return pm;
 }
 
-QPixmap modeBackground(QSize size, const QString& title)
+QPixmap modeBackground(QSize size, const QString& title, qreal dpr)
 {
-    QPixmap pm(size);
+    QPixmap pm = canvas(size, dpr);
     QPainter p(&pm);
-    paintGradient(p, pm.rect());
+    paintGradient(p, QRect(QPoint(), size));
     p.fillRect(QRect(0, 0, size.width(), 44), QColor(6, 14, 24, 110));
     p.fillRect(QRect(0, 44, size.width(), 1), QColor(255, 255, 255, 40));
     paintBadge(p, QRectF(size.width() / 2.0 - 150, 8, 28, 28));
@@ -152,12 +170,12 @@ QPixmap modeBackground(QSize size, const QString& title)
     return pm;
 }
 
-QPixmap textButton(QSize size, const QString& text, bool highlighted)
+QPixmap textButton(QSize size, const QString& text, bool highlighted, qreal dpr)
 {
-    QPixmap pm = blank(size);
+    QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(pm.rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = QRectF(QPointF(), size).adjusted(1, 1, -1, -1);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     if (highlighted) {
         g.setColorAt(0, QColor(0xFF, 0xC9, 0x5A));
@@ -175,9 +193,9 @@ QPixmap textButton(QSize size, const QString& text, bool highlighted)
     return pm;
 }
 
-QPixmap iconButton(QSize size, Icon icon, bool highlighted)
+QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr)
 {
-    QPixmap pm = blank(size);
+    QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = highlighted ? kAmber : QColor(0xE6, 0xEE, 0xF6);
@@ -235,12 +253,13 @@ QPixmap iconButton(QSize size, Icon icon, bool highlighted)
     return pm;
 }
 
-QPixmap closeButton(bool highlighted)
+QPixmap closeButton(bool highlighted, qreal dpr)
 {
-    QPixmap pm = blank(QSize(127, 33));
+    const QSize size(127, 33);
+    QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(pm.rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = QRectF(QPointF(), size).adjusted(1, 1, -1, -1);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, highlighted ? QColor(0xE2, 0x4B, 0x3C) : QColor(0x9B, 0x2E, 0x25));
     g.setColorAt(1, highlighted ? QColor(0xB0, 0x2A, 0x1E) : QColor(0x6E, 0x1C, 0x16));
@@ -253,9 +272,9 @@ QPixmap closeButton(bool highlighted)
     return pm;
 }
 
-QPixmap bugMarker(bool highlighted)
+QPixmap bugMarker(bool highlighted, qreal dpr)
 {
-    QPixmap pm = blank(QSize(23, 21));
+    QPixmap pm = blank(QSize(23, 21), dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QPolygonF triangle({QPointF(11.5, 1.5), QPointF(21.5, 19.5), QPointF(1.5, 19.5)});
@@ -266,6 +285,53 @@ QPixmap bugMarker(bool highlighted)
     p.setFont(tahomaPx(12, true));
     p.drawText(QRectF(0, 5, 23, 15), Qt::AlignCenter, QStringLiteral("!"));
     return pm;
+}
+
+void paintAppIcon(QPainter& p, const QRectF& r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // The windows' dark blue surface with the road across it, and the badge on top.
+    QPainterPath square;
+    const qreal radius = r.width() * 0.18;
+    const QRectF inner = r.adjusted(r.width() * 0.03, r.height() * 0.03, -r.width() * 0.03, -r.height() * 0.03);
+    square.addRoundedRect(inner, radius, radius);
+    QLinearGradient g(inner.topLeft(), inner.bottomLeft());
+    g.setColorAt(0, kTop);
+    g.setColorAt(1, kBottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(square);
+    const qreal w = inner.width();
+    QPainterPath road(QPointF(inner.left() + w * 0.55, inner.top()));
+    road.cubicTo(QPointF(inner.left() + w * 0.75, inner.top() + w * 0.3),
+                 QPointF(inner.left() + w * 0.85, inner.top() + w * 0.5), QPointF(inner.right(), inner.top() + w * 0.62));
+    // The road is cut to the square as a shape rather than clipped, since an SVG
+    // written by a painter keeps no clipping.
+    QPainterPathStroker stroker;
+    stroker.setWidth(w * 0.16);
+    stroker.setCapStyle(Qt::FlatCap);
+    p.setBrush(QColor(10, 20, 32, 140));
+    p.drawPath(stroker.createStroke(road).intersected(square));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 60), std::max(1.0, w / 64.0)));
+    p.drawPath(square);
+    const qreal d = w * 0.72;
+    paintBadge(p, QRectF(inner.center() - QPointF(d / 2, d / 2), QSizeF(d, d)));
+    p.restore();
+}
+
+QIcon appIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm = blank(QSize(size, size), 1.0);
+        QPainter p(&pm);
+        paintAppIcon(p, QRectF(0, 0, size, size));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 } // namespace qm::artwork

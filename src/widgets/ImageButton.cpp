@@ -46,6 +46,9 @@ QSize ImageButton::sizeHint() const
 void ImageButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // The pictures are painted for the sharpest screen; on a screen of a lower
+    // ratio they are scaled down smoothly rather than by dropping pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPixmap& pic = (m_highlighted || isDown()) && !m_highlighted_pic.isNull() ? m_highlighted_pic : m_normal;
     painter.drawPixmap(rect(), pic);
     if (hasFocus()) {

@@ -75,8 +75,13 @@ void PicturePanel::layoutPicture()
         return;
     QImage shown = m_image;
     // Larger pictures shrink to fit with their proportions; smaller ones keep their size.
-    if (shown.width() > width() || shown.height() > height())
-        shown = shown.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // The shrinking goes to the panel's device pixels, so a high-density screen shows
+    // the detail it has room for.
+    if (shown.width() > width() || shown.height() > height()) {
+        const qreal dpr = devicePixelRatioF();
+        shown = shown.scaled(size() * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(dpr);
+    }
     m_foto->setPixmap(QPixmap::fromImage(shown));
 }
 
@@ -105,8 +110,11 @@ EnlargedPicture::EnlargedPicture(const QImage& image, QWidget* parent)
     setAccessibleName(QStringLiteral("Powiększona ilustracja"));
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize avail = screen ? screen->availableGeometry().size() * 0.95 : QSize(800, 600);
+    const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
+    QImage shown = image.scaled(avail * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(dpr);
     auto* label = new QLabel(this);
-    label->setPixmap(QPixmap::fromImage(image.scaled(avail, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    label->setPixmap(QPixmap::fromImage(shown));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label);

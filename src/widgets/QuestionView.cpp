@@ -2,6 +2,7 @@
 
 #include "base/AnswerTables.h"
 #include "base/QuestionDatabase.h"
+#include "model/StartupRules.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/PicturePanel.h"
@@ -64,6 +65,11 @@ QuestionView::QuestionView(QWidget* window, const QuestionViewLayout& layout)
 
 QString QuestionView::showQuestion(const QuestionRecord& record, const QString& databaseDir)
 {
+    return showQuestion(record, QStringList {databaseDir});
+}
+
+QString QuestionView::showQuestion(const QuestionRecord& record, const QStringList& pictureFolders)
+{
     Question->setText(record.q);
     answers[0]->setText(record.a);
     answers[1]->setText(record.b);
@@ -75,7 +81,8 @@ QString QuestionView::showQuestion(const QuestionRecord& record, const QString& 
         return QString();
     }
     // The picture names are relative to the database file, not to the working copy.
-    const QString path = databaseDir + record.p;
+    const QString found = findPicture(pictureFolders, record.p);
+    const QString path = found.isEmpty() ? pictureFolders.value(0) + record.p : found;
     if (FotoPanel->loadPicture(path)) {
         FotoPanel->setCaption(QString());
         return QString();

@@ -47,6 +47,9 @@ public:
     // `databaseDir`. Returns the picture file that could not be shown (missing or
     // not a picture), or the empty text when there was none to show or it showed.
     QString showQuestion(const QuestionRecord& record, const QString& databaseDir);
+    // The same with the picture looked up in each folder in turn (pictureFolders);
+    // a picture found nowhere is reported under the first folder.
+    QString showQuestion(const QuestionRecord& record, const QStringList& pictureFolders);
 
     // The letters of the marked answers turn red, and screen readers hear the same.
     void showMarked(int answerCode);

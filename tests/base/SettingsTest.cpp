@@ -100,5 +100,23 @@ TEST(Settings, MakeUserDataDirFailsWhenAFileIsInTheWay)
     EXPECT_FALSE(makeUserDataDir(QString()));
 }
 
+// Installed under any prefix, the program finds its shipped data from its own
+// folder; the build folder and a portable folder have none and stay portable.
+TEST(Settings, SharedDataDirOnlyBesideAnInstalledProgram)
+{
+    QTemporaryDir root;
+    const QString bin = root.filePath(QStringLiteral("usr/bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    EXPECT_EQ(sharedDataDirFor(bin), QString());
+    EXPECT_FALSE(Settings::fromEnvironment(bin).isInstalled());
+
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("usr/share/quizmaro"))));
+    const QString shared = QFileInfo(root.filePath(QStringLiteral("usr/share/quizmaro"))).canonicalFilePath() + '/';
+    EXPECT_EQ(sharedDataDirFor(bin), shared);
+    EXPECT_EQ(sharedDataDirFor(bin + '/'), shared);
+    EXPECT_EQ(Settings::fromEnvironment(bin).sharedDataDir, shared);
+    EXPECT_TRUE(Settings::fromEnvironment(bin).isInstalled());
+}
+
 } // namespace
 } // namespace qm

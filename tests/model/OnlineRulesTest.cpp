@@ -4,6 +4,7 @@
 #include "model/MainState.h"
 #include "network/Http.h"
 #include "base/Ansi.h"
+#include "base/Settings.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -262,6 +263,116 @@ TEST_F(InstallTest, ReadOnlyProgramDirectoryFails)
     QFile::setPermissions(programDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(result, InstallResult::WriteFailed);
     EXPECT_EQ(readFile(target), oldBytes);
+}
+
+// The installed program writes the user's own copy; the shipped files stay as they were.
+TEST_F(InstallTest, InstalledProgramWritesTheUsersCopyInAFolderOfItsOwn)
+{
+    Settings settings;
+    settings.programDir = dir.filePath("usr/bin/");
+    settings.sharedDataDir = dir.filePath("usr/share/quizmaro/");
+    settings.userDataDir = dir.filePath("home/.local/share/quizmaro/");
+    writeFile(settings.sharedDataDir + "baza.db", oldBytes);
+    writeFile(downloaded, newBytes);
+
+    EXPECT_EQ(installDatabaseDownload(settings, downloaded), InstallResult::Installed);
+
+    EXPECT_EQ(readFile(settings.userDataDir + "baza.db"), newBytes);
+    EXPECT_EQ(readFile(settings.sharedDataDir + "baza.db"), oldBytes);
+    // A private folder: other users have no business with it.
+    EXPECT_EQ(QFileInfo(settings.userDataDir).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    // Portable, the same download replaces baza.db beside the program.
+    settings.sharedDataDir.clear();
+    settings.programDir = programDir;
+    writeFile(target, oldBytes);
+    EXPECT_EQ(installDatabaseDownload(settings, downloaded), InstallResult::Installed);
+    EXPECT_EQ(readFile(target), newBytes);
+}
+
+// ---------------------------------------------------------------- pictures of an update
+
+TEST(UpdatePictures, OnlyPlainRelativePictureNamesAreSafe)
+{
+    for (const char* safe : {"znak.png", "obrazy/znak01.PNG", "a/b/c.jpeg", "plac/wzniesienie.bmp", "x.gif",
+                             "Zdjęcia/Skrzyżowanie 1.jpg", "..a.jpg", "a..b/c.jpg"})
+        EXPECT_TRUE(isSafePictureName(QString::fromUtf8(safe))) << safe;
+    for (const char* unsafe : {"", "../znak.png", "obrazy/../../znak.png", "/etc/znak.png", "obrazy//znak.png",
+                               "./znak.png", "obrazy/./znak.png", "obrazy\\znak.png", "C:znak.png", "znak.png/",
+                               "znak.txt", "znak", "baza.db", "znak.png\nx.png", "obrazy/"})
+        EXPECT_FALSE(isSafePictureName(QString::fromUtf8(unsafe))) << unsafe;
+}
+
+TEST(UpdatePictures, AddressLiesBesideTheDatabaseWithEveryNameEncoded)
+{
+    const struct {
+        const char* database;
+        const char* picture;
+        const char* address;
+    } cases[] = {
+        {"http://s:8046/published/baza_12.db", "obrazy/znak01.png", "http://s:8046/published/obrazy/znak01.png"},
+        {"http://s/published/nowa%20baza.db", "Zdjęcia/Skrzyżowanie 1.jpg",
+         "http://s/published/Zdj%C4%99cia/Skrzy%C5%BCowanie%201.jpg"},
+        // Characters that would end the path or start a query stay inside the name.
+        {"http://s/published/b.db", "a#b/c?d%e.png", "http://s/published/a%23b/c%3Fd%25e.png"},
+        {"http://s/p/b.db?wersja=12/x", "z.png", "http://s/p/z.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureDownloadAddress(QString::fromUtf8(c.database), QString::fromUtf8(c.picture)),
+                  QString::fromUtf8(c.address))
+            << c.picture;
+}
+
+TEST(UpdatePictures, MissingPicturesAreTheSafeOnesFoundInNoFolder)
+{
+    QTemporaryDir dir;
+    const QString mine = dir.filePath("moje/");
+    const QString shipped = dir.filePath("shipped/");
+    writeFile(mine + "obrazy/jest.png", "x");
+    writeFile(shipped + "obrazy/dostarczony.png", "x");
+    QString ini = kSample;
+    ini.replace("[1]\n", "[1]\np=obrazy/jest.png\n")
+        .replace("[2]\n", "[2]\np=obrazy/dostarczony.png\n")
+        .replace("[3]\n", "[3]\np=obrazy/nowy.png\n")
+        .replace("[4]\n", "[4]\np=obrazy/nowy.png\n")  // named twice, fetched once
+        .replace("[5]\n", "[5]\np=../../etc/passwd.png\n")
+        .replace("[6]\n", "[6]\np=inny.jpg\n");
+    ini.replace("p=\naa=", "aa=");  // the sample's empty picture keys would come first
+    const QString database = writeDatabase(dir.filePath("baza.db"), ini);
+
+    EXPECT_EQ(missingPictures(database, {mine, shipped}), (QStringList {"obrazy/nowy.png", "inny.jpg"}));
+    EXPECT_EQ(missingPictures(database, {mine}), (QStringList {"obrazy/dostarczony.png", "obrazy/nowy.png", "inny.jpg"}));
+    EXPECT_EQ(missingPictures(dir.filePath("brak.db"), {mine}), QStringList());
+}
+
+TEST(UpdatePictures, InstallWritesTheWholePictureBelowTheFolderOnly)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("dane/");
+    const QString download = dir.filePath("tmp/obrazek_new");
+    QDir().mkpath(folder);
+
+    writeFile(download, "nowy obrazek");
+    EXPECT_TRUE(installDownloadedPicture(download, folder, "obrazy/znaki/a.png"));
+    EXPECT_EQ(readFile(folder + "obrazy/znaki/a.png"), "nowy obrazek");
+
+    // Nothing arrived: the picture already there stays.
+    writeFile(download, "");
+    EXPECT_FALSE(installDownloadedPicture(download, folder, "obrazy/znaki/a.png"));
+    EXPECT_FALSE(installDownloadedPicture(dir.filePath("tmp/brak"), folder, "obrazy/znaki/a.png"));
+    EXPECT_EQ(readFile(folder + "obrazy/znaki/a.png"), "nowy obrazek");
+    EXPECT_EQ(QDir(folder + "obrazy/znaki").entryList(QDir::Files | QDir::Hidden), QStringList {"a.png"});
+
+    // A link inside the folder that leads out is not followed.
+    const QString outside = dir.filePath("gdzie indziej/");
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, folder + "wyjscie"));
+    ASSERT_TRUE(QFile::link(outside + "cel.png", folder + "link.png"));
+    writeFile(download, "obrazek");
+    EXPECT_FALSE(installDownloadedPicture(download, folder, "wyjscie/b.png"));
+    EXPECT_FALSE(installDownloadedPicture(download, folder, "wyjscie/nowy/b.png"));
+    EXPECT_FALSE(installDownloadedPicture(download, folder, "link.png"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 // ---------------------------------------------------------------- notices

@@ -5,6 +5,7 @@
 #include "base/QuestionDatabase.h"
 #include "model/LearningRules.h"
 #include "model/MainState.h"
+#include "model/StartupRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -247,7 +248,8 @@ void TForm4::ShowLearningQuestion(int n)
     QString failedPicture;
     {
         const IniFile ini(m_state.WorkingCopyPath);
-        failedPicture = m_view->showQuestion(readQuestion(ini, n), m_state.databaseDir());
+        failedPicture =
+            m_view->showQuestion(readQuestion(ini, n), pictureFolders(m_state.databaseDir(), m_context.settings));
     }
     InfoBox->setText(QString::number(n));
     m_state.CurrentQuestion = n;

@@ -4,6 +4,7 @@
 #include "model/HistoryStore.h"
 #include "model/StartupRules.h"
 #include "network/NetworkService.h"
+#include "widgets/Artwork.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
 #include "widgets/ModalWindows.h"
@@ -32,6 +33,10 @@ void configureApplication(QApplication& app)
     // would end the message loop there. Only closing the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(kAppTitle);
+    // The icon of the title bars and the task bar; the desktop file's name lets the
+    // desktop match the windows to the menu entry (and its icon) on Wayland.
+    QApplication::setWindowIcon(artwork::appIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("pl.quizmaro.Quizmaro"));
     registerFonts();
 }
 

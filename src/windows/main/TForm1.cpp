@@ -166,7 +166,7 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
         return false;
     }
     m_state.WorkingCopyPath = temp + QStringLiteral("e_database.dbx");
-    m_state.DatabasePath = databasePathFor(settings.programDir, argument);
+    m_state.DatabasePath = databaseInUse(settings, argument);
 
     switch (classifyDatabaseFile(m_state.DatabasePath)) {
     case DatabaseFileKind::Missing:

@@ -2,6 +2,7 @@
 
 #include "model/MainState.h"
 #include "model/OnlineRules.h"
+#include "model/StartupRules.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/System.h"
@@ -41,11 +42,11 @@ bool DatabaseUpdate::run(QWidget* window, const std::function<void(bool waiting)
 
     const QString downloadTarget = m_state.tempDir() + QStringLiteral("baza_new.db");
     const bool downloaded = waitFor(network.downloadDatabase(answer.address, downloadTarget));
-    // The downloaded file replaces baza.db of the program's directory, also when the
-    // program runs with another database named on the command line.
-    const InstallResult installed = downloaded
-        ? installDownloadedDatabase(downloadTarget, settings.programDir + QStringLiteral("baza.db"))
-        : InstallResult::Unusable;
+    // The downloaded file replaces baza.db of the program's directory (the user's own
+    // copy when installed), also when the program runs with another database named
+    // on the command line.
+    const InstallResult installed =
+        downloaded ? installDatabaseDownload(settings, downloadTarget) : InstallResult::Unusable;
     switch (installed) {
     case InstallResult::Unusable:
         // Nothing usable arrived; baza.db is as it was.
@@ -55,11 +56,38 @@ bool DatabaseUpdate::run(QWidget* window, const std::function<void(bool waiting)
         dialogs.error(window, kUpdateCopyFailedMessage);
         break;
     case InstallResult::Installed:
+        fetchPictures(answer.address);
         dialogs.information(window, updateSucceededMessage(answer.note));
         return true;
     }
     showWaiting(false);
     return false;
+}
+
+int DatabaseUpdate::fetchPictures(const QString& databaseAddress)
+{
+    const Settings& settings = m_context.settings;
+    NetworkService& network = *m_context.network;
+    // The pictures belong beside the database just installed: the one the next start
+    // reads.
+    const QString installed = writableDatabasePath(settings);
+    const QString folder = directoryOf(installed);
+    const QString download = m_state.tempDir() + QStringLiteral("obrazek_new");
+    int fetched = 0;
+    int failuresInARow = 0;
+    for (const QString& name : missingPictures(installed, pictureFolders(folder, settings))) {
+        // A picture that cannot be had shows as missing; the update stays. When
+        // several fail one after another the server is gone, and waiting for each of
+        // the rest would only hold the user up.
+        if (waitFor(network.downloadPicture(pictureDownloadAddress(databaseAddress, name), download))
+            && installDownloadedPicture(download, folder, name)) {
+            ++fetched;
+            failuresInARow = 0;
+        } else if (++failuresInARow == kPictureFailuresToGiveUp) {
+            break;
+        }
+    }
+    return fetched;
 }
 
 } // namespace qm

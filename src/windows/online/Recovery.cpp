@@ -28,7 +28,7 @@ void Recovery::run(QWidget* window)
         dialogs.error(window, kUpdateFailedMessage);
         return;
     }
-    switch (installDownloadedDatabase(downloaded, settings.programDir + QStringLiteral("baza.db"))) {
+    switch (installDatabaseDownload(settings, downloaded)) {
     case InstallResult::Installed:
         dialogs.information(window, kRecoverySucceededMessage);
         break;

@@ -3,6 +3,7 @@
 #include "base/AnswerTables.h"
 #include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
+#include "model/StartupRules.h"
 #include "model/TestRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/Controls.h"
@@ -215,7 +216,8 @@ void TForm2::ShowQuestion(int p)
     {
         const IniFile ini(m_state.WorkingCopyPath);
         // Reported once the display is complete, so the test stays usable.
-        m_pictureProblem = m_view->showQuestion(readQuestion(ini, number), m_state.databaseDir());
+        m_pictureProblem = m_view->showQuestion(readQuestion(ini, number),
+                                                pictureFolders(m_state.databaseDir(), m_context.settings));
     }
     InfoBox->setText(QString::number(number));
     m_state.CurrentQuestion = p;
