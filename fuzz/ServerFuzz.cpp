@@ -12,7 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +76,38 @@ bool holdsWholeResponse(const std::string& answer)
     return answer.size() >= headerEnd + 4 + length;
 }
 
+// libFuzzer's timeout alarm (SIGALRM, without SA_RESTART) lands on this thread and
+// interrupts whatever call it waits in. A connect() can wait a second here, when its
+// SYN meets one of the many connections the server has just closed in TIME_WAIT, so
+// the alarm must not be taken for a server that stopped listening.
+template<typename Call>
+auto uninterrupted(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
+
+// An interrupted connect() goes on in the background: wait for its outcome.
+bool connectTo(int fd, const sockaddr_in& address)
+{
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINTR)
+        return false;
+    pollfd p {fd, POLLOUT, 0};
+    if (uninterrupted([&] { return ::poll(&p, 1, kAnswerMilliseconds); }) <= 0)
+        return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return false;
+    errno = error;
+    return error == 0;
+}
+
 // Sends the request and reads the answer until the server closes the connection.
 // The sending side is shut once the first response is whole, or when nothing comes
 // for a moment (the request is unfinished, or was answered with nothing): the
@@ -88,11 +122,11 @@ std::string exchange(int port, const std::uint8_t* data, std::size_t size, int q
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        qm::fuzz::fail("the server does not accept connections any more");
+    if (!connectTo(fd, address))
+        qm::fuzz::fail("the server does not accept connections any more", QString::fromLocal8Bit(std::strerror(errno)));
 
     for (std::size_t sent = 0; sent < size;) {
-        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        const ssize_t n = uninterrupted([&] { return ::send(fd, data + sent, size - sent, MSG_NOSIGNAL); });
         if (n <= 0)
             break;  // the server may close early on a bad request
         sent += static_cast<std::size_t>(n);
@@ -108,14 +142,14 @@ std::string exchange(int port, const std::uint8_t* data, std::size_t size, int q
     char buffer[16384];
     for (;;) {
         pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, shut ? kAnswerMilliseconds : quietMilliseconds) == 0) {
+        if (uninterrupted([&] { return ::poll(&p, 1, shut ? kAnswerMilliseconds : quietMilliseconds); }) == 0) {
             if (shut)
                 qm::fuzz::fail("the server did not finish its answer in time");
             ::shutdown(fd, SHUT_WR);
             shut = true;
             continue;
         }
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        const ssize_t n = uninterrupted([&] { return ::recv(fd, buffer, sizeof buffer, 0); });
         if (n <= 0)
             break;
         answer.append(buffer, static_cast<std::size_t>(n));
