@@ -3,6 +3,8 @@
 #include "widgets/Fonts.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -132,11 +134,12 @@ QPixmap mainBackground(qreal dpr)
     return pm;
 }
 
-QPixmap splashBackground(qreal dpr)
+QImage splashImage(qreal dpr)
 {
     const QRect area(0, 0, 371, 118);
-    QPixmap pm = canvas(area.size(), dpr);
-    QPainter p(&pm);
+    QImage image(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
     paintGradient(p, area);
     paintRoad(p, QPointF(250, 0), QPointF(300, 30), QPointF(330, 50), QPointF(390, 60), 18);
     p.setRenderHint(QPainter::Antialiasing);
@@ -150,7 +153,12 @@ QPixmap splashBackground(qreal dpr)
     p.setPen(QColor(0xC9, 0xD6, 0xE3));
     p.setFont(tahomaPx(11));
     p.drawText(QPointF(120, 60), QStringLiteral("Trener egzaminu na egzaminatora"));
-    return pm;
+    return image;
+}
+
+QPixmap splashBackground(qreal dpr)
+{
+    return QPixmap::fromImage(splashImage(dpr));
 }
 
 QPixmap modeBackground(QSize size, const QString& title, qreal dpr)
@@ -323,15 +331,33 @@ void paintAppIcon(QPainter& p, const QRectF& r)
 
 QIcon appIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pm = blank(QSize(size, size), 1.0);
-        QPainter p(&pm);
-        paintAppIcon(p, QRectF(0, 0, size, size));
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
+    // Painted at each size only when a title bar or task bar asks for it: painting
+    // the usual eight sizes ahead costs the start-up several milliseconds before the
+    // splash, which shows no icon.
+    class Engine final : public QIconEngine {
+    public:
+        void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+        {
+            paintAppIcon(*painter, rect);
+        }
+        QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+        {
+            return scaledPixmap(size, mode, state, 1.0);
+        }
+        QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
+        {
+            QPixmap pm = blank(size, scale);
+            QPainter p(&pm);
+            paintAppIcon(p, QRectF(QPointF(), QSizeF(size)));
+            return pm;
+        }
+        QIconEngine* clone() const override { return new Engine; }
+        QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+        {
+            return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        }
+    };
+    return QIcon(new Engine);
 }
 
 } // namespace qm::artwork

@@ -24,6 +24,9 @@ qreal deviceRatio();
 
 QPixmap mainBackground(qreal dpr = deviceRatio());    // 600 x 400
 QPixmap splashBackground(qreal dpr = deviceRatio());  // 371 x 118
+// The same as an image: unlike a pixmap, it can be painted on any thread, so the
+// splash paints it while the start-up goes on.
+QImage splashImage(qreal dpr);
 // A mode window's background (test, learning) with its title in the header band.
 QPixmap modeBackground(QSize size, const QString& title, qreal dpr = deviceRatio());
 

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <mutex>
+
 namespace qm {
 
 namespace {
@@ -26,16 +28,17 @@ QFont makeFont(const QString& family, int pixelSize, bool bold)
 
 void registerFonts()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const int regular = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    if (regular >= 0) {
-        const QStringList families = QFontDatabase::applicationFontFamilies(regular);
-        if (!families.isEmpty())
-            tahomaFamily() = families.first();
-    }
+    // The splash registers the fonts on a worker thread while the window thread
+    // builds the windows, and either may get here first.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int regular = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+        if (regular >= 0) {
+            const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+            if (!families.isEmpty())
+                tahomaFamily() = families.first();
+        }
+    });
 }
 
 QFont tahomaPx(int pixelSize, bool bold)

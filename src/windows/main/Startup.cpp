@@ -6,7 +6,6 @@
 #include "network/NetworkService.h"
 #include "widgets/Artwork.h"
 #include "widgets/Dialogs.h"
-#include "widgets/Fonts.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
 #include "windows/main/AppContext.h"
@@ -37,7 +36,7 @@ void configureApplication(QApplication& app)
     // desktop match the windows to the menu entry (and its icon) on Wayland.
     QApplication::setWindowIcon(artwork::appIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("pl.quizmaro.Quizmaro"));
-    registerFonts();
+    // The fonts are registered by the splash, on a worker thread, or at their first use.
 }
 
 int runQuizmaro(int argc, char** argv)

@@ -48,6 +48,10 @@ TSplash::TSplash(System& system)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_system(system)
 {
+    m_artwork = std::async(std::launch::async, [dpr = artwork::deviceRatio()] {
+        registerFonts();
+        return artwork::splashImage(dpr);
+    });
     setObjectName(QStringLiteral("Splash"));
     setWindowTitle(QStringLiteral("Splash"));
     setAccessibleName(QStringLiteral("Quizmaro 2012 - wczytywanie"));
@@ -56,7 +60,6 @@ TSplash::TSplash(System& system)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 371, 118);
-    Image1->setPixmap(artwork::splashBackground());
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -88,8 +91,6 @@ TSplash::TSplash(System& system)
     p2.setColor(QPalette::Window, QColor(88, 88, 88));
     p2.setColor(QPalette::WindowText, QColor(223, 223, 223));
     Label2->setPalette(p2);
-    Label2->adjustSize();
-    Label2->move(8, 96);
 
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
@@ -99,19 +100,33 @@ void TSplash::FormCreate()
 {
     m_system.sleepMs(20);
     m_system.processEvents();
+    placeArtwork();
+}
+
+void TSplash::placeArtwork()
+{
+    if (!m_artwork.valid())
+        return;
+    Image1->setPixmap(QPixmap::fromImage(m_artwork.get()));
+    // The label's size needs the font database, which the worker has loaded by now.
+    Label2->adjustSize();
+    Label2->move(8, 96);
 }
 
 void TSplash::showPainted()
 {
+    placeArtwork();
     show();
     // The window system maps a new window in its own time, and until the window is
-    // exposed a repaint draws nothing. The wait is bounded, so a window system that
-    // never reports the splash cannot hold the start-up.
+    // exposed a repaint draws nothing; the expose paints it. The wait is bounded, so
+    // a window system that never reports the splash cannot hold the start-up.
     if (QWindow* window = windowHandle(); window && !window->isExposed()) {
         QEventLoop loop;
         ExposeWatcher watcher(window, loop);
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (window->isExposed())
+            return;
     }
     repaint();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+
+#include <future>
 
 class QLabel;
 class QProgressBar;
@@ -16,7 +19,8 @@ class TSplash : public QWidget {
 public:
     explicit TSplash(System& system);
 
-    // Waits 20 ms, then lets pending window messages run once.
+    // Waits 20 ms, then lets pending window messages run once; the artwork is in
+    // place afterwards.
     void FormCreate();
     // Shows the splash and returns once it is on screen and painted, so that the
     // start-up work that follows never runs behind a blank window.
@@ -29,7 +33,14 @@ public:
     QLabel* Label2 = nullptr;
 
 private:
+    // Puts the artwork painted on the worker into Image1, once.
+    void placeArtwork();
+
     System& m_system;
+    // The artwork, with the fonts it needs, is painted on a worker thread while this
+    // thread builds the splash and waits in FormCreate: the splash is then on screen
+    // that much sooner.
+    std::future<QImage> m_artwork;
 };
 
 } // namespace qm
