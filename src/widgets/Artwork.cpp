@@ -344,11 +344,14 @@ QIcon appIcon()
         {
             return scaledPixmap(size, mode, state, 1.0);
         }
+        // `size` is in device pixels already; QIcon sets the ratio on the result.
         QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
         {
-            QPixmap pm = blank(size, scale);
+            QPixmap pm(size);
+            pm.fill(Qt::transparent);
+            pm.setDevicePixelRatio(scale);
             QPainter p(&pm);
-            paintAppIcon(p, QRectF(QPointF(), QSizeF(size)));
+            paintAppIcon(p, QRectF(QPointF(), QSizeF(size) / scale));
             return pm;
         }
         QIconEngine* clone() const override { return new Engine; }
