@@ -36,7 +36,7 @@ private:
     bool m_traced = false;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -5,10 +5,10 @@
 // 5,000-question database and reading one question near its end (seven keys) takes
 // at most 1 ms; the start-up's configuration check on the indexed copy of that
 // database takes well under 1 ms. The ratio is printed after the run.
-#include "base/QuestionDatabase.h"
-#include "base/WorkingCopy.h"
 #include "base/Ansi.h"
 #include "base/IniFile.h"
+#include "base/QuestionDatabase.h"
+#include "base/WorkingCopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +19,10 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,7 +49,7 @@ QString databaseText()
 
 struct Files {
     QTemporaryDir dir;
-    QString database;     // scrambled
+    QString database;  // scrambled
     QString workingCopy;  // plain, as the program writes it
     qint64 databaseSize = 0;
 };
@@ -213,7 +213,7 @@ public:
     std::map<std::string, double> times;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -228,7 +228,8 @@ int main(int argc, char** argv)
     }
     const auto read = reporter.times.find("BM_ReadQuestionNearTheEnd");
     if (read != reporter.times.end())
-        std::printf("One question near the end of %d: %.3f ms (goal: at most 1 ms)\n", kQuestionCount, read->second / 1000.0);
+        std::printf("One question near the end of %d: %.3f ms (goal: at most 1 ms)\n", kQuestionCount,
+                    read->second / 1000.0);
     const auto first = reporter.times.find("BM_ReadQuestionNearTheEndFirstOpen");
     if (first != reporter.times.end())
         std::printf("The same, first reader of a new copy: %.3f ms\n", first->second / 1000.0);

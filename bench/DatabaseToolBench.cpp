@@ -32,16 +32,19 @@ QString databaseText(int questions)
         ini += QStringLiteral("%1=%2\n").arg(QString::fromLatin1(keys[k])).arg(k * (questions / 6) + 1);
     const char* answerKeys[] = {"a", "b", "c", "ab", "ac", "bc", "abc"};
     for (int n = 1; n <= questions; ++n) {
-        ini += QStringLiteral("\n[%1]\nq=Pytanie %1: kierujący pojazdem zbliża się do przejścia dla pieszych. Co powinien zrobić?\n"
-                              "a=zmniejszyć prędkość i zachować szczególną ostrożność\n"
-                              "b=ustąpić pierwszeństwa pieszemu znajdującemu się na przejściu\n"
-                              "c=zatrzymać pojazd zawsze przed przejściem\n"
-                              "aa=%2\np=%3\n")
-                   .arg(n)
-                   .arg(QString::fromLatin1(answerKeys[n % 7]))
-                   .arg(n % 4 == 0 ? QStringLiteral("znaki/a%1.png").arg(n % kPictureCount) : QString());
+        ini +=
+            QStringLiteral(
+                "\n[%1]\nq=Pytanie %1: kierujący pojazdem zbliża się do przejścia dla pieszych. Co powinien zrobić?\n"
+                "a=zmniejszyć prędkość i zachować szczególną ostrożność\n"
+                "b=ustąpić pierwszeństwa pieszemu znajdującemu się na przejściu\n"
+                "c=zatrzymać pojazd zawsze przed przejściem\n"
+                "aa=%2\np=%3\n")
+                .arg(n)
+                .arg(QString::fromLatin1(answerKeys[n % 7]))
+                .arg(n % 4 == 0 ? QStringLiteral("znaki/a%1.png").arg(n % kPictureCount) : QString());
         if (n % 2 == 0)
-            ini += QStringLiteral("uwagi=Pieszy na przejściu ma pierwszeństwo; zbliżając się, kierujący zachowuje ostrożność.\n");
+            ini += QStringLiteral(
+                "uwagi=Pieszy na przejściu ma pierwszeństwo; zbliżając się, kierujący zachowuje ostrożność.\n");
     }
     ini += QStringLiteral("\n[ad1]\ntext=Kurs dla egzaminatorów|Nowe terminy\nofset=124\nurl=http://127.0.0.1/ad1.jpg\n"
                           "[ad2]\ntext=Nowa baza pytań\nofset=104\nurl=\n");
@@ -128,7 +131,8 @@ void BM_DownloadCheck(benchmark::State& state)
 {
     Files& f = files();
     for (auto _ : state) {
-        const bool unusable = qm::checkDatabaseText(qm::unscrambleToWorkingCopy(f.databaseBytes), qm::CheckDepth::UntilUnusable).unusable;
+        const bool unusable =
+            qm::checkDatabaseText(qm::unscrambleToWorkingCopy(f.databaseBytes), qm::CheckDepth::UntilUnusable).unusable;
         if (unusable)
             state.SkipWithError("the database should be usable");
     }
@@ -154,4 +158,4 @@ void BM_HostileCounts(benchmark::State& state)
 }
 BENCHMARK(BM_HostileCounts)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -119,4 +119,4 @@ void BM_OpenResultsWindow(benchmark::State& state)
 }
 BENCHMARK(BM_OpenResultsWindow)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

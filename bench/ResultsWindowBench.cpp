@@ -5,8 +5,8 @@
 //
 // Goal: at most 200 ms. The history is the sample of SampleHistory.h (recorded
 // once into the build folder; the first run takes half a minute more).
-#include "WindowBench.h"
 #include "SampleHistory.h"
+#include "WindowBench.h"
 
 #include "model/HistoryStore.h"
 #include "model/MainState.h"
@@ -89,7 +89,7 @@ void BM_OpenResultsWindow(benchmark::State& state)
 }
 BENCHMARK(BM_OpenResultsWindow)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

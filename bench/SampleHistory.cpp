@@ -50,8 +50,8 @@ bool fillSampleHistory(HistoryStore& store)
         if (!store.recordTest(sampleTest(random, start)))
             return false;
         for (int c = 0; c < kSampleChecks / kSampleTests; ++c) {
-            const CheckRecord check {QDateTime::fromSecsSinceEpoch(start + 3600 + c), kSampleVersion,
-                                     question(random), right(random)};
+            const CheckRecord check {QDateTime::fromSecsSinceEpoch(start + 3600 + c), kSampleVersion, question(random),
+                                     right(random)};
             if (!store.recordCheck(check))
                 return false;
         }
@@ -80,4 +80,4 @@ bool copySampleHistory(const QString& path)
     return QFile::copy(cached, path);
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -36,4 +36,4 @@ bool fillSampleHistory(HistoryStore& store);
 // the build folder and reused by later runs.
 bool copySampleHistory(const QString& path);
 
-} // namespace qm::bench
+}  // namespace qm::bench

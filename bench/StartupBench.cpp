@@ -4,8 +4,8 @@
 // configuration), the other three windows, the main window shown with the last
 // recorded test, and painted. Once without a history file (the first start), once
 // with 10,000 recorded tests (/1).
-#include "WindowBench.h"
 #include "SampleHistory.h"
+#include "WindowBench.h"
 
 #include "model/HistoryStore.h"
 #include "network/NetworkService.h"
@@ -70,7 +70,7 @@ void BM_StartupToMainWindow(benchmark::State& state)
 }
 BENCHMARK(BM_StartupToMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

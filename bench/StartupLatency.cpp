@@ -32,7 +32,7 @@ qint64 nowNs()
 // Starts `program`, waits until the trace holds every name in `waitFor`, ends the
 // process and returns each name's delay after the launch, in milliseconds.
 std::optional<std::map<QByteArray, double>> launch(const QString& program, const QStringList& waitFor,
-                                                    const QProcessEnvironment& env, const QString& trace)
+                                                   const QProcessEnvironment& env, const QString& trace)
 {
     QFile::remove(trace);
     QProcess process;
@@ -72,7 +72,7 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -39,4 +39,4 @@ inline int runWindowBenchmarks(int argc, char** argv)
     return 0;
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -60,7 +60,7 @@ std::optional<QByteArray> paramValue(const httplib::Params& params, const char* 
     return QByteArray::fromStdString(it->second);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -92,10 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QM_FUZZ_CHECK(params.size() == 2, wire);
     for (const auto& [key, value] : {std::pair {"n", first}, std::pair {"d", second}}) {
         const std::optional<QByteArray> got = paramValue(params, key);
-        QM_FUZZ_CHECK(got == asSent(value), wire + QStringLiteral("\nkey %1: got %2, sent %3")
-                                               .arg(QLatin1String(key),
-                                                    QString::fromLatin1(got.value_or("<none>").toPercentEncoding()),
-                                                    QString::fromLatin1(asSent(value).toPercentEncoding())));
+        QM_FUZZ_CHECK(got == asSent(value),
+                      wire
+                          + QStringLiteral("\nkey %1: got %2, sent %3")
+                                .arg(QLatin1String(key),
+                                     QString::fromLatin1(got.value_or("<none>").toPercentEncoding()),
+                                     QString::fromLatin1(asSent(value).toPercentEncoding())));
     }
     return 0;
 }

@@ -36,10 +36,10 @@ inline QString utf16Of(const std::uint8_t* data, std::size_t size)
     std::abort();
 }
 
-#define QM_FUZZ_CHECK(condition, ...)                                            \
-    do {                                                                         \
-        if (!(condition))                                                        \
-            ::qm::fuzz::fail("check failed: " #condition __VA_OPT__(, ) __VA_ARGS__); \
+#define QM_FUZZ_CHECK(condition, ...)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::qm::fuzz::fail("check failed: " #condition __VA_OPT__(, ) __VA_ARGS__);                                  \
     } while (false)
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

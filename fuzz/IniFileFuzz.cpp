@@ -64,8 +64,8 @@ std::vector<Query> queriesFor(const QByteArray& text, const QStringList& section
 // A default that no value read from a file can equal (values hold no line break).
 const QString kAbsent = QStringLiteral("\n");
 
-void expectSameReads(const IniFile& reader, const IniFile& reference, const std::vector<Query>& queries,
-                     size_t first, size_t step)
+void expectSameReads(const IniFile& reader, const IniFile& reference, const std::vector<Query>& queries, size_t first,
+                     size_t step)
 {
     for (size_t i = first; i < queries.size(); i += step) {
         const Query& q = queries[i];
@@ -85,16 +85,16 @@ void expectReaderRules(const IniFile& ini, const QStringList& sections, const st
         // other than blanks at their ends (only blanks are trimmed in the file), and
         // names with control characters or bytes the code page does not define, which
         // have no text form that encodes back to the same bytes.
-        const bool plain = std::all_of(name.begin(), name.end(), [](QChar c) {
-            return c.isPrint() && c != QChar::ReplacementCharacter;
-        });
+        const bool plain = std::all_of(name.begin(), name.end(),
+                                       [](QChar c) { return c.isPrint() && c != QChar::ReplacementCharacter; });
         if (plain && name == name.trimmed())
             QM_FUZZ_CHECK(ini.sectionExists(name), name);
     }
     for (const Query& q : queries) {
         const QString value = ini.readString(q.section, q.key, kAbsent);
         QM_FUZZ_CHECK(value == kAbsent || value.size() <= IniFile::kMaxValueLength);
-        QM_FUZZ_CHECK(ini.readInteger(q.section, q.key, -7) == qm::parseProfileInteger(value == kAbsent ? QString() : value, -7));
+        QM_FUZZ_CHECK(ini.readInteger(q.section, q.key, -7)
+                      == qm::parseProfileInteger(value == kAbsent ? QString() : value, -7));
     }
 }
 
@@ -113,7 +113,7 @@ void writeInPlace(const QString& path, const QByteArray& bytes)
         qm::fuzz::fail("cannot write the working copy", path);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

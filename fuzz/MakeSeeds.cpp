@@ -130,7 +130,7 @@ void writeRequests()
         write(QStringLiteral("server"), name + QStringLiteral(".http"), bytes);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -160,8 +160,10 @@ int main(int argc, char** argv)
 
     // Answers in the other character sets a reply may name.
     write(QStringLiteral("answers"), QStringLiteral("message-cp1250"),
-          "text/plain; charset=\"windows-1250\"\n" + qm::encodeAnsi(QStringLiteral("Posiadasz najnowszą wersję bazy pytań.")));
-    write(QStringLiteral("answers"), QStringLiteral("notice-utf16"), "text/plain;charset=UTF-16LE\n" + utf16(QStringLiteral("UPDB")));
+          "text/plain; charset=\"windows-1250\"\n"
+              + qm::encodeAnsi(QStringLiteral("Posiadasz najnowszą wersję bazy pytań.")));
+    write(QStringLiteral("answers"), QStringLiteral("notice-utf16"),
+          "text/plain;charset=UTF-16LE\n" + utf16(QStringLiteral("UPDB")));
 
     writeRequests();
     return 0;

@@ -30,9 +30,8 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
 
 inline QByteArray databaseFile(int version)
 {
-    const QString ini = QStringLiteral(
-                            "[config]\ndb_ver=%1\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\n"
-                            "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n[1]\nq=Pytanie?\naa=a\n")
+    const QString ini = QStringLiteral("[config]\ndb_ver=%1\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\n"
+                                       "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n[1]\nq=Pytanie?\naa=a\n")
                             .arg(version);
     return qm::scramble(qm::encodeAnsi(ini));
 }
@@ -40,8 +39,9 @@ inline QByteArray databaseFile(int version)
 struct ServerData {
     // /dev/shm when there is one: the server's store writes to SQLite for every
     // status and error report, and there a write costs no disk flush.
-    QTemporaryDir root {QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/quizmaro-fuzz-XXXXXX")
-                                                                   : QDir::tempPath() + QStringLiteral("/quizmaro-fuzz-XXXXXX")};
+    QTemporaryDir root {QDir(QStringLiteral("/dev/shm")).exists()
+                            ? QStringLiteral("/dev/shm/quizmaro-fuzz-XXXXXX")
+                            : QDir::tempPath() + QStringLiteral("/quizmaro-fuzz-XXXXXX")};
     QString dataDir;
 
     ServerData()
@@ -70,4 +70,4 @@ struct ServerData {
     }
 };
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

@@ -80,7 +80,7 @@ bool holdsWholeResponse(const std::string& answer)
 // interrupts whatever call it waits in. A connect() can wait a second here, when its
 // SYN meets one of the many connections the server has just closed in TIME_WAIT, so
 // the alarm must not be taken for a server that stopped listening.
-template<typename Call>
+template <typename Call>
 auto uninterrupted(Call call)
 {
     for (;;) {
@@ -162,7 +162,7 @@ std::string exchange(int port, const std::uint8_t* data, std::size_t size, int q
     return answer;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -171,9 +171,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The harness must really get answers back, or the checks below see nothing.
     // (The first request also pays for what the server sets up on first use.)
     const std::string probe = "GET /script_update.php?s=x&sv=2046&dv=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    const std::string answer = exchange(harness->port, reinterpret_cast<const std::uint8_t*>(probe.data()),
-                                        probe.size(), kAnswerMilliseconds);
-    if (answer.rfind("HTTP/1.1 200", 0) != 0 || answer.find("/published/baza_13.db|13#Nowe pytania") == std::string::npos)
+    const std::string answer =
+        exchange(harness->port, reinterpret_cast<const std::uint8_t*>(probe.data()), probe.size(), kAnswerMilliseconds);
+    if (answer.rfind("HTTP/1.1 200", 0) != 0
+        || answer.find("/published/baza_13.db|13#Nowe pytania") == std::string::npos)
         qm::fuzz::fail("the harness gets no proper answer from the server", QString::fromStdString(answer));
     return 0;
 }

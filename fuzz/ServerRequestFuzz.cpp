@@ -33,7 +33,7 @@ std::string_view nextLine(std::string_view& rest)
     return line;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -62,10 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             break;
         const size_t colon = line.find(':');
         request.headers.emplace_back(std::string(line.substr(0, colon)),
-                                     colon == std::string_view::npos ? std::string() : std::string(line.substr(colon + 1)));
+                                     colon == std::string_view::npos ? std::string()
+                                                                     : std::string(line.substr(colon + 1)));
     }
     const qm::server::ServerReply reply = server->handleRequest(request);
     QM_FUZZ_CHECK(reply.status >= 100 && reply.status < 600, QString::number(reply.status));
-    QM_FUZZ_CHECK(reply.body.find(qm::fuzz::kSecret) == std::string::npos, QString::fromStdString(reply.body.substr(0, 400)));
+    QM_FUZZ_CHECK(reply.body.find(qm::fuzz::kSecret) == std::string::npos,
+                  QString::fromStdString(reply.body.substr(0, 400)));
     return 0;
 }

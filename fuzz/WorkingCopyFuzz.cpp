@@ -42,7 +42,7 @@ QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -15,6 +15,8 @@ RUN=(
 )
 TESTS=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  # ./test.sh checks the C++ files against .clang-format.
+  clang-format
   xvfb xauth
   # The desktop entry's and the metadata's checks.
   desktop-file-utils appstream

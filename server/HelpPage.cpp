@@ -85,4 +85,4 @@ std::string helpPageHtml()
 )html";
 }
 
-} // namespace qm::server
+}  // namespace qm::server

@@ -1,12 +1,12 @@
 #include "ServerCore.h"
 
-#include "base/QuestionDatabase.h"
-#include "base/WorkingCopy.h"
 #include "base/IniFile.h"
 #include "base/PolishText.h"
+#include "base/QuestionDatabase.h"
 #include "base/ReportCheck.h"
-#include "base/SizeLimits.h"
 #include "base/Settings.h"
+#include "base/SizeLimits.h"
+#include "base/WorkingCopy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,18 +35,20 @@ namespace {
 const QString kConfigSectionName = QStringLiteral("server");
 
 // Written into a new data directory so that the maker sees what can be set.
-const char kConfigTemplate[] =
-    "; Settings of the Quizmaro 2012 reference server (read again for every request).\n"
-    "[server]\n"
-    "; Programs older than this version are told that a new program exists.\n"
-    "program_version=2046\n"
-    "; Error reports accepted from one installation within 24 hours.\n"
-    "daily_report_limit=10\n"
-    "; Base of the download addresses in update answers, e.g. http://quizmaro.example.pl\n"
-    "; Empty: taken from the Host header of the request.\n"
-    "public_url=\n";
+const char kConfigTemplate[] = "; Settings of the Quizmaro 2012 reference server (read again for every request).\n"
+                               "[server]\n"
+                               "; Programs older than this version are told that a new program exists.\n"
+                               "program_version=2046\n"
+                               "; Error reports accepted from one installation within 24 hours.\n"
+                               "daily_report_limit=10\n"
+                               "; Base of the download addresses in update answers, e.g. http://quizmaro.example.pl\n"
+                               "; Empty: taken from the Host header of the request.\n"
+                               "public_url=\n";
 
-QString utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 const std::string kTextType = "text/plain; charset=utf-8";
 
@@ -59,7 +61,10 @@ ServerReply textReply(const QString& text, int status = 200)
     return reply;
 }
 
-ServerReply notFound() { return textReply(QStringLiteral("Nie znaleziono."), 404); }
+ServerReply notFound()
+{
+    return textReply(QStringLiteral("Nie znaleziono."), 404);
+}
 
 ServerReply fileReply(const QByteArray& bytes, const std::string& contentType)
 {
@@ -89,7 +94,7 @@ std::optional<std::string> findHeader(const std::vector<std::pair<std::string, s
 // functions), so that a request fed in directly is read as one from the socket.
 struct Incoming {
     const ServerRequest& raw;
-    std::string path;   // percent-decoded
+    std::string path;  // percent-decoded
     std::string query;  // as sent, after the first '?'
     httplib::Params params;
 
@@ -197,7 +202,10 @@ constexpr PictureKind kPictureKinds[] = {
     {"bmp", "BM", "image/bmp"},
 };
 
-QString extensionOf(const std::string& path) { return QFileInfo(utf8(path)).suffix().toLower(); }
+QString extensionOf(const std::string& path)
+{
+    return QFileInfo(utf8(path)).suffix().toLower();
+}
 
 bool hasPictureExtension(const std::string& path)
 {
@@ -258,8 +266,9 @@ thread_local QString t_logNote;
 
 QString formatTime(qint64 secondsSinceEpoch)
 {
-    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toLocalTime().toString(
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch)
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // What the listings show for a value a client sent (never empty).
@@ -286,8 +295,7 @@ std::vector<PublishedFile> scanPublished(const QString& publishedDir,
     std::vector<PublishedFile> files;
     // System: broken links, FIFOs and the like are listed too, as not usable.
     const QDir dir(publishedDir);
-    for (const QFileInfo& info :
-         dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files | QDir::System, QDir::Name)) {
+    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files | QDir::System, QDir::Name)) {
         PublishedFile file;
         file.fileName = info.fileName();
         const QString path = fileInside(publishedDir, file.fileName.toStdString(), false);
@@ -305,7 +313,7 @@ std::vector<PublishedFile> scanPublished(const QString& publishedDir,
     return files;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- free functions
 
@@ -313,9 +321,10 @@ ServerConfig readServerConfig(const QString& dataDir)
 {
     const IniFile ini(QDir(dataDir).filePath(kConfigFileName));
     ServerConfig config;
-    config.programVersion = ini.readInteger(kConfigSectionName, QStringLiteral("program_version"), config.programVersion);
-    config.dailyReportLimit
-        = ini.readInteger(kConfigSectionName, QStringLiteral("daily_report_limit"), config.dailyReportLimit);
+    config.programVersion =
+        ini.readInteger(kConfigSectionName, QStringLiteral("program_version"), config.programVersion);
+    config.dailyReportLimit =
+        ini.readInteger(kConfigSectionName, QStringLiteral("daily_report_limit"), config.dailyReportLimit);
     config.publicUrl = ini.readString(kConfigSectionName, QStringLiteral("public_url"), QString());
     while (config.publicUrl.endsWith(QLatin1Char('/')))
         config.publicUrl.chop(1);
@@ -404,7 +413,8 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
         else if (f.version <= 0)
             state = QStringLiteral("bez db_ver, nie będzie oferowana");
         else
-            state = QStringLiteral("db_ver %1").arg(f.version) + (f.offered ? QStringLiteral("  ← oferowana") : QString());
+            state =
+                QStringLiteral("db_ver %1").arg(f.version) + (f.offered ? QStringLiteral("  ← oferowana") : QString());
         out += QStringLiteral("  ") + withoutControlCharacters(f.fileName).leftJustified(width) + QStringLiteral("  ")
             + state + QLatin1Char('\n');
         if (f.offered)
@@ -431,7 +441,11 @@ struct MakerServer::Impl {
     QString error;
     // Whether run() has not begun, is serving (or about to), or has returned; stop()
     // needs it because the HTTP server ignores a stop that comes before it listens.
-    enum RunState { NotStarted, Running, Finished };
+    enum RunState {
+        NotStarted,
+        Running,
+        Finished
+    };
     std::atomic<int> runState {NotStarted};
     std::atomic<bool> stopRequested {false};
 
@@ -570,15 +584,13 @@ ServerReply MakerServer::Impl::handleBug(const Incoming& request)
     report.time = now();
     const ServerConfig config = readServerConfig(options.dataDir);
     switch (store.addReport(report, config.dailyReportLimit)) {
-    case ServerStore::AddResult::Added:
-        return textReply(QStringLiteral("OK"));
+    case ServerStore::AddResult::Added: return textReply(QStringLiteral("OK"));
     case ServerStore::AddResult::OverLimit:
         return refused(QStringLiteral("FLOOD"),
                        QStringLiteral("dzienny limit, %1 z tej instalacji w ciągu 24 godzin")
                            .arg(countedNoun(config.dailyReportLimit, QStringLiteral("zgłoszenie"),
                                             QStringLiteral("zgłoszenia"), QStringLiteral("zgłoszeń"))));
-    case ServerStore::AddResult::Failed:
-        break;
+    case ServerStore::AddResult::Failed: break;
     }
     return refused(QStringLiteral("ERROR"), QStringLiteral("nie udało się zapisać zgłoszenia"));
 }
@@ -749,7 +761,10 @@ bool MakerServer::bind()
     return true;
 }
 
-int MakerServer::port() const { return m_impl->port; }
+int MakerServer::port() const
+{
+    return m_impl->port;
+}
 
 void MakerServer::run()
 {
@@ -772,11 +787,19 @@ void MakerServer::stop()
     d.http.stop();
 }
 
-QString MakerServer::errorString() const { return m_impl->error; }
+QString MakerServer::errorString() const
+{
+    return m_impl->error;
+}
 
-ServerReply MakerServer::handleRequest(const ServerRequest& request) { return m_impl->handle(request); }
+ServerReply MakerServer::handleRequest(const ServerRequest& request)
+{
+    return m_impl->handle(request);
+}
 
+const ServerStore& MakerServer::store() const
+{
+    return m_impl->store;
+}
 
-const ServerStore& MakerServer::store() const { return m_impl->store; }
-
-} // namespace qm::server
+}  // namespace qm::server

@@ -21,31 +21,30 @@ inline const QString kPublishedDirName = QStringLiteral("published");
 inline const QString kAdPicturesDirName = QStringLiteral("reklamy");
 inline const QString kNoteSuffix = QStringLiteral(".note");
 
-
 // The answers the program knows.
 inline const QString kUpToDateMessage = QStringLiteral("Posiadasz najnowszą wersję bazy pytań.");
 
 // Settings the maker edits in DIR/server.ini, section [server]. Read again for every
 // request, so a change needs no restart.
 struct ServerConfig {
-    int programVersion = 2046;     // program_version: older programs are told "UPSV"
-    int dailyReportLimit = 10;     // daily_report_limit: reports per installation in 24 hours
-    QString publicUrl;             // public_url: base of download addresses; empty: the request's Host
+    int programVersion = 2046;  // program_version: older programs are told "UPSV"
+    int dailyReportLimit = 10;  // daily_report_limit: reports per installation in 24 hours
+    QString publicUrl;  // public_url: base of download addresses; empty: the request's Host
 };
 ServerConfig readServerConfig(const QString& dataDir);
 
 // The database offered as an update: the published file with the highest db_ver.
 struct PublishedDatabase {
     QString fileName;  // plain name inside DIR/published
-    int version = 0;   // db_ver read from the file itself
-    QString note;      // DIR/published/<name>.note, UTF-8; a default text when missing
+    int version = 0;  // db_ver read from the file itself
+    QString note;  // DIR/published/<name>.note, UTF-8; a default text when missing
 };
 
 // One "*.db" in DIR/published as the maker's listing shows it.
 struct PublishedFile {
     QString fileName;
-    bool usable = false;   // a regular file inside the folder (not a link leading out)
-    int version = 0;       // db_ver read from the file; 0: none, the file is never offered
+    bool usable = false;  // a regular file inside the folder (not a link leading out)
+    int version = 0;  // db_ver read from the file; 0: none, the file is never offered
     bool offered = false;  // the one update answers name now
 };
 // Every "*.db" in DIR/published by name; at most one is marked as offered.
@@ -169,4 +168,4 @@ QString withoutControlCharacters(const QString& text);
 // The help page, a complete HTML document in UTF-8.
 std::string helpPageHtml();
 
-} // namespace qm::server
+}  // namespace qm::server

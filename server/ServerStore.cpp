@@ -56,7 +56,7 @@ std::vector<StartCount> countStarts(sqlite3* db, const char* sql,
     return counts;
 }
 
-} // namespace
+}  // namespace
 
 ServerStore::~ServerStore()
 {
@@ -131,8 +131,8 @@ ServerStore::AddResult ServerStore::addReport(const ReportRecord& report, int da
     if (sqlite3_column_int64(count.get(), 0) >= dailyLimit)
         return AddResult::OverLimit;
 
-    Statement insert = prepare(m_db,
-        "INSERT INTO reports (time, type, question, s, u, sv, dv, text) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement insert =
+        prepare(m_db, "INSERT INTO reports (time, type, question, s, u, sv, dv, text) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     if (!insert)
         return AddResult::Failed;
     sqlite3_bind_int64(insert.get(), 1, report.time);
@@ -150,8 +150,8 @@ std::vector<StartRecord> ServerStore::starts() const
 {
     std::lock_guard lock(m_mutex);
     std::vector<StartRecord> result;
-    Statement statement = m_db ? prepare(m_db, "SELECT id, time, s, u, sv, dv, d FROM starts ORDER BY id DESC")
-                               : nullptr;
+    Statement statement =
+        m_db ? prepare(m_db, "SELECT id, time, s, u, sv, dv, d FROM starts ORDER BY id DESC") : nullptr;
     while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
         StartRecord r;
         r.id = sqlite3_column_int64(statement.get(), 0);
@@ -202,18 +202,18 @@ StartsSummary ServerStore::startsSummary() const
     }
     // The day in the maker's time zone, as the report listing shows times.
     summary.byDay = countStarts(m_db,
-        "SELECT date(time, 'unixepoch', 'localtime') AS day, COUNT(*), COUNT(DISTINCT s)"
-        " FROM starts GROUP BY day ORDER BY day DESC",
-        [](sqlite3_stmt* row, StartCount& c) { c.day = columnText(row, 0); });
+                                "SELECT date(time, 'unixepoch', 'localtime') AS day, COUNT(*), COUNT(DISTINCT s)"
+                                " FROM starts GROUP BY day ORDER BY day DESC",
+                                [](sqlite3_stmt* row, StartCount& c) { c.day = columnText(row, 0); });
     // Versions are stored as sent; numbers sort as numbers, anything else after them.
     summary.byVersion = countStarts(m_db,
-        "SELECT sv, dv, COUNT(*), COUNT(DISTINCT s) FROM starts GROUP BY sv, dv"
-        " ORDER BY CAST(sv AS INTEGER) DESC, sv DESC, CAST(dv AS INTEGER) DESC, dv DESC",
-        [](sqlite3_stmt* row, StartCount& c) {
-            c.sv = columnText(row, 0);
-            c.dv = columnText(row, 1);
-        });
+                                    "SELECT sv, dv, COUNT(*), COUNT(DISTINCT s) FROM starts GROUP BY sv, dv"
+                                    " ORDER BY CAST(sv AS INTEGER) DESC, sv DESC, CAST(dv AS INTEGER) DESC, dv DESC",
+                                    [](sqlite3_stmt* row, StartCount& c) {
+                                        c.sv = columnText(row, 0);
+                                        c.dv = columnText(row, 1);
+                                    });
     return summary;
 }
 
-} // namespace qm::server
+}  // namespace qm::server

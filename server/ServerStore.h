@@ -15,18 +15,18 @@ namespace qm::server {
 struct StartRecord {
     qint64 id = 0;
     qint64 time = 0;  // seconds since 1970-01-01 UTC
-    QString s;        // installation
-    QString u;        // user name
-    QString sv;       // program version
-    QString dv;       // database version
-    QString d;        // program directory
+    QString s;  // installation
+    QString u;  // user name
+    QString sv;  // program version
+    QString dv;  // database version
+    QString d;  // program directory
 };
 
 // One accepted error report.
 struct ReportRecord {
     qint64 id = 0;
     qint64 time = 0;
-    int type = 0;      // 0: program fault or suggestion, 1: error in a question
+    int type = 0;  // 0: program fault or suggestion, 1: error in a question
     int question = 0;  // the question number of a type-1 report
     QString s;
     QString u;
@@ -38,7 +38,7 @@ struct ReportRecord {
 // Recorded starts counted together: per day or per program and database version.
 struct StartCount {
     QString day;  // yyyy-MM-dd in local time, for the count per day
-    QString sv;   // program and database version as sent, for the count per version
+    QString sv;  // program and database version as sent, for the count per version
     QString dv;
     qint64 starts = 0;
     qint64 installations = 0;  // different installation ids among them
@@ -47,7 +47,7 @@ struct StartCount {
 struct StartsSummary {
     qint64 starts = 0;
     qint64 installations = 0;
-    std::vector<StartCount> byDay;      // newest day first
+    std::vector<StartCount> byDay;  // newest day first
     std::vector<StartCount> byVersion;  // newest program first, then newest database
 };
 
@@ -69,7 +69,11 @@ public:
     // Stores the report unless the installation has already sent `dailyLimit`
     // reports in the 24 hours before its time; the check and the insert are one
     // step, so two reports arriving together cannot both slip past the limit.
-    enum class AddResult { Added, OverLimit, Failed };
+    enum class AddResult {
+        Added,
+        OverLimit,
+        Failed
+    };
     AddResult addReport(const ReportRecord& report, int dailyLimit);
 
     // Newest first.
@@ -87,4 +91,4 @@ private:
     QString m_error;
 };
 
-} // namespace qm::server
+}  // namespace qm::server

@@ -22,20 +22,19 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // In Polish, like the database tool the maker uses beside it.
-const char kUsageText[] =
-    "Użycie:\n"
-    "  quizmaro-server [--data KATALOG] [--port N] [--host ADRES]\n"
-    "                  serwer producenta; domyślnie katalog bieżący i 127.0.0.1:8046,\n"
-    "                  --port 0 wybiera wolny port, --host 0.0.0.0 obsługuje inne komputery\n"
-    "  quizmaro-server reports [--data KATALOG]\n"
-    "                  zgłoszenia błędów, od najnowszego\n"
-    "  quizmaro-server starts [--data KATALOG]\n"
-    "                  uruchomienia programu: razem, według dni i według wersji programu i bazy\n"
-    "  quizmaro-server published [--data KATALOG]\n"
-    "                  bazy w KATALOG/published z ich db_ver i ta, która jest oferowana\n"
-    "  quizmaro-server --help\n"
-    "                  ten opis\n"
-    "Kody wyjścia: 0 — w porządku, 1 — błąd (np. port zajęty, brak danych), 2 — złe argumenty.\n";
+const char kUsageText[] = "Użycie:\n"
+                          "  quizmaro-server [--data KATALOG] [--port N] [--host ADRES]\n"
+                          "                  serwer producenta; domyślnie katalog bieżący i 127.0.0.1:8046,\n"
+                          "                  --port 0 wybiera wolny port, --host 0.0.0.0 obsługuje inne komputery\n"
+                          "  quizmaro-server reports [--data KATALOG]\n"
+                          "                  zgłoszenia błędów, od najnowszego\n"
+                          "  quizmaro-server starts [--data KATALOG]\n"
+                          "                  uruchomienia programu: razem, według dni i według wersji programu i bazy\n"
+                          "  quizmaro-server published [--data KATALOG]\n"
+                          "                  bazy w KATALOG/published z ich db_ver i ta, która jest oferowana\n"
+                          "  quizmaro-server --help\n"
+                          "                  ten opis\n"
+                          "Kody wyjścia: 0 — w porządku, 1 — błąd (np. port zajęty, brak danych), 2 — złe argumenty.\n";
 
 void print(std::FILE* stream, const QString& text)
 {
@@ -55,8 +54,9 @@ bool openStore(const QString& dataDir, qm::server::ServerStore& store)
 {
     const QString path = QDir(dataDir).filePath(qm::server::kStoreFileName);
     if (!QFile::exists(path)) {
-        print(stderr, QStringLiteral("Brak zapisanych danych serwera w „%1” (nie ma %2).\n")
-                          .arg(dataDir, qm::server::kStoreFileName));
+        print(stderr,
+              QStringLiteral("Brak zapisanych danych serwera w „%1” (nie ma %2).\n")
+                  .arg(dataDir, qm::server::kStoreFileName));
         return false;
     }
     if (!store.open(path)) {
@@ -102,9 +102,10 @@ int serve(const qm::server::ServerOptions& options)
         print(stderr, QStringLiteral("quizmaro-server: %1\n").arg(server.errorString()));
         return kExitFailure;
     }
-    print(stderr, QStringLiteral("quizmaro-server: dane w „%1”, adres http://%2:%3/\n")
-                      .arg(options.dataDir, QString::fromStdString(options.host))
-                      .arg(server.port()));
+    print(stderr,
+          QStringLiteral("quizmaro-server: dane w „%1”, adres http://%2:%3/\n")
+              .arg(options.dataDir, QString::fromStdString(options.host))
+              .arg(server.port()));
 
     std::thread signalWaiter([&server, stopSignals] {
         int received = 0;
@@ -120,13 +121,18 @@ int serve(const qm::server::ServerOptions& options)
     return kExitOk;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     qm::server::ServerOptions options;
     options.dataDir = QStringLiteral(".");
-    enum class Command { Serve, Reports, Starts, Published } command = Command::Serve;
+    enum class Command {
+        Serve,
+        Reports,
+        Starts,
+        Published
+    } command = Command::Serve;
     bool serverOptionGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];

@@ -14,7 +14,7 @@ int printInfo(qm::InfoOption option)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

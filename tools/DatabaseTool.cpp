@@ -87,10 +87,12 @@ void validateCharacters(const QString& text, QStringList& errors)
         } else if (cp == '\r') {
             errors << where + QStringLiteral("samotny znak CR (0x0D) bez następującego LF — program by go pominął");
         } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-            errors << where + QStringLiteral("znak sterujący %1 — dozwolony jest tylko tabulator").arg(codePointText(cp));
+            errors << where
+                    + QStringLiteral("znak sterujący %1 — dozwolony jest tylko tabulator").arg(codePointText(cp));
         } else {
             const QString ch = QString::fromUcs4(&cp, 1);
-            errors << where + QStringLiteral("znak „%1” (%2) nie istnieje w kodowaniu Windows-1250").arg(ch, codePointText(cp));
+            errors << where
+                    + QStringLiteral("znak „%1” (%2) nie istnieje w kodowaniu Windows-1250").arg(ch, codePointText(cp));
         }
     }
 }
@@ -139,7 +141,8 @@ void checkPictures(const std::vector<PictureUse>& pictures, const QString& pictu
         if (it == problemOf.cend())
             it = problemOf.insert(path, pictureProblem(path));
         if (!it.value().isEmpty())
-            problems << located(p.line, QStringLiteral("pytanie %1: obrazek „%2” %3").arg(p.question).arg(p.name, it.value()));
+            problems << located(p.line,
+                                QStringLiteral("pytanie %1: obrazek „%2” %3").arg(p.question).arg(p.name, it.value()));
     }
 }
 
@@ -209,7 +212,8 @@ const QString kDirectory = QStringLiteral("to jest katalog, nie plik");
 QString unreadableReason(const QFileInfo& info)
 {
     if (!info.exists())
-        return info.isSymLink() ? QStringLiteral("dowiązanie wskazuje plik, który nie istnieje") : QStringLiteral("plik nie istnieje");
+        return info.isSymLink() ? QStringLiteral("dowiązanie wskazuje plik, który nie istnieje")
+                                : QStringLiteral("plik nie istnieje");
     if (info.isDir())
         return kDirectory;
     if (!info.isFile())
@@ -287,18 +291,17 @@ const QString kNotInstallable = QStringLiteral("Program nie zainstaluje tej bazy
 
 QString usageText()
 {
-    return QStringLiteral(
-        "Użycie:\n"
-        "  quizmaro-db pack [--force] [--pictures KATALOG] ŹRÓDŁO.ini WYNIK.db\n"
-        "        pakuje tekst bazy (UTF-8 lub Windows-1250) po sprawdzeniu go tak jak check;\n"
-        "        przy błędach nie pakuje, chyba że podano --force; --pictures: sprawdza\n"
-        "        też obrazki w KATALOGU\n"
-        "  quizmaro-db unpack [--utf8] BAZA.db WYNIK.ini\n"
-        "        rozpakowuje bazę tak, jak robi to program (Windows-1250, CR LF)\n"
-        "        lub do UTF-8 z --utf8\n"
-        "  quizmaro-db check [--pictures KATALOG] BAZA.db\n"
-        "        sprawdza bazę i obrazki obok niej (lub w KATALOGU)\n"
-        "Kody wyjścia: 0 — w porządku, 1 — błąd pliku lub treści, 2 — złe argumenty.\n");
+    return QStringLiteral("Użycie:\n"
+                          "  quizmaro-db pack [--force] [--pictures KATALOG] ŹRÓDŁO.ini WYNIK.db\n"
+                          "        pakuje tekst bazy (UTF-8 lub Windows-1250) po sprawdzeniu go tak jak check;\n"
+                          "        przy błędach nie pakuje, chyba że podano --force; --pictures: sprawdza\n"
+                          "        też obrazki w KATALOGU\n"
+                          "  quizmaro-db unpack [--utf8] BAZA.db WYNIK.ini\n"
+                          "        rozpakowuje bazę tak, jak robi to program (Windows-1250, CR LF)\n"
+                          "        lub do UTF-8 z --utf8\n"
+                          "  quizmaro-db check [--pictures KATALOG] BAZA.db\n"
+                          "        sprawdza bazę i obrazki obok niej (lub w KATALOGU)\n"
+                          "Kody wyjścia: 0 — w porządku, 1 — błąd pliku lub treści, 2 — złe argumenty.\n");
 }
 
 int runPack(const QString& sourcePath, const QString& outputPath, const PackOptions& options, QTextStream& out,
@@ -322,7 +325,8 @@ int runPack(const QString& sourcePath, const QString& outputPath, const PackOpti
         return kExitFailure;
     out << QStringLiteral("Spakowano „%1” (%2) do „%3”: %4.\n")
                .arg(sourcePath, result.utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1250"), outputPath,
-                    countedNoun(result.packed.size(), QStringLiteral("bajt"), QStringLiteral("bajty"), QStringLiteral("bajtów")));
+                    countedNoun(result.packed.size(), QStringLiteral("bajt"), QStringLiteral("bajty"),
+                                QStringLiteral("bajtów")));
     if (!result.ok())
         out << QStringLiteral("Spakowano mimo błędów (--force): %1.\n").arg(errorsText(result.errors.size()));
     if (!result.installable)
@@ -359,7 +363,8 @@ int runCheck(const QString& databasePath, QString pictureDir, QTextStream& out, 
         out << QStringLiteral("ostrzeżenie: ") << w << '\n';
     if (report.ok()) {
         out << QStringLiteral("OK: %1, wersja bazy %2")
-                   .arg(countedNoun(report.questionCount, QStringLiteral("pytanie"), QStringLiteral("pytania"), QStringLiteral("pytań")))
+                   .arg(countedNoun(report.questionCount, QStringLiteral("pytanie"), QStringLiteral("pytania"),
+                                    QStringLiteral("pytań")))
                    .arg(report.databaseVersion);
         if (!report.warnings.isEmpty())
             out << QStringLiteral(", %1").arg(warningsText(report.warnings.size()));
@@ -406,14 +411,15 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, QTextStrea
     return a;
 }
 
-} // namespace
+}  // namespace
 
 DecodedSource decodeSource(const QByteArray& bytes)
 {
     DecodedSource result;
     const bool bom = bytes.startsWith(kUtf8Bom);
     const QByteArrayView body = bom ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : QByteArrayView(bytes);
-    const bool nonAscii = std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool nonAscii =
+        std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(body);
@@ -515,4 +521,4 @@ int runDatabaseTool(const QStringList& arguments, QTextStream& out, QTextStream&
     return kExitUsage;
 }
 
-} // namespace qm::tool
+}  // namespace qm::tool

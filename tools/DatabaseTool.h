@@ -12,9 +12,9 @@ namespace qm::tool {
 // It may be UTF-8 (with or without a byte-order mark) or Windows-1250; a file that
 // is valid UTF-8 and holds at least one non-ASCII character is taken as UTF-8.
 struct DecodedSource {
-    QString text;        // line ends as in the file
-    bool utf8 = false;   // which encoding was detected
-    QString error;       // non-empty when the bytes cannot be decoded
+    QString text;  // line ends as in the file
+    bool utf8 = false;  // which encoding was detected
+    QString error;  // non-empty when the bytes cannot be decoded
 };
 DecodedSource decodeSource(const QByteArray& bytes);
 
@@ -42,10 +42,10 @@ struct PackOptions {
     QString pictureDir;  // null: pictures are not looked at
 };
 struct PackResult {
-    QByteArray packed;     // the database file's bytes; empty when refused
-    QStringList errors;    // one line per problem, naming the source line
+    QByteArray packed;  // the database file's bytes; empty when refused
+    QStringList errors;  // one line per problem, naming the source line
     QStringList warnings;
-    bool utf8 = false;         // the encoding the source was read in
+    bool utf8 = false;  // the encoding the source was read in
     bool installable = false;  // whether the program would install the packed database as an update
     bool ok() const { return errors.isEmpty(); }
 };
@@ -66,4 +66,4 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-} // namespace qm::tool
+}  // namespace qm::tool

@@ -114,11 +114,11 @@ void pedestrian(QPainter& p, qreal x, qreal ground, qreal h, const QColor& color
     p.setBrush(color);
     p.drawEllipse(QPointF(x + 2 * s, ground - 36 * s), 4 * s, 4 * s);
     p.setPen(pen(color, 4.5 * s));
-    p.drawLine(QPointF(x + 1 * s, ground - 30 * s), QPointF(x - 1 * s, ground - 16 * s));     // body
-    p.drawLine(QPointF(x - 1 * s, ground - 16 * s), QPointF(x - 8 * s, ground));              // back leg
-    p.drawLine(QPointF(x - 1 * s, ground - 16 * s), QPointF(x + 7 * s, ground - 1 * s));      // front leg
-    p.drawLine(QPointF(x + 1 * s, ground - 28 * s), QPointF(x - 7 * s, ground - 19 * s));     // back arm
-    p.drawLine(QPointF(x + 1 * s, ground - 28 * s), QPointF(x + 8 * s, ground - 20 * s));     // front arm
+    p.drawLine(QPointF(x + 1 * s, ground - 30 * s), QPointF(x - 1 * s, ground - 16 * s));  // body
+    p.drawLine(QPointF(x - 1 * s, ground - 16 * s), QPointF(x - 8 * s, ground));  // back leg
+    p.drawLine(QPointF(x - 1 * s, ground - 16 * s), QPointF(x + 7 * s, ground - 1 * s));  // front leg
+    p.drawLine(QPointF(x + 1 * s, ground - 28 * s), QPointF(x - 7 * s, ground - 19 * s));  // back arm
+    p.drawLine(QPointF(x + 1 * s, ground - 28 * s), QPointF(x + 8 * s, ground - 20 * s));  // front arm
 }
 
 // A car seen from the side, `w` long, wheels on `ground`.
@@ -201,7 +201,7 @@ std::vector<Picture> pictures()
         p.setPen(pen(kBlack, 7));
         p.setBrush(Qt::NoBrush);
         p.drawPath(bend);
-        arrow(p, QPolygonF{{58, 40}, {58, 28}}, kBlack, 7, 8);
+        arrow(p, QPolygonF {{58, 40}, {58, 28}}, kBlack, 7, 8);
     });
     sign("znaki/a5.png", 240, [](QPainter& p) {  // crossroads
         warningTriangle(p);
@@ -289,7 +289,7 @@ std::vector<Picture> pictures()
     });
     sign("znaki/c9.png", 240, [](QPainter& p) {  // keep right of the sign
         mandatoryCircle(p);
-        arrow(p, QPolygonF{{32, 32}, {68, 68}}, kWhite, 10, 12);
+        arrow(p, QPolygonF {{32, 32}, {68, 68}}, kWhite, 10, 12);
     });
     sign("znaki/c12.jpg", 400, [](QPainter& p) {  // roundabout
         mandatoryCircle(p);
@@ -327,7 +327,7 @@ std::vector<Picture> pictures()
     });
     sign("znaki/d3.png", 240, [](QPainter& p) {  // one-way road
         infoSquare(p);
-        arrow(p, QPolygonF{{50, 86}, {50, 14}}, kWhite, 12, 22);
+        arrow(p, QPolygonF {{50, 86}, {50, 14}}, kWhite, 12, 22);
     });
     sign("znaki/d6.png", 300, [](QPainter& p) {  // pedestrian crossing
         infoSquare(p);
@@ -407,7 +407,7 @@ std::vector<Picture> pictures()
         carSide(p, -40, 0, 80, kRed);
         p.restore();
         cone(p, QPointF(262, 138), 7);
-        arrow(p, QPolygonF{{160, 130}, {230, 88}}, kBlack, 3, 9);
+        arrow(p, QPolygonF {{160, 130}, {230, 88}}, kBlack, 3, 9);
         caption(p, 400, 260, QStringLiteral("Ruszanie na wzniesieniu"));
     });
     diagram("techniczne/kontrolka.png", 220, 160, [](QPainter& p) {
@@ -439,7 +439,7 @@ std::vector<Picture> pictures()
     return list;
 }
 
-} // namespace
+}  // namespace
 
 // The program's icon for the desktop's icon theme, drawn by the same strokes as the
 // windows' icon: OUTDIR/hicolor/<N>x<N>/apps/<name>.png at the sizes desktops look

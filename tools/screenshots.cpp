@@ -6,6 +6,7 @@
 // is the screen's scale factor, so the pictures at 2 show what a high-density
 // screen shows. Nothing is sent anywhere: the maker's server is a closed port.
 #include "model/MainState.h"
+#include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/PicturePanel.h"
@@ -16,7 +17,6 @@
 #include "windows/main/Startup.h"
 #include "windows/main/TForm1.h"
 #include "windows/test/TForm2.h"
-#include "network/NetworkService.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -70,7 +70,7 @@ public:
     std::optional<int> exited;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

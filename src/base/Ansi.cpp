@@ -38,4 +38,4 @@ QByteArray encodeAnsi(const QString& text, bool* ok)
     return out;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -13,4 +13,4 @@ QString decodeAnsi(QByteArrayView bytes);
 // output. *ok becomes false when anything was dropped.
 QByteArray encodeAnsi(const QString& text, bool* ok = nullptr);
 
-} // namespace qm
+}  // namespace qm

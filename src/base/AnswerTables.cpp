@@ -36,7 +36,7 @@ int letterColumn(char letter)
     }
 }
 
-} // namespace
+}  // namespace
 
 QString AnswerCodeLabel(int code)
 {
@@ -64,4 +64,4 @@ bool IsAnswerMarked(int code, char letter)
     return kLabels[static_cast<size_t>(code)][column] != '_';
 }
 
-} // namespace qm
+}  // namespace qm

@@ -17,4 +17,4 @@ int ToggleAnswerCode(int code, char letter);
 // Whether the letter is part of the set the code names (red letter on the buttons).
 bool IsAnswerMarked(int code, char letter);
 
-} // namespace qm
+}  // namespace qm

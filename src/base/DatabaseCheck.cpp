@@ -55,7 +55,8 @@ QByteArray foldedName(std::string_view name)
 bool sameAsciiName(std::string_view inFile, std::string_view wantedLower)
 {
     return inFile.size() == wantedLower.size()
-        && std::equal(inFile.begin(), inFile.end(), wantedLower.begin(), [](char a, char b) { return foldAscii(a) == b; });
+        && std::equal(inFile.begin(), inFile.end(), wantedLower.begin(),
+                      [](char a, char b) { return foldAscii(a) == b; });
 }
 
 // The program looks question n up as the section named QString::number(n), so
@@ -86,8 +87,8 @@ bool isProfileInteger(std::string_view value)
 
 struct Line {
     std::string_view text;  // without the line end (LF or CR LF)
-    size_t begin = 0;       // offset of its first byte
-    size_t next = 0;        // offset of the byte after its line end
+    size_t begin = 0;  // offset of its first byte
+    size_t next = 0;  // offset of the byte after its line end
     int number = 0;
 };
 
@@ -115,6 +116,7 @@ public:
         line.text = m_data.substr(line.begin, stop - line.begin);
         return true;
     }
+
 private:
     std::string_view m_data;
     size_t m_pos;
@@ -126,7 +128,7 @@ struct Section {
     std::string_view name;  // without the blanks around it, as in the file
     int headerLine = 0;
     size_t bodyBegin = 0;  // the line after the header
-    size_t bodyEnd = 0;    // the next header line, or the end of the text
+    size_t bodyEnd = 0;  // the next header line, or the end of the text
     int bodyLine = 0;
     int sameNameBefore = -1;  // index of the first section of this name, when this is a repeat
 };
@@ -134,13 +136,26 @@ struct Section {
 // ---------------------------------------------------------------- keys of each section
 
 constexpr std::array<std::string_view, 9> kConfigKeys = {
-    "e_teoretyczny", "e_praktyczny", "i_instrukcja", "p_techniczne", "r_drogowy", "znaki", "l_pytania", "adscount", "db_ver",
+    "e_teoretyczny", "e_praktyczny", "i_instrukcja", "p_techniczne", "r_drogowy",
+    "znaki",         "l_pytania",    "adscount",     "db_ver",
 };
 constexpr std::array<std::string_view, 7> kQuestionKeys = {"q", "a", "b", "c", "p", "aa", "uwagi"};
 constexpr std::array<std::string_view, 3> kAdKeys = {"text", "ofset", "url"};
 
-enum QuestionKey { KeyQ, KeyA, KeyB, KeyC, KeyP, KeyAa, KeyRemark };
-enum AdKey { KeyText, KeyOffset, KeyUrl };
+enum QuestionKey {
+    KeyQ,
+    KeyA,
+    KeyB,
+    KeyC,
+    KeyP,
+    KeyAa,
+    KeyRemark
+};
+enum AdKey {
+    KeyText,
+    KeyOffset,
+    KeyUrl
+};
 
 // The first occurrence of each known key of one section.
 struct KeyValue {
@@ -159,15 +174,20 @@ bool isAnswerKey(std::string_view aa)
             k[static_cast<size_t>(code - 1)] = AnswerKeyForCode(code).toLatin1();
         return k;
     }();
-    return std::any_of(keys.begin(), keys.end(),
-                       [&](const QByteArray& k) { return std::string_view(k.constData(), static_cast<size_t>(k.size())) == aa; });
+    return std::any_of(keys.begin(), keys.end(), [&](const QByteArray& k) {
+        return std::string_view(k.constData(), static_cast<size_t>(k.size())) == aa;
+    });
 }
 
 // ---------------------------------------------------------------- the check
 
 // What a finding is about; written out only when there is a finding.
 struct Subject {
-    enum Kind { Config, Question, Advertisement } kind;
+    enum Kind {
+        Config,
+        Question,
+        Advertisement
+    } kind;
     int number = 0;
     QString prefix() const
     {
@@ -284,14 +304,16 @@ private:
         const std::string_view t = trimmed(line.text);
         if (t.empty() || t.front() == ';')
             return;
-        add(FindingLevel::Error, line.number,
-            [] { return QStringLiteral("tekst przed pierwszą sekcją — program go pominie (komentarz zaczyna się od „;”)"); });
+        add(FindingLevel::Error, line.number, [] {
+            return QStringLiteral("tekst przed pierwszą sekcją — program go pominie (komentarz zaczyna się od „;”)");
+        });
     }
 
     void checkEnd()
     {
         if (m_data.empty()) {
-            add(FindingLevel::Unusable, 0, [] { return QStringLiteral("baza jest pusta (po rozpakowaniu nie zostaje żaden tekst)"); });
+            add(FindingLevel::Unusable, 0,
+                [] { return QStringLiteral("baza jest pusta (po rozpakowaniu nie zostaje żaden tekst)"); });
             return;
         }
         if (m_data.back() != '\n') {
@@ -304,7 +326,8 @@ private:
     // Reads the lines of one section's body: reports lines that the reader skips
     // and keys it never asks for, and keeps the first occurrence of each known key.
     template <size_t N>
-    std::array<KeyValue, N> readKeys(const Section& s, const std::array<std::string_view, N>& known, const Subject& where)
+    std::array<KeyValue, N> readKeys(const Section& s, const std::array<std::string_view, N>& known,
+                                     const Subject& where)
     {
         std::array<KeyValue, N> values {};
         Lines lines(m_data, s.bodyBegin, s.bodyEnd, s.bodyLine);
@@ -315,7 +338,9 @@ private:
                 const std::string_view t = trimmed(line.text);
                 if (!t.empty() && t.front() != ';') {
                     add(FindingLevel::Error, line.number, [&] {
-                        return where.prefix() + QStringLiteral("wiersz bez „=” — program go pominie (zawinięty tekst? komentarz zaczyna się od „;”)");
+                        return where.prefix()
+                            + QStringLiteral("wiersz bez „=” — program go pominie (zawinięty tekst? komentarz zaczyna "
+                                             "się od „;”)");
                     });
                 }
                 continue;
@@ -324,30 +349,34 @@ private:
             if (!name.empty() && name.front() == ';')
                 continue;
             const std::string_view value = ini::valueOf(line.text.substr(eq + 1));
-            const auto k = std::find_if(known.begin(), known.end(), [&](std::string_view key) { return sameAsciiName(name, key); });
+            const auto k = std::find_if(known.begin(), known.end(),
+                                        [&](std::string_view key) { return sameAsciiName(name, key); });
             if (k == known.end()) {
                 add(FindingLevel::Error, line.number, [&] {
-                    return where.prefix() + QStringLiteral("nieznany klucz „%1” — program go nie czyta").arg(decoded(name));
+                    return where.prefix()
+                        + QStringLiteral("nieznany klucz „%1” — program go nie czyta").arg(decoded(name));
                 });
                 continue;
             }
             KeyValue& slot = values[static_cast<size_t>(k - known.begin())];
             if (slot.present) {
                 add(FindingLevel::Error, line.number, [&] {
-                    return where.prefix() + QStringLiteral("klucz „%1” powtórzony — program czyta tylko pierwszy (wiersz %2)")
-                                       .arg(decoded(*k))
-                                       .arg(slot.line);
+                    return where.prefix()
+                        + QStringLiteral("klucz „%1” powtórzony — program czyta tylko pierwszy (wiersz %2)")
+                              .arg(decoded(*k))
+                              .arg(slot.line);
                 });
                 continue;
             }
             slot = {true, value, line.number};
             if (value.size() > static_cast<size_t>(IniFile::kMaxValueLength)) {
                 add(FindingLevel::Error, line.number, [&] {
-                    return where.prefix() + QStringLiteral("wartość klucza „%1” ma %2, a program odczyta tylko pierwsze %3")
-                                       .arg(decoded(*k))
-                                       .arg(countedNoun(static_cast<long long>(value.size()), QStringLiteral("znak"),
-                                                        QStringLiteral("znaki"), QStringLiteral("znaków")))
-                                       .arg(IniFile::kMaxValueLength);
+                    return where.prefix()
+                        + QStringLiteral("wartość klucza „%1” ma %2, a program odczyta tylko pierwsze %3")
+                              .arg(decoded(*k))
+                              .arg(countedNoun(static_cast<long long>(value.size()), QStringLiteral("znak"),
+                                               QStringLiteral("znaki"), QStringLiteral("znaków")))
+                              .arg(IniFile::kMaxValueLength);
                 });
             }
         }
@@ -361,7 +390,8 @@ private:
         const KeyValue& ads = configValue("adscount");
         if (ads.present && !isProfileInteger(ads.value)) {
             add(FindingLevel::Error, ads.line, [&] {
-                return QStringLiteral("[config]: adscount=„%1” nie jest liczbą — program nie pokaże żadnej reklamy").arg(decoded(ads.value));
+                return QStringLiteral("[config]: adscount=„%1” nie jest liczbą — program nie pokaże żadnej reklamy")
+                    .arg(decoded(ads.value));
             });
         }
     }
@@ -388,7 +418,8 @@ private:
             const auto zeroKey = [&](const QString& key) {
                 ++reasons;
                 add(FindingLevel::Unusable, configLine(key.toStdString()), [&] {
-                    return QStringLiteral("[config] %1: brak, 0 lub nie liczba — program uzna bazę za uszkodzoną").arg(key);
+                    return QStringLiteral("[config] %1: brak, 0 lub nie liczba — program uzna bazę za uszkodzoną")
+                        .arg(key);
                 });
             };
             if (m_result.databaseVersion == 0)
@@ -431,7 +462,8 @@ private:
                         .arg(kGroupNames[g])
                         .arg(range.low)
                         .arg(range.high)
-                        .arg(countedNoun(size, QStringLiteral("pytanie"), QStringLiteral("pytania"), QStringLiteral("pytań")))
+                        .arg(countedNoun(size, QStringLiteral("pytanie"), QStringLiteral("pytania"),
+                                         QStringLiteral("pytań")))
                         .arg(kGroupQuotas[g]);
                 });
             }
@@ -439,8 +471,9 @@ private:
         const int first = config.groupStarts[0];
         if (first > 1) {
             add(FindingLevel::Warning, configLine("e_teoretyczny"), [&] {
-                return first == 2 ? QStringLiteral("pytanie 1 nie należy do żadnej grupy i nie trafi do testu")
-                                  : QStringLiteral("pytania 1–%1 nie należą do żadnej grupy i nie trafią do testu").arg(first - 1);
+                return first == 2
+                    ? QStringLiteral("pytanie 1 nie należy do żadnej grupy i nie trafi do testu")
+                    : QStringLiteral("pytania 1–%1 nie należą do żadnej grupy i nie trafią do testu").arg(first - 1);
             });
         }
         if (config.adCount < 0) {
@@ -477,7 +510,8 @@ private:
         if (folded == "config")
             return;  // read first
         if (folded.startsWith("ad")) {
-            const std::optional<int> n = canonicalNumber(std::string_view(folded.constData() + 2, static_cast<size_t>(folded.size() - 2)));
+            const std::optional<int> n =
+                canonicalNumber(std::string_view(folded.constData() + 2, static_cast<size_t>(folded.size() - 2)));
             if (n && *n <= adCount()) {
                 ++m_adsPresent;
                 if (m_everything)
@@ -487,7 +521,9 @@ private:
             }
             if (n) {
                 add(FindingLevel::Warning, s.headerLine, [&] {
-                    return QStringLiteral("sekcja [%1] nie będzie pokazana: adscount=%2").arg(decoded(s.name)).arg(adCount());
+                    return QStringLiteral("sekcja [%1] nie będzie pokazana: adscount=%2")
+                        .arg(decoded(s.name))
+                        .arg(adCount());
                 });
                 return;
             }
@@ -501,17 +537,21 @@ private:
         const Subject where {Subject::Question, number};
         const std::array<KeyValue, 7> keys = readKeys(s, kQuestionKeys, where);
         static constexpr std::array<QuestionKey, 4> kRequired = {KeyQ, KeyA, KeyB, KeyC};
-        static const std::array<QString, 4> kRequiredWhat = {QStringLiteral("treści pytania"), QStringLiteral("odpowiedzi A"),
-                                                             QStringLiteral("odpowiedzi B"), QStringLiteral("odpowiedzi C")};
+        static const std::array<QString, 4> kRequiredWhat = {
+            QStringLiteral("treści pytania"), QStringLiteral("odpowiedzi A"), QStringLiteral("odpowiedzi B"),
+            QStringLiteral("odpowiedzi C")};
         for (size_t r = 0; r < kRequired.size(); ++r) {
             if (!keys[kRequired[r]].present) {
                 add(FindingLevel::Unusable, s.headerLine, [&] {
-                    return where.prefix() + QStringLiteral("brak klucza %1 (%2)").arg(decoded(kQuestionKeys[kRequired[r]]), kRequiredWhat[r]);
+                    return where.prefix()
+                        + QStringLiteral("brak klucza %1 (%2)")
+                              .arg(decoded(kQuestionKeys[kRequired[r]]), kRequiredWhat[r]);
                 });
             }
         }
         if (keys[KeyQ].present && keys[KeyQ].value.empty())
-            add(FindingLevel::Warning, keys[KeyQ].line, [&] { return where.prefix() + QStringLiteral("pusta treść pytania (q)"); });
+            add(FindingLevel::Warning, keys[KeyQ].line,
+                [&] { return where.prefix() + QStringLiteral("pusta treść pytania (q)"); });
 
         const KeyValue& aa = keys[KeyAa];
         if (!aa.present) {
@@ -519,7 +559,8 @@ private:
                 [&] { return where.prefix() + QStringLiteral("brak klucza aa — pytanie zawsze liczone jako błędne"); });
         } else if (aa.value.empty()) {
             add(FindingLevel::Unusable, aa.line, [&] {
-                return where.prefix() + QStringLiteral("puste aa — poprawne byłoby tylko niezaznaczenie żadnej odpowiedzi");
+                return where.prefix()
+                    + QStringLiteral("puste aa — poprawne byłoby tylko niezaznaczenie żadnej odpowiedzi");
             });
         } else if (!isAnswerKey(aa.value)) {
             add(FindingLevel::Unusable, aa.line, [&] {
@@ -533,9 +574,10 @@ private:
                 const KeyValue& answer = keys[static_cast<size_t>(KeyA + (letter - 'a'))];
                 if (answer.present && answer.value.empty()) {
                     add(FindingLevel::Unusable, answer.line, [&] {
-                        return where.prefix() + QStringLiteral("aa=%1 wskazuje odpowiedź %2, która jest pusta")
-                                           .arg(decoded(aa.value))
-                                           .arg(QChar::fromLatin1(static_cast<char>(letter - 'a' + 'A')));
+                        return where.prefix()
+                            + QStringLiteral("aa=%1 wskazuje odpowiedź %2, która jest pusta")
+                                  .arg(decoded(aa.value))
+                                  .arg(QChar::fromLatin1(static_cast<char>(letter - 'a' + 'A')));
                     });
                 }
             }
@@ -556,7 +598,8 @@ private:
         const KeyValue& offset = keys[KeyOffset];
         if (offset.present && !isProfileInteger(offset.value)) {
             add(FindingLevel::Error, offset.line, [&] {
-                return where.prefix() + QStringLiteral("ofset=„%1” nie jest liczbą — program przyjmie 0").arg(decoded(offset.value));
+                return where.prefix()
+                    + QStringLiteral("ofset=„%1” nie jest liczbą — program przyjmie 0").arg(decoded(offset.value));
             });
         }
     }
@@ -593,8 +636,8 @@ private:
                 return QStringLiteral("%1=%2, a plik ma %3: brakuje jeszcze %4 sekcji %5")
                     .arg(summaryKey)
                     .arg(count)
-                    .arg(countedNoun(static_cast<long long>(m_sections.size()), QStringLiteral("sekcję"), QStringLiteral("sekcje"),
-                                     QStringLiteral("sekcji")))
+                    .arg(countedNoun(static_cast<long long>(m_sections.size()), QStringLiteral("sekcję"),
+                                     QStringLiteral("sekcje"), QStringLiteral("sekcji")))
                     .arg(missing - listed)
                     .arg(ofWhat);
             });
@@ -636,11 +679,11 @@ private:
     std::vector<int> m_adSeen;
 };
 
-} // namespace
+}  // namespace
 
 DatabaseCheckResult checkDatabaseText(const QByteArray& text, CheckDepth depth)
 {
     return Checker(text, depth).run();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -49,7 +49,7 @@ struct DatabaseCheckResult {
     int databaseVersion = 0;
     bool unusable = false;
     std::vector<DatabaseFinding> findings;  // CheckDepth::Everything only
-    std::vector<PictureUse> pictures;       // CheckDepth::Everything only
+    std::vector<PictureUse> pictures;  // CheckDepth::Everything only
 };
 
 // Checks the unscrambled text of a database (the working copy, CR LF or LF line
@@ -63,5 +63,4 @@ struct DatabaseCheckResult {
 // The work is bounded by the size of the text, never by the counts it claims.
 DatabaseCheckResult checkDatabaseText(const QByteArray& text, CheckDepth depth);
 
-
-} // namespace qm
+}  // namespace qm

@@ -103,13 +103,14 @@ QByteArray fileIdentity(int fd, qint64 mappedSize)
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != mappedSize)
         return {};
-    const qint64 fields[] = {static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), static_cast<qint64>(st.st_size),
-                             static_cast<qint64>(st.st_mtim.tv_sec), static_cast<qint64>(st.st_mtim.tv_nsec),
-                             static_cast<qint64>(st.st_ctim.tv_sec), static_cast<qint64>(st.st_ctim.tv_nsec)};
+    const qint64 fields[] = {static_cast<qint64>(st.st_dev),          static_cast<qint64>(st.st_ino),
+                             static_cast<qint64>(st.st_size),         static_cast<qint64>(st.st_mtim.tv_sec),
+                             static_cast<qint64>(st.st_mtim.tv_nsec), static_cast<qint64>(st.st_ctim.tv_sec),
+                             static_cast<qint64>(st.st_ctim.tv_nsec)};
     return QByteArray(reinterpret_cast<const char*>(fields), sizeof(fields));
 }
 
-} // namespace
+}  // namespace
 
 IniFile::IniFile(const QString& path)
     : m_file(path)
@@ -195,7 +196,6 @@ struct IniFile::ScanCache {
     QMutex mutex;
     std::vector<Entry> entries;  // most recent first
 };
-
 
 // Takes over what an earlier reader of the same file found, when that is more than
 // this reader knows. Returns whether anything was added.
@@ -504,4 +504,4 @@ int parseProfileInteger(const QString& text, int defaultValue)
     return ok ? value : defaultValue;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -59,10 +59,10 @@ private:
     // Offsets into the file, so that a scan can be reused by a later reader of the
     // same file (see ScanCache).
     struct SectionSpan {
-        size_t nameBegin = 0;   // the name, trimmed, as in the file
+        size_t nameBegin = 0;  // the name, trimmed, as in the file
         size_t nameLength = 0;
-        size_t bodyBegin = 0;   // first byte after the header line
-        size_t bodyEnd = 0;     // start of the next header line (or end of file)
+        size_t bodyBegin = 0;  // first byte after the header line
+        size_t bodyEnd = 0;  // start of the next header line (or end of file)
         // Short ASCII names (question numbers, "config", "ad1") folded to lower
         // case, so that looking a section up does not touch every page of the file.
         static constexpr unsigned char kNotShort = 0xFF;
@@ -103,4 +103,4 @@ private:
 // zeros aside), gives the default.
 int parseProfileInteger(const QString& text, int defaultValue);
 
-} // namespace qm
+}  // namespace qm

@@ -67,4 +67,4 @@ inline std::string_view valueOf(std::string_view afterEquals)
     return unquoted(rawValueOf(afterEquals));
 }
 
-} // namespace qm::ini
+}  // namespace qm::ini

@@ -40,4 +40,4 @@ QString loginName()
     return qEnvironmentVariable("USER");
 }
 
-} // namespace qm
+}  // namespace qm

@@ -12,4 +12,4 @@ QString makeInstallationId();
 // The login name, possibly empty.
 QString loginName();
 
-} // namespace qm
+}  // namespace qm

@@ -11,4 +11,4 @@ QString countedNoun(long long count, const QString& one, const QString& few, con
     return QString::number(count) + QLatin1Char(' ') + form;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -9,4 +9,4 @@ namespace qm {
 // The program, the database tool and the server all count in Polish.
 QString countedNoun(long long count, const QString& one, const QString& few, const QString& many);
 
-} // namespace qm
+}  // namespace qm

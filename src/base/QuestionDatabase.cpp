@@ -101,4 +101,4 @@ bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const 
     return config.questionCount > records.questions || config.adCount > records.ads;
 }
 
-} // namespace qm
+}  // namespace qm

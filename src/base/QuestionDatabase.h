@@ -82,10 +82,10 @@ DatabaseRecordCounts countDatabaseRecords(const IniFile& ini);
 // the questions to the nearest one, so a database with an odd start stays usable.
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const DatabaseRecordCounts& records);
 
-inline const QString kDamagedDatabaseMessage = QStringLiteral(
-    "Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n"
-    "- dokonaj aktualizacji bazy danych (poproś producenta o jej przesłanie)\n"
-    "- zainstaluj program ponownie z oryginalnego nośnika lub\n"
-    "  z instalatora pobranego z oficjalnej strony internetowej programu.");
+inline const QString kDamagedDatabaseMessage =
+    QStringLiteral("Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n"
+                   "- dokonaj aktualizacji bazy danych (poproś producenta o jej przesłanie)\n"
+                   "- zainstaluj program ponownie z oryginalnego nośnika lub\n"
+                   "  z instalatora pobranego z oficjalnej strony internetowej programu.");
 
-} // namespace qm
+}  // namespace qm

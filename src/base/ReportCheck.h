@@ -9,4 +9,4 @@ namespace qm {
 // installation id followed by the shared key, as 32 upper-case hexadecimal digits.
 QString reportCheckValue(const QString& installationId, const QString& sharedKey);
 
-} // namespace qm
+}  // namespace qm

@@ -25,7 +25,7 @@ QString withoutTrailingSlash(QString url)
     return url;
 }
 
-} // namespace
+}  // namespace
 
 QString withTrailingSlash(const QString& dir)
 {
@@ -42,9 +42,8 @@ QString reportKeyFromEnvironment()
 QString userDataDirFromEnvironment()
 {
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg)
-        ? xdg
-        : QDir::homePath() + QStringLiteral("/.local/share");
+    const QString base =
+        !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.local/share");
     return withTrailingSlash(withTrailingSlash(base) + QStringLiteral("quizmaro"));
 }
 
@@ -96,4 +95,4 @@ QString Settings::helpPageUrl() const
     return websiteUrl + QStringLiteral("/index.php/pomoc");
 }
 
-} // namespace qm
+}  // namespace qm

@@ -9,10 +9,10 @@ namespace qm {
 // loopback server.
 struct Settings {
     QString programDir;  // directory of the executable, with a trailing '/'
-    QString tempRoot;    // parent of the private temporary directory ($TMPDIR or /tmp)
-    QString serverUrl;   // base address of the maker's server, without a trailing '/'
+    QString tempRoot;  // parent of the private temporary directory ($TMPDIR or /tmp)
+    QString serverUrl;  // base address of the maker's server, without a trailing '/'
     QString websiteUrl;  // address of the maker's web site shown to the user
-    QString reportKey;   // seven-character text shared with the server for report check values
+    QString reportKey;  // seven-character text shared with the server for report check values
     // The user's own files (the results history), with a trailing '/'. Nothing
     // creates it until something is written there (makeUserDataDir), so a user who
     // only looks around leaves no folder behind.
@@ -54,4 +54,4 @@ bool makeUserDataDir(const QString& dir);
 // Adds a trailing '/' when missing.
 QString withTrailingSlash(const QString& dir);
 
-} // namespace qm
+}  // namespace qm

@@ -41,4 +41,4 @@ bool SingleInstance::acquire()
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -15,4 +15,4 @@ inline constexpr qint64 kMaxPictureBytes = 2 * 1024 * 1024;
 // A text answer of the server (status report, update question, error report).
 inline constexpr qint64 kMaxTextReplyBytes = 64 * 1024;
 
-} // namespace qm
+}  // namespace qm

@@ -30,4 +30,4 @@ QString privateTempDir(const QString& root)
     return dir + QLatin1Char('/');
 }
 
-} // namespace qm
+}  // namespace qm

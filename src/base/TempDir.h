@@ -11,4 +11,4 @@ namespace qm {
 // when the directory cannot be used.
 QString privateTempDir(const QString& root);
 
-} // namespace qm
+}  // namespace qm

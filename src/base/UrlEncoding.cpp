@@ -109,7 +109,7 @@ QString encodeQueryPart(QStringView text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QString EncodeUrl(const QString& address)
 {
@@ -155,4 +155,4 @@ QString EscapeQueryValue(const QString& value)
     return out;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -36,4 +36,4 @@ inline constexpr char16_t kQueryValueMark = u'\uFDD0';
 // finished address.
 QString EscapeQueryValue(const QString& value);
 
-} // namespace qm
+}  // namespace qm

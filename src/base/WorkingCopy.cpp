@@ -49,13 +49,19 @@ private:
 // A file descriptor closed on every way out.
 class Descriptor {
 public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor(Descriptor&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     Descriptor& operator=(Descriptor&&) = delete;
@@ -160,7 +166,7 @@ bool copyUnscrambled(int in, int out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 DatabaseFileKind classifyDatabaseFile(const QString& path)
 {
@@ -218,4 +224,4 @@ QByteArray scramble(QByteArrayView plain)
     return out;
 }
 
-} // namespace qm
+}  // namespace qm

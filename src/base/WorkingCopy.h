@@ -3,9 +3,9 @@
 #include "base/SizeLimits.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QByteArrayView>
 #include <QString>
+#include <QtGlobal>
 
 namespace qm {
 
@@ -16,11 +16,10 @@ namespace qm {
 inline constexpr unsigned char kScrambleOffset1 = 0x0C;
 inline constexpr unsigned char kScrambleOffset2 = 0xFB;
 
-
 enum class DatabaseFileKind {
-    Missing,   // nothing there, or not a regular file (a folder, a device, a FIFO)
+    Missing,  // nothing there, or not a regular file (a folder, a device, a FIFO)
     TooLarge,  // a regular file larger than kMaxDatabaseBytes
-    Regular,   // a regular file within the size; WriteWorkingCopy tells whether it reads
+    Regular,  // a regular file within the size; WriteWorkingCopy tells whether it reads
 };
 // What the start-up may do with the database path it was given. The path is
 // looked at first and then opened without blocking and looked at again through the
@@ -48,4 +47,4 @@ QByteArray unscrambleToWorkingCopy(QByteArrayView scrambled);
 // bytes out. The caller guarantees the text holds no CR and no 0x1A.
 QByteArray scramble(QByteArrayView plain);
 
-} // namespace qm
+}  // namespace qm

@@ -71,4 +71,4 @@ QString settleAdPicture(bool downloaded, const QString& downloadPath, const QStr
     return QString();
 }
 
-} // namespace qm
+}  // namespace qm

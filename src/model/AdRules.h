@@ -26,9 +26,9 @@ int rotationIndex(int index, int count);
 
 // An advertisement record "ad" + N.
 struct AdRecord {
-    QString text;             // "|" already turned into line breaks
+    QString text;  // "|" already turned into line breaks
     std::int16_t offset = 0;  // shift of the text from its usual left edge
-    QString url;              // address of the JPEG picture; empty for none
+    QString url;  // address of the JPEG picture; empty for none
 };
 AdRecord readAdRecord(const IniFile& ini, int number);
 // `ofset` keeps only its low 16 bits, taken as a signed number: 32768 is -32768.
@@ -45,4 +45,4 @@ QString adPicturePath(const QString& tempDir, int number);
 // the picture file of an earlier showing.
 QString settleAdPicture(bool downloaded, const QString& downloadPath, const QString& picturePath);
 
-} // namespace qm
+}  // namespace qm

@@ -21,17 +21,14 @@ std::optional<QString> presentAnswerKey(const IniFile& ini, int question)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 QString testOutcomeText(TestOutcome outcome)
 {
     switch (outcome) {
-    case TestOutcome::Passed:
-        return QStringLiteral("ZALICZONY");
-    case TestOutcome::Failed:
-        return QStringLiteral("NIE ZALICZONY");
-    case TestOutcome::BrokenOff:
-        break;
+    case TestOutcome::Passed: return QStringLiteral("ZALICZONY");
+    case TestOutcome::Failed: return QStringLiteral("NIE ZALICZONY");
+    case TestOutcome::BrokenOff: break;
     }
     return QStringLiteral("PRZERWANY");
 }
@@ -122,4 +119,4 @@ std::vector<int> reviewQuestions(const std::vector<QuestionTally>& tallies)
     return questions;
 }
 
-} // namespace qm
+}  // namespace qm

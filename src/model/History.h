@@ -20,16 +20,20 @@ class IniFile;
 // answer is checked; the store (HistoryStore.h) writes and reads them. Nothing
 // here is ever sent to the maker's server.
 
-enum class TestOutcome { Passed = 0, Failed = 1, BrokenOff = 2 };
+enum class TestOutcome {
+    Passed = 0,
+    Failed = 1,
+    BrokenOff = 2
+};
 // "ZALICZONY", "NIE ZALICZONY", "PRZERWANY".
 QString testOutcomeText(TestOutcome outcome);
 
 // One of the 20 positions of a test as the test ended.
 struct TestPositionRecord {
     int question = 0;
-    QString given;                    // answer key of the marked answers, "" for none
+    QString given;  // answer key of the marked answers, "" for none
     std::optional<QString> expected;  // the question's key `aa`; nullopt when its record has none
-    std::optional<bool> right;        // nullopt in a broken-off test, which was never scored
+    std::optional<bool> right;  // nullopt in a broken-off test, which was never scored
 };
 
 struct TestRecord {
@@ -108,8 +112,7 @@ std::array<GroupErrorRate, kGroupCount> groupErrorRates(const std::vector<Questi
 inline constexpr std::size_t kMostOftenWrongCount = 10;
 // The questions with the most wrong answers (tests and checks together), most
 // first, ties by question number; never a question without a wrong answer.
-std::vector<QuestionTally> mostOftenWrong(std::vector<QuestionTally> tallies,
-                                          std::size_t limit = kMostOftenWrongCount);
+std::vector<QuestionTally> mostOftenWrong(std::vector<QuestionTally> tallies, std::size_t limit = kMostOftenWrongCount);
 
 // The questions whose latest answer was wrong, in question order: a wrong answer
 // puts a question in the review, any right answer since takes it out.
@@ -124,4 +127,4 @@ struct ResultsOverview {
     std::vector<int> reviewQuestions;
 };
 
-} // namespace qm
+}  // namespace qm

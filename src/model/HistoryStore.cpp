@@ -29,22 +29,22 @@ const char* const kMigrations[] = {
     // window reads a few hundred rows instead of every answer ever given.
     "CREATE TABLE tests ("
     "  id INTEGER PRIMARY KEY,"
-    "  started INTEGER NOT NULL,"           // seconds since 1970-01-01 UTC
+    "  started INTEGER NOT NULL,"  // seconds since 1970-01-01 UTC
     "  seconds_used INTEGER NOT NULL,"
     "  database_version INTEGER NOT NULL,"
-    "  errors INTEGER,"                     // NULL when broken off: the test was never scored
-    "  outcome INTEGER NOT NULL"            // TestOutcome: 0 passed, 1 failed, 2 broken off
+    "  errors INTEGER,"  // NULL when broken off: the test was never scored
+    "  outcome INTEGER NOT NULL"  // TestOutcome: 0 passed, 1 failed, 2 broken off
     ");"
     "CREATE TABLE answers ("
     "  id INTEGER PRIMARY KEY,"
     "  test_id INTEGER REFERENCES tests (id),"  // NULL for a check in the learning window
-    "  position INTEGER,"                   // 1..20 in a test, NULL for a check
-    "  time INTEGER NOT NULL,"              // a check's time; a test's end (start + time used)
+    "  position INTEGER,"  // 1..20 in a test, NULL for a check
+    "  time INTEGER NOT NULL,"  // a check's time; a test's end (start + time used)
     "  database_version INTEGER NOT NULL,"
     "  question INTEGER NOT NULL,"
-    "  given TEXT,"                         // test: answer key of the marked answers
-    "  expected TEXT,"                      // test: the question's key, NULL when it had none
-    "  verdict INTEGER"                     // 1 right, 0 wrong, NULL in a broken-off test
+    "  given TEXT,"  // test: answer key of the marked answers
+    "  expected TEXT,"  // test: the question's key, NULL when it had none
+    "  verdict INTEGER"  // 1 right, 0 wrong, NULL in a broken-off test
     ");"
     "CREATE INDEX answers_by_test ON answers (test_id, position);"
     "CREATE TABLE question_tallies ("
@@ -154,18 +154,14 @@ HistoryProblem problemOf(int code, int systemErrno)
 {
     switch (code & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return HistoryProblem::Locked;
+    case SQLITE_LOCKED: return HistoryProblem::Locked;
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return HistoryProblem::Damaged;
-    case SQLITE_FULL:
-        return HistoryProblem::DiskFull;
+    case SQLITE_CORRUPT: return HistoryProblem::Damaged;
+    case SQLITE_FULL: return HistoryProblem::DiskFull;
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return HistoryProblem::Unwritable;
+    case SQLITE_AUTH: return HistoryProblem::Unwritable;
     case SQLITE_IOERR:
         // SQLite reports most failed writes as plain I/O errors; the system's
         // own error tells a full disk or a read-only mount apart.
@@ -174,8 +170,7 @@ HistoryProblem problemOf(int code, int systemErrno)
         if (systemErrno == EACCES || systemErrno == EPERM || systemErrno == EROFS)
             return HistoryProblem::Unwritable;
         return HistoryProblem::Other;
-    default:
-        return HistoryProblem::Other;
+    default: return HistoryProblem::Other;
     }
 }
 
@@ -204,23 +199,18 @@ TestEntry readTestEntry(const Statement& row)
 QString reasonText(const HistoryFailure& failure)
 {
     switch (failure.problem) {
-    case HistoryProblem::Damaged:
-        return QStringLiteral("plik jest uszkodzony albo nie jest plikiem historii wyników.");
-    case HistoryProblem::Locked:
-        return QStringLiteral("plik jest zablokowany przez inny program.");
+    case HistoryProblem::Damaged: return QStringLiteral("plik jest uszkodzony albo nie jest plikiem historii wyników.");
+    case HistoryProblem::Locked: return QStringLiteral("plik jest zablokowany przez inny program.");
     case HistoryProblem::Unwritable:
         return QStringLiteral("brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje.");
-    case HistoryProblem::DiskFull:
-        return QStringLiteral("brak miejsca na dysku.");
-    case HistoryProblem::NewerVersion:
-        return QStringLiteral("plik został zapisany przez nowszą wersję programu.");
-    case HistoryProblem::Other:
-        break;
+    case HistoryProblem::DiskFull: return QStringLiteral("brak miejsca na dysku.");
+    case HistoryProblem::NewerVersion: return QStringLiteral("plik został zapisany przez nowszą wersję programu.");
+    case HistoryProblem::Other: break;
     }
     return QStringLiteral("nieoczekiwany błąd (%1).").arg(failure.detail);
 }
 
-} // namespace
+}  // namespace
 
 QString historyWarningText(const HistoryFailure& failure)
 {
@@ -388,8 +378,8 @@ bool HistoryStore::recordTest(const TestRecord& test)
         return false;
 
     const qint64 started = test.started.toSecsSinceEpoch();
-    Statement insertTest(m_db,
-        "INSERT INTO tests (started, seconds_used, database_version, errors, outcome) VALUES (?, ?, ?, ?, ?)");
+    Statement insertTest(
+        m_db, "INSERT INTO tests (started, seconds_used, database_version, errors, outcome) VALUES (?, ?, ?, ?, ?)");
     if (!insertTest)
         return failFromDatabase();
     insertTest.bind(1, started);
@@ -458,10 +448,9 @@ bool HistoryStore::clear()
 
 std::vector<TestEntry> HistoryStore::tests()
 {
-    return selectAll(
-        "SELECT id, started, seconds_used, database_version, errors, outcome FROM tests"
-        " ORDER BY started DESC, id DESC",
-        std::nullopt, readTestEntry);
+    return selectAll("SELECT id, started, seconds_used, database_version, errors, outcome FROM tests"
+                     " ORDER BY started DESC, id DESC",
+                     std::nullopt, readTestEntry);
 }
 
 std::optional<TestEntry> HistoryStore::latestTest()
@@ -476,29 +465,27 @@ std::optional<TestEntry> HistoryStore::latestTest()
 
 std::vector<TestPositionRecord> HistoryStore::testPositions(qint64 testId)
 {
-    return selectAll(
-        "SELECT question, given, expected, verdict FROM answers WHERE test_id = ? ORDER BY position", testId,
-        [](const Statement& row) {
-            TestPositionRecord position;
-            position.question = row.number(0);
-            position.given = row.text(1);
-            if (!row.isNull(2))
-                position.expected = row.text(2);
-            if (!row.isNull(3))
-                position.right = row.number(3) != 0;
-            return position;
-        });
+    return selectAll("SELECT question, given, expected, verdict FROM answers WHERE test_id = ? ORDER BY position",
+                     testId, [](const Statement& row) {
+                         TestPositionRecord position;
+                         position.question = row.number(0);
+                         position.given = row.text(1);
+                         if (!row.isNull(2))
+                             position.expected = row.text(2);
+                         if (!row.isNull(3))
+                             position.right = row.number(3) != 0;
+                         return position;
+                     });
 }
 
 std::vector<QuestionTally> HistoryStore::questionTallies(int databaseVersion)
 {
-    return selectAll(
-        "SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM question_tallies"
-        " WHERE database_version = ? ORDER BY question",
-        databaseVersion, [](const Statement& row) {
-            return QuestionTally {row.number(0), row.number(1), row.number(2),
-                                  row.number(3), row.number(4), row.number(5) != 0};
-        });
+    return selectAll("SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM question_tallies"
+                     " WHERE database_version = ? ORDER BY question",
+                     databaseVersion, [](const Statement& row) {
+                         return QuestionTally {row.number(0), row.number(1), row.number(2),
+                                               row.number(3), row.number(4), row.number(5) != 0};
+                     });
 }
 
 std::vector<int> HistoryStore::reviewQuestions(int databaseVersion)
@@ -521,4 +508,4 @@ ResultsOverview HistoryStore::resultsOverview(int databaseVersion, const GroupSt
     return overview;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -18,10 +18,10 @@ inline const QString kHistoryFileName = QStringLiteral("historia.db");
 
 // Why the history could not be used. The program then runs without it.
 enum class HistoryProblem {
-    Damaged,       // not a database, a database of some other program, or a corrupted one
-    Locked,        // another process holds the file
-    Unwritable,    // the folder or the file cannot be created or written
-    DiskFull,      // a write ran out of space; the interrupted record was rolled back
+    Damaged,  // not a database, a database of some other program, or a corrupted one
+    Locked,  // another process holds the file
+    Unwritable,  // the folder or the file cannot be created or written
+    DiskFull,  // a write ran out of space; the interrupted record was rolled back
     NewerVersion,  // written by a later version of the program; left as it is
     Other,
 };
@@ -93,7 +93,11 @@ public:
     std::optional<HistoryFailure> takeFailure();
 
 private:
-    enum class State { Closed, Open, Disabled };
+    enum class State {
+        Closed,
+        Open,
+        Disabled
+    };
     bool open(bool create);
     bool migrate();
     // Turn the store off for the rest of the run, keeping the first failure; always false.
@@ -114,4 +118,4 @@ private:
     bool m_failureTaken = false;
 };
 
-} // namespace qm
+}  // namespace qm

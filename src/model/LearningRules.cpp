@@ -140,4 +140,4 @@ QString learningPictureFailedMessage(int question, const QString& picturePath)
         .arg(picturePath);
 }
 
-} // namespace qm
+}  // namespace qm

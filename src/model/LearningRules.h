@@ -80,7 +80,7 @@ QStringList learningQuestionItems(const std::vector<int>& questions);
 struct LearningVerdict {
     bool correct = false;
     QString correctAnswer;  // only when wrong: the key `aa` upper-cased, "ERR" when missing
-    QString remark;         // only when wrong: the remark `uwagi`, possibly empty
+    QString remark;  // only when wrong: the remark `uwagi`, possibly empty
 };
 // Compares the key of the marked answer code with the question's key `aa` as whole,
 // case-sensitive texts. A missing `aa` (or record) never matches anything.
@@ -102,4 +102,4 @@ inline const QString kLearningWindowTitle = QStringLiteral("Quizmaro LS - Tryb n
 inline const QString kReviewTitle = QStringLiteral("Powtórka błędów");
 inline const QString kReviewWindowTitle = QStringLiteral("Quizmaro LS - Powtórka błędów");
 
-} // namespace qm
+}  // namespace qm

@@ -18,4 +18,4 @@ QString MainState::databaseDir() const
     return directoryOf(DatabasePath);
 }
 
-} // namespace qm
+}  // namespace qm

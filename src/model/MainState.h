@@ -14,7 +14,7 @@ namespace qm {
 // like the positions the user sees.
 struct MainState {
     std::array<int, 21> TestQuestions {};  // question number of positions 1..20
-    std::array<int, 21> TestAnswers {};    // answer code of positions 1..20
+    std::array<int, 21> TestAnswers {};  // answer code of positions 1..20
     bool LearningMode = false;
     bool AnswersLocked = false;
     int ErrorCount = 0;
@@ -24,7 +24,7 @@ struct MainState {
     QString InstallationId;
     QString UserName;
     QString WorkingCopyPath;  // temporary directory + "e_database.dbx"
-    QString DatabasePath;     // the question database file
+    QString DatabasePath;  // the question database file
     int LearningAnswer = 0;
     GroupStartArray GroupStarts {};
     int AdCount = 0;
@@ -47,4 +47,4 @@ inline constexpr int kTestLength = 20;
 inline constexpr int kTestSeconds = 1800;
 inline constexpr int kAllowedErrors = 3;
 
-} // namespace qm
+}  // namespace qm

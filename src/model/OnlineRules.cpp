@@ -1,17 +1,17 @@
 #include "model/OnlineRules.h"
 
+#include "base/DatabaseCheck.h"
+#include "base/UrlEncoding.h"
+#include "base/WorkingCopy.h"
 #include "model/MainState.h"
 #include "model/StartupRules.h"
-#include "base/DatabaseCheck.h"
-#include "base/WorkingCopy.h"
-#include "base/UrlEncoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -25,10 +25,10 @@ const QString kUpdateFailedMessage = QStringLiteral(
     "Jeśli problem będzie się powtarzać zapoznaj się z pomocą techniczną na stronie internetowej programu "
     "lub skontaktuj się z producentem oprogramowania.");
 
-const QString kUpdateCopyFailedMessage = QStringLiteral(
-    "Aktualizacja zakończona błędem.\n\n"
-    "Sprawdź czy masz odpowiednie uprawnienia w systemie oraz czy katalog zawierający program umożliwia "
-    "zapis danych.");
+const QString kUpdateCopyFailedMessage =
+    QStringLiteral("Aktualizacja zakończona błędem.\n\n"
+                   "Sprawdź czy masz odpowiednie uprawnienia w systemie oraz czy katalog zawierający program umożliwia "
+                   "zapis danych.");
 
 const QString kRecoverySucceededMessage = QStringLiteral(
     "Aktualizacja bazy pytań została zakończona sukcesem.\n\nKonieczne jest ponowne uruchomienie programu!");
@@ -49,17 +49,17 @@ QString updateSucceededMessage(const QString& note)
 QString updateRequestAddress(const QString& serverUrl, const MainState& state)
 {
     return serverUrl + QStringLiteral("/script_update.php?s=") + EscapeQueryValue(state.InstallationId)
-        + QStringLiteral("&sv=") + EscapeQueryValue(QString::number(state.SoftwareVersion))
-        + QStringLiteral("&dv=") + EscapeQueryValue(QString::number(state.DatabaseVersion));
+        + QStringLiteral("&sv=") + EscapeQueryValue(QString::number(state.SoftwareVersion)) + QStringLiteral("&dv=")
+        + EscapeQueryValue(QString::number(state.DatabaseVersion));
 }
 
 QString statusReportAddress(const QString& serverUrl, const MainState& state)
 {
     return serverUrl + QStringLiteral("/script_log.php?online&s=") + EscapeQueryValue(state.InstallationId)
-        + QStringLiteral("&u=") + EscapeQueryValue(state.UserName)
-        + QStringLiteral("&sv=") + EscapeQueryValue(QString::number(state.SoftwareVersion))
-        + QStringLiteral("&dv=") + EscapeQueryValue(QString::number(state.DatabaseVersion))
-        + QStringLiteral("&d=") + EscapeQueryValue(state.databaseDir());
+        + QStringLiteral("&u=") + EscapeQueryValue(state.UserName) + QStringLiteral("&sv=")
+        + EscapeQueryValue(QString::number(state.SoftwareVersion)) + QStringLiteral("&dv=")
+        + EscapeQueryValue(QString::number(state.DatabaseVersion)) + QStringLiteral("&d=")
+        + EscapeQueryValue(state.databaseDir());
 }
 
 QString recoveryDownloadAddress(const QString& serverUrl)
@@ -147,7 +147,8 @@ QStringList missingPictures(const QString& databasePath, const QStringList& fold
     QFile file(databasePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const DatabaseCheckResult check = checkDatabaseText(unscrambleToWorkingCopy(file.readAll()), CheckDepth::Everything);
+    const DatabaseCheckResult check =
+        checkDatabaseText(unscrambleToWorkingCopy(file.readAll()), CheckDepth::Everything);
     QStringList missing;
     QSet<QString> seen;
     for (const PictureUse& picture : check.pictures) {
@@ -219,8 +220,8 @@ QString noticeDescription(Notice notice, const QString& websiteUrl)
         return QStringLiteral("Dostępna jest nowa wersja programu Quizmaro 2012. \nOdwiedź stronę ") + websiteUrl
             + QStringLiteral(" i pobierz aktualną wersję. \n");
     case Notice::NewDatabase:
-        return QStringLiteral(
-            "Dostępna jest na serwerze nowa wersja bazy danych. \nDokonaj aktualizacji bazy pytań i bądź na bieżąco! \n");
+        return QStringLiteral("Dostępna jest na serwerze nowa wersja bazy danych. \nDokonaj aktualizacji bazy pytań i "
+                              "bądź na bieżąco! \n");
     }
     return QString();
 }
@@ -231,4 +232,4 @@ QPoint noticeTipPoint(Notice notice, const QSize& desktop)
     return {desktop.width() - fromRight, desktop.height() - 70};
 }
 
-} // namespace qm
+}  // namespace qm

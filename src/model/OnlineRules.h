@@ -30,8 +30,8 @@ QString recoveryDownloadAddress(const QString& serverUrl);
 // program does not use.
 struct UpdateAnswer {
     bool isMessage = true;  // no "|": show the whole answer as it is
-    QString address;        // text before the first "|", used unchanged
-    QString note;           // text after the first "|", without a leading "<field>#"
+    QString address;  // text before the first "|", used unchanged
+    QString note;  // text after the first "|", without a leading "<field>#"
 };
 UpdateAnswer parseUpdateAnswer(const QString& answer);
 
@@ -45,8 +45,8 @@ UpdateAnswer parseUpdateAnswer(const QString& answer);
 bool isUsableDatabase(const QByteArray& scrambled);
 
 enum class InstallResult {
-    Installed,    // the target now holds the downloaded file
-    Unusable,     // the download is empty or damaged; the target is untouched
+    Installed,  // the target now holds the downloaded file
+    Unusable,  // the download is empty or damaged; the target is untouched
     WriteFailed,  // the target could not be replaced; it is untouched
 };
 // Replaces `targetPath` with the downloaded database at `downloadedPath`, but only
@@ -90,7 +90,10 @@ bool installDownloadedPicture(const QString& downloadedPath, const QString& fold
 
 // The answers of the status report that announce something. Anything else, a
 // different letter case or a trailing line break included, announces nothing.
-enum class Notice { NewProgram, NewDatabase };
+enum class Notice {
+    NewProgram,
+    NewDatabase
+};
 std::optional<Notice> noticeForAnswer(const QString& answer);
 QString noticeDescription(Notice notice, const QString& websiteUrl);
 // Where the balloon's tip points, measured from the size of the whole desktop (all
@@ -110,4 +113,4 @@ extern const QString kRecoverySucceededMessage;
 // The help page could not be opened (no web browser): its address to open by hand.
 QString helpPageUnavailableMessage(const QString& helpPageUrl);
 
-} // namespace qm
+}  // namespace qm

@@ -1,8 +1,8 @@
 #include "model/ReportRules.h"
 
-#include "model/MainState.h"
-#include "base/UrlEncoding.h"
 #include "base/IniFile.h"
+#include "base/UrlEncoding.h"
+#include "model/MainState.h"
 
 namespace qm {
 
@@ -42,18 +42,16 @@ QString validateReport(int type, const QString& numberText, const QString& text)
     return QString();
 }
 
-QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText,
-                             const MainState& state, const QString& checkValue, const QString& text)
+QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText, const MainState& state,
+                             const QString& checkValue, const QString& text)
 {
     const QString number = type == kReportTypeQuestion ? numberText : QStringLiteral("0");
     QString body = text;
     body.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return serverUrl + QStringLiteral("/script_bug.php?n=") + EscapeQueryValue(number)
-        + QStringLiteral("&s=") + EscapeQueryValue(state.InstallationId)
-        + QStringLiteral("&u=") + EscapeQueryValue(state.UserName)
-        + QStringLiteral("&sv=") + QString::number(state.SoftwareVersion)
-        + QStringLiteral("&dv=") + QString::number(state.DatabaseVersion)
-        + QStringLiteral("&k=") + EscapeQueryValue(checkValue)
+    return serverUrl + QStringLiteral("/script_bug.php?n=") + EscapeQueryValue(number) + QStringLiteral("&s=")
+        + EscapeQueryValue(state.InstallationId) + QStringLiteral("&u=") + EscapeQueryValue(state.UserName)
+        + QStringLiteral("&sv=") + QString::number(state.SoftwareVersion) + QStringLiteral("&dv=")
+        + QString::number(state.DatabaseVersion) + QStringLiteral("&k=") + EscapeQueryValue(checkValue)
         + QStringLiteral("&d=") + EscapeQueryValue(body);
 }
 
@@ -62,7 +60,8 @@ ReportReply interpretReportAnswer(const QString& answer, const QString& websiteU
     using Box = ReportReply::Box;
     if (answer == QLatin1String("OK"))
         return {Box::Note,
-                QStringLiteral("Twoje zgłoszenie zostało przesłane.\n\nJeśli będzie to konieczne, skontaktujemy się z Tobą."),
+                QStringLiteral(
+                    "Twoje zgłoszenie zostało przesłane.\n\nJeśli będzie to konieczne, skontaktujemy się z Tobą."),
                 true};
     if (answer == QLatin1String("FLOOD"))
         return {Box::Warning,
@@ -90,4 +89,4 @@ ReportReply interpretReportAnswer(const QString& answer, const QString& websiteU
             false};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -14,7 +14,7 @@ inline constexpr int kReportMinLength = 10;
 inline constexpr int kReportMaxLength = 500;
 
 // The two report types, as the positions of the type list.
-inline constexpr int kReportTypeProgram = 0;   // program fault or suggestion
+inline constexpr int kReportTypeProgram = 0;  // program fault or suggestion
 inline constexpr int kReportTypeQuestion = 1;  // error in one question
 
 inline const QString kReportTypeProgramText = QStringLiteral("Zgłoszenie błędu programu / Propozycja zmian");
@@ -48,12 +48,15 @@ QString validateReport(int type, const QString& numberText, const QString& text)
 // "/script_bug.php" and the keys n, s, u, sv, dv, k, d in that order. Every value is
 // protected with EscapeQueryValue, so a text holding "&", "=", "+", "#" or "%"
 // reaches the server exactly as typed; line breaks are sent as CR LF.
-QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText,
-                             const MainState& state, const QString& checkValue, const QString& text);
+QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText, const MainState& state,
+                             const QString& checkValue, const QString& text);
 
 // What the window shows for the server's answer.
 struct ReportReply {
-    enum class Box { Note, Warning };
+    enum class Box {
+        Note,
+        Warning
+    };
     Box box = Box::Note;
     QString text;
     bool sent = false;  // "OK": the report was accepted, the window closes
@@ -62,4 +65,4 @@ struct ReportReply {
 // after it is an unknown answer).
 ReportReply interpretReportAnswer(const QString& answer, const QString& websiteUrl);
 
-} // namespace qm
+}  // namespace qm

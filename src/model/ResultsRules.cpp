@@ -22,7 +22,7 @@ QString answersNoun(long long count)
     return countedNoun(count, QStringLiteral("odpowiedź"), QStringLiteral("odpowiedzi"), QStringLiteral("odpowiedzi"));
 }
 
-} // namespace
+}  // namespace
 
 QString testStartText(const QDateTime& started)
 {
@@ -85,8 +85,8 @@ QString errorsChartText(const std::vector<ErrorPoint>& points)
     QStringList errors;
     for (auto it = points.end() - static_cast<std::ptrdiff_t>(spoken); it != points.end(); ++it)
         errors.append(QString::number(it->errors));
-    const auto passed = std::count_if(points.begin(), points.end(),
-                                      [](const ErrorPoint& p) { return p.errors <= kAllowedErrors; });
+    const auto passed =
+        std::count_if(points.begin(), points.end(), [](const ErrorPoint& p) { return p.errors <= kAllowedErrors; });
     const QString which = spoken == points.size()
         ? QStringLiteral("Liczba błędów w ocenionych testach obecnej bazy pytań, od najstarszego: ")
         : QStringLiteral("Liczba błędów w %1 ostatnich z %2 ocenionych testów obecnej bazy pytań, od najstarszego: ")
@@ -112,4 +112,4 @@ QString groupRatesText(const std::array<GroupErrorRate, kGroupCount>& rates)
         + groups.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
-} // namespace qm
+}  // namespace qm

@@ -45,17 +45,17 @@ inline const QString kResultsWindowTitle = QStringLiteral("Quizmaro 2012 - Wynik
 inline const QString kResultsButtonHint = QStringLiteral("Historia testów i postępy w nauce.");
 inline const QString kReviewButtonText = QStringLiteral("Powtórka błędów");
 inline const QString kClearHistoryButtonText = QStringLiteral("Wyczyść historię");
-inline const QString kNoReviewMessage = QStringLiteral(
-    "Brak błędów do powtórki.\n\n"
-    "Do powtórki trafiają pytania, na które w teście lub w trybie nauki udzielono błędnej odpowiedzi, "
-    "dopóki nie zostaną rozwiązane poprawnie.");
-inline const QString kClearHistoryQuestion = QStringLiteral(
-    "Czy na pewno usunąć całą historię wyników?\n\n"
-    "Zostaną usunięte wszystkie zapisane testy i sprawdzenia odpowiedzi z trybu nauki. "
-    "Tej operacji nie można cofnąć.");
+inline const QString kNoReviewMessage =
+    QStringLiteral("Brak błędów do powtórki.\n\n"
+                   "Do powtórki trafiają pytania, na które w teście lub w trybie nauki udzielono błędnej odpowiedzi, "
+                   "dopóki nie zostaną rozwiązane poprawnie.");
+inline const QString kClearHistoryQuestion =
+    QStringLiteral("Czy na pewno usunąć całą historię wyników?\n\n"
+                   "Zostaną usunięte wszystkie zapisane testy i sprawdzenia odpowiedzi z trybu nauki. "
+                   "Tej operacji nie można cofnąć.");
 inline const QString kHistoryUnavailableText =
     QStringLiteral("Historia wyników jest niedostępna do końca pracy programu.");
 inline const QString kNoTestsText = QStringLiteral("Brak zapisanych testów.");
 inline const QString kNoWrongAnswersText = QStringLiteral("Brak błędnych odpowiedzi w obecnej bazie pytań.");
 
-} // namespace qm
+}  // namespace qm

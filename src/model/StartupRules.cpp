@@ -53,21 +53,20 @@ InfoOption infoOptionIn(const QStringList& arguments)
 
 QString helpText()
 {
-    return QStringLiteral(
-        "Użycie: quizmaro [PLIK_BAZY]\n"
-        "\n"
-        "Quizmaro 2012 — trener pisemnego egzaminu kwalifikacyjnego dla kandydatów\n"
-        "na egzaminatorów: test, nauka, aktualizacja bazy pytań.\n"
-        "\n"
-        "  PLIK_BAZY    inna baza pytań zamiast baza.db; ścieżka względna liczy się\n"
-        "               od katalogu programu\n"
-        "  -h, --help   ten opis\n"
-        "  --version    wersja programu\n"
-        "\n"
-        "Program uruchomiony z własnego katalogu czyta baza.db obok siebie.\n"
-        "Zainstalowany czyta kopię użytkownika ($XDG_DATA_HOME/quizmaro/baza.db,\n"
-        "domyślnie ~/.local/share/quizmaro/baza.db), którą zapisuje aktualizacja,\n"
-        "a gdy jej nie ma — bazę dostarczoną z programem.\n");
+    return QStringLiteral("Użycie: quizmaro [PLIK_BAZY]\n"
+                          "\n"
+                          "Quizmaro 2012 — trener pisemnego egzaminu kwalifikacyjnego dla kandydatów\n"
+                          "na egzaminatorów: test, nauka, aktualizacja bazy pytań.\n"
+                          "\n"
+                          "  PLIK_BAZY    inna baza pytań zamiast baza.db; ścieżka względna liczy się\n"
+                          "               od katalogu programu\n"
+                          "  -h, --help   ten opis\n"
+                          "  --version    wersja programu\n"
+                          "\n"
+                          "Program uruchomiony z własnego katalogu czyta baza.db obok siebie.\n"
+                          "Zainstalowany czyta kopię użytkownika ($XDG_DATA_HOME/quizmaro/baza.db,\n"
+                          "domyślnie ~/.local/share/quizmaro/baza.db), którą zapisuje aktualizacja,\n"
+                          "a gdy jej nie ma — bazę dostarczoną z programem.\n");
 }
 
 QString versionText()
@@ -86,7 +85,7 @@ namespace {
 
 const QString kDatabaseName = QStringLiteral("baza.db");
 
-} // namespace
+}  // namespace
 
 QString databaseInUse(const Settings& settings, const std::optional<QString>& argument,
                       const std::function<bool(const QString&)>& isFile)
@@ -124,4 +123,4 @@ QString findPicture(const QStringList& folders, const QString& name)
     return QString();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -30,7 +30,11 @@ std::optional<QString> databaseArgument(int argc, const char* const* argv);
 // --help and --version answer on the terminal and end the program before any
 // window opens (so they work without a display, too). The first of them among the
 // arguments (without the program's name) counts.
-enum class InfoOption { None, Help, Version };
+enum class InfoOption {
+    None,
+    Help,
+    Version
+};
 InfoOption infoOptionIn(const QStringList& arguments);
 QString helpText();
 QString versionText();
@@ -62,4 +66,4 @@ QStringList pictureFolders(const QString& databaseDir, const Settings& settings)
 // The first of `folders` + `name` that is a file, or the empty text.
 QString findPicture(const QStringList& folders, const QString& name);
 
-} // namespace qm
+}  // namespace qm

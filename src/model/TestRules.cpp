@@ -147,11 +147,12 @@ TestSummary testSummary(const MainState& state)
 TestSummary testSummary(std::optional<int> errors, int secondsUsed)
 {
     if (!errors)
-        return {QStringLiteral("Brak danych dotyczących czasu trwania testu."), QString(), QStringLiteral("TEST PRZERWANO")};
+        return {QStringLiteral("Brak danych dotyczących czasu trwania testu."), QString(),
+                QStringLiteral("TEST PRZERWANO")};
     return {QStringLiteral("Wykorzystany czas: ") + QString::number(secondsUsed / 60) + QStringLiteral("m ")
                 + QString::number(secondsUsed % 60) + QStringLiteral("s."),
             QStringLiteral("Ilość błędów: ") + QString::number(*errors) + QStringLiteral(" (Dozwolone: 3)"),
             isPassed(*errors) ? QStringLiteral("ZALICZONY") : QStringLiteral("NIE ZALICZONY")};
 }
 
-} // namespace qm
+}  // namespace qm

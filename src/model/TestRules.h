@@ -1,13 +1,12 @@
 #pragma once
 
-#include "model/MainState.h"
 #include "base/QuestionDatabase.h"
+#include "model/MainState.h"
 
 #include <QString>
 
 #include <array>
 #include <optional>
-
 
 namespace qm {
 
@@ -68,8 +67,8 @@ bool isPassed(int errorCount);
 // used, errors and verdict for an evaluated test, or the note of a broken-off one.
 struct TestSummary {
     QString timeUsed;  // Label2
-    QString errors;    // Label3
-    QString verdict;   // Label4
+    QString errors;  // Label3
+    QString verdict;  // Label4
 };
 TestSummary testSummary(const MainState& state);
 // The same lines for a test of the results history, so that the main window reads
@@ -77,4 +76,4 @@ TestSummary testSummary(const MainState& state);
 // off before its evaluation.
 TestSummary testSummary(std::optional<int> errors, int secondsUsed);
 
-} // namespace qm
+}  // namespace qm

@@ -38,7 +38,10 @@ void ensureCurlInitialised()
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
-bool isSuccessStatus(long status) { return status >= 200 && status <= 299; }
+bool isSuccessStatus(long status)
+{
+    return status >= 200 && status <= 299;
+}
 
 long responseStatus(CURL* handle)
 {
@@ -126,7 +129,7 @@ std::string failureText(CURLcode code, const char* errorBuffer, long status, con
     return "HTTP request failed with status " + std::to_string(status);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- public functions
 
@@ -231,4 +234,4 @@ HttpTimeouts httpTimeouts()
     return HttpTimeouts {g_connectSeconds.load(), g_stallSeconds.load(), g_deadlineScale.load()};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -23,10 +23,10 @@ public:
 // fill memory or the disk. Going past either limit is a failed transfer.
 struct TransferLimits {
     int deadlineSeconds;  // the whole transfer, connection included
-    qint64 maxBytes;      // body bytes; more is a failed transfer
-    static TransferLimits text();      // 20 s, 64 KB
+    qint64 maxBytes;  // body bytes; more is a failed transfer
+    static TransferLimits text();  // 20 s, 64 KB
     static TransferLimits database();  // 120 s, 64 MB
-    static TransferLimits picture();   // 30 s, 2 MB
+    static TransferLimits picture();  // 30 s, 2 MB
 };
 
 // GETs the address (encoded with EncodeUrl) and returns the body decoded with the
@@ -36,7 +36,8 @@ QString FetchText(const QString& address, const TransferLimits& limits = Transfe
 // GETs the address unchanged into the file at path (emptied first, body streamed
 // in). Returns false on any failure; a partial file stays behind (never more of a
 // body than the limit allows, and nothing of a body declared larger than that).
-bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits = TransferLimits::database());
+bool DownloadFile(const QString& address, const QString& path,
+                  const TransferLimits& limits = TransferLimits::database());
 
 // Limits that keep a dead or stalled server from blocking the caller for ever: the
 // connection must be made within connectSeconds, and a transfer that has received
@@ -59,4 +60,4 @@ QString charsetOfContentType(const QString& contentType);
 // character of the same code (ISO-8859-1) when the name is empty or unknown.
 QString decodeReplyBody(const QByteArray& body, const QString& charset);
 
-} // namespace qm
+}  // namespace qm

@@ -38,4 +38,4 @@ QFuture<bool> NetworkService::downloadPicture(const QString& address, const QStr
     return run([address, path] { return DownloadFile(address, path, TransferLimits::picture()); });
 }
 
-} // namespace qm
+}  // namespace qm

@@ -65,4 +65,4 @@ T waitFor(QFuture<T> future)
     return future.result();
 }
 
-} // namespace qm
+}  // namespace qm

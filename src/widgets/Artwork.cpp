@@ -101,7 +101,7 @@ void paintPanel(QPainter& p, const QRectF& r, int alpha = 70)
     p.restore();
 }
 
-} // namespace
+}  // namespace
 
 qreal deviceRatio()
 {
@@ -313,7 +313,8 @@ void paintAppIcon(QPainter& p, const QRectF& r)
     const qreal w = inner.width();
     QPainterPath road(QPointF(inner.left() + w * 0.55, inner.top()));
     road.cubicTo(QPointF(inner.left() + w * 0.75, inner.top() + w * 0.3),
-                 QPointF(inner.left() + w * 0.85, inner.top() + w * 0.5), QPointF(inner.right(), inner.top() + w * 0.62));
+                 QPointF(inner.left() + w * 0.85, inner.top() + w * 0.5),
+                 QPointF(inner.right(), inner.top() + w * 0.62));
     // The road is cut to the square as a shape rather than clipped, since an SVG
     // written by a painter keeps no clipping.
     QPainterPathStroker stroker;
@@ -363,4 +364,4 @@ QIcon appIcon()
     return QIcon(new Engine);
 }
 
-} // namespace qm::artwork
+}  // namespace qm::artwork

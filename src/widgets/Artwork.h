@@ -22,7 +22,7 @@ namespace qm::artwork {
 // without a running application).
 qreal deviceRatio();
 
-QPixmap mainBackground(qreal dpr = deviceRatio());    // 600 x 400
+QPixmap mainBackground(qreal dpr = deviceRatio());  // 600 x 400
 QPixmap splashBackground(qreal dpr = deviceRatio());  // 371 x 118
 // The same as an image: unlike a pixmap, it can be painted on any thread, so the
 // splash paints it while the start-up goes on.
@@ -33,11 +33,16 @@ QPixmap modeBackground(QSize size, const QString& title, qreal dpr = deviceRatio
 // Wide text buttons of the main window (normal and highlighted).
 QPixmap textButton(QSize size, const QString& text, bool highlighted, qreal dpr = deviceRatio());
 // Icon buttons of the main window.
-enum class Icon { Update, Help, Report, History };
+enum class Icon {
+    Update,
+    Help,
+    Report,
+    History
+};
 QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr = deviceRatio());
 
 QPixmap closeButton(bool highlighted, qreal dpr = deviceRatio());  // 127 x 33
-QPixmap bugMarker(bool highlighted, qreal dpr = deviceRatio());    // 23 x 21
+QPixmap bugMarker(bool highlighted, qreal dpr = deviceRatio());  // 23 x 21
 
 // The program's icon (window, menu entry): the badge on a rounded square, painted
 // into `r` of any painter, so the picture tool draws the icon files (PNG and SVG)
@@ -47,7 +52,7 @@ void paintAppIcon(QPainter& p, const QRectF& r);
 QIcon appIcon();
 
 // Colours shared by the windows.
-inline constexpr unsigned kAccent = 0xF2B233;   // amber highlight
-inline constexpr unsigned kPanel = 0x1D3550;    // dark panel blue
+inline constexpr unsigned kAccent = 0xF2B233;  // amber highlight
+inline constexpr unsigned kPanel = 0x1D3550;  // dark panel blue
 
-} // namespace qm::artwork
+}  // namespace qm::artwork

@@ -36,11 +36,10 @@ QString shownDescription(const QString& description)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 BalloonHint::BalloonHint(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                         | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("BalloonHint1"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -124,7 +123,8 @@ void BalloonHint::placeAt(const QPoint& tip)
         textWidth = std::max(textWidth, textMetrics.horizontalAdvance(line));
     textWidth = std::min(textWidth + 2, kMaxTextWidth);
     const int titleHeight = std::max(kIconSize, m_titleLabel->sizeHint().height());
-    const int descriptionHeight = m_descriptionLabel->text().isEmpty() ? 0 : m_descriptionLabel->heightForWidth(textWidth);
+    const int descriptionHeight =
+        m_descriptionLabel->text().isEmpty() ? 0 : m_descriptionLabel->heightForWidth(textWidth);
     const int bodyWidth = textWidth + 2 * kMargin;
     const int bodyHeight = kMargin + titleHeight + (descriptionHeight > 0 ? kGap + descriptionHeight : 0) + kMargin;
     const int height = bodyHeight + kTailHeight;
@@ -187,4 +187,4 @@ void BalloonHint::mousePressEvent(QMouseEvent* event)
     hide();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -60,4 +60,4 @@ private:
     QPainterPath m_outline;
 };
 
-} // namespace qm
+}  // namespace qm

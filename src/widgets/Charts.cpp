@@ -46,7 +46,7 @@ int axisTop(int maxErrors)
     return (maxErrors + 4) / 5 * 5;
 }
 
-} // namespace
+}  // namespace
 
 ErrorsChart::ErrorsChart(const QString& objectName, QWidget* parent)
     : QWidget(parent)
@@ -207,4 +207,4 @@ void GroupRatesChart::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace qm
+}  // namespace qm

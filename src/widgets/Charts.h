@@ -49,4 +49,4 @@ private:
     std::array<GroupErrorRate, kGroupCount> m_rates {};
 };
 
-} // namespace qm
+}  // namespace qm

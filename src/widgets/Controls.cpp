@@ -102,4 +102,4 @@ ImageButton* closeButton(QWidget* window)
                        artwork::closeButton(true), QStringLiteral("Zamknij"));
 }
 
-} // namespace qm::controls
+}  // namespace qm::controls

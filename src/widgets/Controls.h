@@ -38,7 +38,10 @@ QLabel* plainLabel(QWidget* parent, const QString& name, const QRect& place, con
 // How Enter treats a focused button. The mode windows' own buttons take Enter,
 // as Windows buttons do; the test window's never do, so that Enter cannot end a
 // test by accident.
-enum class EnterKey { Clicks, Ignored };
+enum class EnterKey {
+    Clicks,
+    Ignored
+};
 QPushButton* button(QWidget* parent, const QString& name, const QRect& place, const QString& text, const QFont& font,
                     EnterKey enter = EnterKey::Clicks);
 
@@ -61,5 +64,5 @@ ImageButton* imageButton(QWidget* parent, const QString& name, const QPoint& pos
 DragBackground* modeBackground(QWidget* window, const QString& bandTitle);
 ImageButton* closeButton(QWidget* window);
 
-} // namespace controls
-} // namespace qm
+}  // namespace controls
+}  // namespace qm

@@ -64,4 +64,4 @@ void QtDialogs::closeQuestions(QWidget* parent)
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -8,9 +8,22 @@ class QWidget;
 
 namespace qm {
 
-enum class DialogIcon { None, Information, Warning, Error, Question };
-enum class DialogButtons { Ok, YesNo };
-enum class DialogAnswer { Ok, Yes, No };
+enum class DialogIcon {
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
+enum class DialogButtons {
+    Ok,
+    YesNo
+};
+enum class DialogAnswer {
+    Ok,
+    Yes,
+    No
+};
 
 struct DialogRequest {
     QWidget* parent = nullptr;
@@ -53,4 +66,4 @@ private:
 
 inline const QString kAppTitle = QStringLiteral("Quizmaro 2012");
 
-} // namespace qm
+}  // namespace qm

@@ -40,4 +40,4 @@ void DragBackground::mouseReleaseEvent(QMouseEvent* event)
         m_dragging = false;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -26,4 +26,4 @@ private:
     QPoint m_grabOffset;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -24,7 +24,7 @@ QFont makeFont(const QString& family, int pixelSize, bool bold)
     return f;
 }
 
-} // namespace
+}  // namespace
 
 void registerFonts()
 {
@@ -59,4 +59,4 @@ QFont arialPx(int pixelSize, bool bold)
     return f;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -15,4 +15,4 @@ void registerFonts();
 QFont tahomaPx(int pixelSize, bool bold = false);
 QFont arialPx(int pixelSize, bool bold = false);
 
-} // namespace qm
+}  // namespace qm

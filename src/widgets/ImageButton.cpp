@@ -96,4 +96,4 @@ void ImageButton::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -40,4 +40,4 @@ private:
     bool m_highlighted = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -41,4 +41,4 @@ void LinkLabel::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -23,4 +23,4 @@ private:
     bool m_hover = false;
 };
 
-} // namespace qm
+}  // namespace qm

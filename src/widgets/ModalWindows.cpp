@@ -21,4 +21,4 @@ int QtModalWindows::run(QDialog& window, QWidget* owner)
     return result;
 }
 
-} // namespace qm
+}  // namespace qm

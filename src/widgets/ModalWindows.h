@@ -23,4 +23,4 @@ public:
     int run(QDialog& window, QWidget* owner) override;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -127,4 +127,4 @@ void EnlargedPicture::mouseReleaseEvent(QMouseEvent*)
     accept();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -57,4 +57,4 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-
 namespace qm {
 
 namespace {
@@ -27,7 +26,7 @@ bool isPlain(const QKeyEvent* key)
     return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-} // namespace
+}  // namespace
 
 QuestionView::QuestionView(QWidget* window, const QuestionViewLayout& layout)
     : QObject(window)
@@ -124,13 +123,9 @@ bool QuestionView::handleKey(QObject* watched, const QKeyEvent* key)
     if (keys != Keys::List) {
         switch (key->key()) {
         case Qt::Key_Left:
-        case Qt::Key_PageUp:
-            emit previousRequested();
-            return true;
+        case Qt::Key_PageUp: emit previousRequested(); return true;
         case Qt::Key_Right:
-        case Qt::Key_PageDown:
-            emit nextRequested();
-            return true;
+        case Qt::Key_PageDown: emit nextRequested(); return true;
         default: break;
         }
     }
@@ -146,4 +141,4 @@ bool QuestionView::handleKey(QObject* watched, const QKeyEvent* key)
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -22,12 +22,12 @@ struct QuestionRecord;
 // learning window show a question the same way but were laid out apart, so each
 // keeps its own places.
 struct QuestionViewLayout {
-    QRect picture;          // the picture panel
-    QFont captionFont;      // its "BRAK ILUSTRACJI"
-    QRect question;         // the question's text box; its left edge is the letters' left edge
-    QRect firstAnswer;      // answer A's text box; B and C follow one pitch lower each
+    QRect picture;  // the picture panel
+    QFont captionFont;  // its "BRAK ILUSTRACJI"
+    QRect question;  // the question's text box; its left edge is the letters' left edge
+    QRect firstAnswer;  // answer A's text box; B and C follow one pitch lower each
     int answerPitch = 0;
-    int documentMargin = 2; // the text boxes' inner margin
+    int documentMargin = 2;  // the text boxes' inner margin
 };
 
 // One question on show, as the test and the learning window both present it: the
@@ -61,8 +61,8 @@ public:
     enum class Keys {
         Window,  // the window itself: moves and characters
         Button,  // a button: moves (a button would move the focus with the arrows)
-        List,    // a list: only the characters given by setListLetters (the list keeps
-                 // its arrows for choosing an item)
+        List,  // a list: only the characters given by setListLetters (the list keeps
+               // its arrows for choosing an item)
     };
     void takeKeysOf(QWidget* widget, Keys keys);
     // Upper-case letters that a list hands to the window instead of searching its items.
@@ -78,7 +78,7 @@ public:
     PicturePanel* FotoPanel = nullptr;
     ReadOnlyMemo* Question = nullptr;
     std::array<QPushButton*, 3> letters {};  // OdpowiedzA, OdpowiedzB, OdpowiedzC
-    std::array<ReadOnlyMemo*, 3> answers {}; // Ans1, Ans2, Ans3
+    std::array<ReadOnlyMemo*, 3> answers {};  // Ans1, Ans2, Ans3
 
 signals:
     void previousRequested();
@@ -120,4 +120,4 @@ void QuestionView::attachTo(Window* window)
     });
 }
 
-} // namespace qm
+}  // namespace qm

@@ -54,4 +54,4 @@ void ReadOnlyMemo::mouseMoveEvent(QMouseEvent* event)
         dropSelection();
 }
 
-} // namespace qm
+}  // namespace qm

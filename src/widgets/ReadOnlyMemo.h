@@ -27,4 +27,4 @@ private:
     void dropSelection();
 };
 
-} // namespace qm
+}  // namespace qm

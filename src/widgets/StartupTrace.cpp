@@ -48,7 +48,7 @@ private:
     const char* m_name;
 };
 
-} // namespace
+}  // namespace
 
 void traceStartup(const char* name)
 {
@@ -68,4 +68,4 @@ void traceFirstPaint(QWidget* window, const char* name)
         new FirstPaintWatcher(window, name);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -15,4 +15,4 @@ void traceStartup(const char* name);
 // Writes the line for `name` when `window` has painted for the first time.
 void traceFirstPaint(QWidget* window, const char* name);
 
-} // namespace qm
+}  // namespace qm

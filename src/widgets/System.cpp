@@ -35,4 +35,4 @@ void RealSystem::processEvents()
     QCoreApplication::processEvents();
 }
 
-} // namespace qm
+}  // namespace qm

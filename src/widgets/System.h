@@ -29,4 +29,4 @@ public:
     void processEvents() override;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -14,7 +14,9 @@ TEST(Ansi, PolishLettersAndPunctuationBothWays)
     const Pair pairs[] = {
         {"ąćęłńóśźż", QByteArray("\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF")},
         {"ĄĆĘŁŃÓŚŹŻ", QByteArray("\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF")},
-        {"„cytat” – €", QByteArray("\x84" "cytat\x94 \x96 \x80")},
+        {"„cytat” – €",
+         QByteArray("\x84"
+                    "cytat\x94 \x96 \x80")},
         {"plain ASCII 123", QByteArray("plain ASCII 123")},
         {"", QByteArray()},
     };
@@ -62,5 +64,5 @@ TEST(Ansi, CharacterOutsideTheCodePageIsDroppedAndNeverBecomes0x1A)
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -78,5 +78,5 @@ TEST(AnswerTables, InvalidCodesAndLetters)
     EXPECT_FALSE(IsAnswerMarked(7, 'D'));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -36,7 +36,8 @@ QString quirkySample()
     ini = replaced(ini, "[4]\n", "  [ 4 ]  \n");
     ini = replaced(ini, "aa=ab\n", "AA = \"ab\" \n");
     ini = replaced(ini, "q=Pytanie numer 7:", "; komentarz=z równością\nQ=Pytanie numer 7:");
-    ini += QStringLiteral("\n[ad1]\ntext=Reklama|w dwóch wierszach\nofset=-5\nurl=http://h/ad1.jpg\n[AD2]\ntext=Druga\n");
+    ini +=
+        QStringLiteral("\n[ad1]\ntext=Reklama|w dwóch wierszach\nofset=-5\nurl=http://h/ad1.jpg\n[AD2]\ntext=Druga\n");
     return ini;
 }
 
@@ -171,7 +172,8 @@ TEST(DatabaseCheck, HugeClaimedCountsAreRefusedWithoutListingThem)
     EXPECT_TRUE(r.unusable);
     EXPECT_LT(r.findings.size(), 50u);
     const auto mentions = [&](const char* text) {
-        return std::any_of(r.findings.begin(), r.findings.end(), [&](const DatabaseFinding& f) { return f.text.contains(QString::fromUtf8(text)); });
+        return std::any_of(r.findings.begin(), r.findings.end(),
+                           [&](const DatabaseFinding& f) { return f.text.contains(QString::fromUtf8(text)); });
     };
     EXPECT_TRUE(mentions("pytanie 25: brak sekcji [25]"));
     EXPECT_TRUE(mentions("l_pytania=2000000000"));
@@ -196,7 +198,8 @@ TEST_P(DatabaseFindingTest, IsFoundWithItsLevelAndLine)
     const FindingCase& c = GetParam();
     const DatabaseCheckResult r = checkDatabaseText(workingCopy(c.ini), CheckDepth::Everything);
     const QString wanted = QString::fromUtf8(c.mentions);
-    const auto it = std::find_if(r.findings.begin(), r.findings.end(), [&](const DatabaseFinding& f) { return f.text.contains(wanted); });
+    const auto it = std::find_if(r.findings.begin(), r.findings.end(),
+                                 [&](const DatabaseFinding& f) { return f.text.contains(wanted); });
     QStringList all;
     for (const DatabaseFinding& f : r.findings)
         all << QStringLiteral("%1 (%2): %3").arg(f.line).arg(static_cast<int>(f.level)).arg(f.text);
@@ -221,25 +224,29 @@ INSTANTIATE_TEST_SUITE_P(
                      FindingLevel::Error, 32, "ma 2048 znaków, a program odczyta tylko pierwsze 2047"},
         FindingCase {"answerKeyUnordered", replaced(kSample, "aa=bc\n", "aa=cb\n"), FindingLevel::Unusable, 0,
                      "pytanie 6: aa=„cb” nie jest kluczem odpowiedzi"},
-        FindingCase {"answerKeyEmpty", replaced(kSample, "aa=bc\n", "aa=\n"), FindingLevel::Unusable, 0, "pytanie 6: puste aa"},
-        FindingCase {"answerKeyMissing", replaced(kSample, "aa=bc\n", ""), FindingLevel::Unusable, 0, "pytanie 6: brak klucza aa"},
-        FindingCase {"namedAnswerEmpty", replaced(kSample, "c=Odpowiedź C do pytania 6\n", "c=\n"), FindingLevel::Unusable, 0,
-                     "pytanie 6: aa=bc wskazuje odpowiedź C, która jest pusta"},
+        FindingCase {"answerKeyEmpty", replaced(kSample, "aa=bc\n", "aa=\n"), FindingLevel::Unusable, 0,
+                     "pytanie 6: puste aa"},
+        FindingCase {"answerKeyMissing", replaced(kSample, "aa=bc\n", ""), FindingLevel::Unusable, 0,
+                     "pytanie 6: brak klucza aa"},
+        FindingCase {"namedAnswerEmpty", replaced(kSample, "c=Odpowiedź C do pytania 6\n", "c=\n"),
+                     FindingLevel::Unusable, 0, "pytanie 6: aa=bc wskazuje odpowiedź C, która jest pusta"},
         FindingCase {"answerMissing", replaced(kSample, "b=Odpowiedź B do pytania 6\n", ""), FindingLevel::Unusable, 0,
                      "pytanie 6: brak klucza b (odpowiedzi B)"},
-        FindingCase {"questionTextMissing", replaced(kSample, "q=Pytanie numer 2:", "qq=Pytanie numer 2:"), FindingLevel::Unusable, 0,
-                     "pytanie 2: brak klucza q"},
+        FindingCase {"questionTextMissing", replaced(kSample, "q=Pytanie numer 2:", "qq=Pytanie numer 2:"),
+                     FindingLevel::Unusable, 0, "pytanie 2: brak klucza q"},
         FindingCase {"questionTextEmpty", replaced(kSample, "q=Pytanie numer 2: która odpowiedź jest właściwa?", "q="),
                      FindingLevel::Warning, 0, "pytanie 2: pusta treść"},
         FindingCase {"unknownKey", replaced(kSample, "p=\naa=bc\n", "p=\nodp=a\naa=bc\n"), FindingLevel::Error, 0,
                      "pytanie 6: nieznany klucz „odp”"},
-        FindingCase {"unknownConfigKey", replaced(kSample, "db_ver=7\n", "db_ver=7\nwersja=3\n"), FindingLevel::Error, 3,
-                     "[config]: nieznany klucz „wersja”"},
+        FindingCase {"unknownConfigKey", replaced(kSample, "db_ver=7\n", "db_ver=7\nwersja=3\n"), FindingLevel::Error,
+                     3, "[config]: nieznany klucz „wersja”"},
         // The wrapped half of question 1's text is line 13.
-        FindingCase {"wrappedLine", replaced(kSample, "która odpowiedź jest właściwa?\na=Odpowiedź A do pytania 1\n",
-                                             "która odpowiedź\njest właściwa?\na=Odpowiedź A do pytania 1\n"),
+        FindingCase {"wrappedLine",
+                     replaced(kSample, "która odpowiedź jest właściwa?\na=Odpowiedź A do pytania 1\n",
+                              "która odpowiedź\njest właściwa?\na=Odpowiedź A do pytania 1\n"),
                      FindingLevel::Error, 13, "pytanie 1: wiersz bez „=”"},
-        FindingCase {"textBeforeTheFirstSection", "Baza pytań\n" + kSample, FindingLevel::Error, 1, "przed pierwszą sekcją"},
+        FindingCase {"textBeforeTheFirstSection", "Baza pytań\n" + kSample, FindingLevel::Error, 1,
+                     "przed pierwszą sekcją"},
         FindingCase {"duplicatedSection", kSample + "[4]\nq=x\n", FindingLevel::Error, 0, "sekcja [4] powtórzona"},
         FindingCase {"duplicatedSectionOtherCase", kSample + "[CONFIG]\ndb_ver=8\n", FindingLevel::Error, 0,
                      "sekcja [CONFIG] powtórzona"},
@@ -247,24 +254,32 @@ INSTANTIATE_TEST_SUITE_P(
                      "pytanie 6: klucz „aa” powtórzony"},
         FindingCase {"adCountNotANumber", replaced(kSample, "adscount=0\n", "adscount=dwie\n"), FindingLevel::Error, 4,
                      "adscount=„dwie” nie jest liczbą"},
-        FindingCase {"adCountNegative", replaced(kSample, "adscount=0\n", "adscount=-2\n"), FindingLevel::Error, 4, "adscount=-2 jest ujemne"},
-        FindingCase {"adOffsetNotANumber", replaced(kSample, "adscount=0\n", "adscount=1\n") + "[ad1]\ntext=x\nofset=dużo\n",
+        FindingCase {"adCountNegative", replaced(kSample, "adscount=0\n", "adscount=-2\n"), FindingLevel::Error, 4,
+                     "adscount=-2 jest ujemne"},
+        FindingCase {"adOffsetNotANumber",
+                     replaced(kSample, "adscount=0\n", "adscount=1\n") + "[ad1]\ntext=x\nofset=dużo\n",
                      FindingLevel::Error, 0, "reklama 1: ofset=„dużo” nie jest liczbą"},
         FindingCase {"adMissing", replaced(kSample, "adscount=0\n", "adscount=1\n"), FindingLevel::Unusable, 0,
                      "reklama 1: brak sekcji [ad1]"},
-        FindingCase {"adNotShown", kSample + "[ad1]\ntext=x\n", FindingLevel::Warning, 0, "[ad1] nie będzie pokazana: adscount=0"},
-        FindingCase {"questionNotShown", kSample + "[25]\nq=x\n", FindingLevel::Warning, 0, "[25] nie będzie pokazana: l_pytania=24"},
-        FindingCase {"sectionNeverRead", kSample + "[notatki]\nx=1\n", FindingLevel::Warning, 0, "[notatki] nie jest czytana"},
-        FindingCase {"questionMissing", replaced(kSample, "[9]\n", "[9x]\n"), FindingLevel::Unusable, 0, "pytanie 9: brak sekcji [9]"},
+        FindingCase {"adNotShown", kSample + "[ad1]\ntext=x\n", FindingLevel::Warning, 0,
+                     "[ad1] nie będzie pokazana: adscount=0"},
+        FindingCase {"questionNotShown", kSample + "[25]\nq=x\n", FindingLevel::Warning, 0,
+                     "[25] nie będzie pokazana: l_pytania=24"},
+        FindingCase {"sectionNeverRead", kSample + "[notatki]\nx=1\n", FindingLevel::Warning, 0,
+                     "[notatki] nie jest czytana"},
+        FindingCase {"questionMissing", replaced(kSample, "[9]\n", "[9x]\n"), FindingLevel::Unusable, 0,
+                     "pytanie 9: brak sekcji [9]"},
         FindingCase {"noFinalLineEnd", kSample.chopped(1), FindingLevel::Unusable, 0, "nie kończy się końcem wiersza"},
         FindingCase {"empty", QString(), FindingLevel::Unusable, 0, "baza jest pusta"},
         FindingCase {"versionZero", replaced(kSample, "db_ver=7\n", "db_ver=0\n"), FindingLevel::Unusable, 2, "db_ver"},
-        FindingCase {"groupStartMissing", replaced(kSample, "r_drogowy=17\n", ""), FindingLevel::Unusable, 1, "r_drogowy"},
+        FindingCase {"groupStartMissing", replaced(kSample, "r_drogowy=17\n", ""), FindingLevel::Unusable, 1,
+                     "r_drogowy"},
         FindingCase {"groupTooSmall", replaced(kSample, "znaki=21\n", "znaki=23\n"), FindingLevel::Error, 10,
                      "grupa „Znaki drogowe” (pytania 23–24) ma 2 pytania, a test losuje z niej 3"},
-        FindingCase {"groupOfOne", replaced(kSample, "znaki=21\n", "znaki=24\n"), FindingLevel::Error, 10, "ma 1 pytanie, a test"},
-        FindingCase {"groupStartsNotAscending", replaced(kSample, "e_praktyczny=5\n", "e_praktyczny=1\n"), FindingLevel::Error, 5,
-                     "nie rosną"},
+        FindingCase {"groupOfOne", replaced(kSample, "znaki=21\n", "znaki=24\n"), FindingLevel::Error, 10,
+                     "ma 1 pytanie, a test"},
+        FindingCase {"groupStartsNotAscending", replaced(kSample, "e_praktyczny=5\n", "e_praktyczny=1\n"),
+                     FindingLevel::Error, 5, "nie rosną"},
         FindingCase {"questionsBeforeTheFirstGroup", replaced(kSample, "e_teoretyczny=1\n", "e_teoretyczny=2\n"),
                      FindingLevel::Warning, 5, "pytanie 1 nie należy do żadnej grupy"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -282,5 +297,5 @@ TEST(DatabaseCheck, PicturesAreListedForTheTool)
     EXPECT_TRUE(checkDatabaseText(workingCopy(ini), CheckDepth::UntilUnusable).pictures.empty());
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("Zażółć gęślą jaźń")},
         ReadCase {"Windows-1250 capitals", QByteArray("[s]\nk=\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\n"), "s", "k",
                   QStringLiteral("ĄĆĘŁŃÓŚŹŻ")},
-        ReadCase {"Polish section name any case", QByteArray("[\xA3\xF3" "d\x9F]\nk=v\n"), "łÓDŹ", "k", "v"},
+        ReadCase {"Polish section name any case",
+                  QByteArray("[\xA3\xF3"
+                             "d\x9F]\nk=v\n"),
+                  "łÓDŹ", "k", "v"},
         // The profile functions count vertical tab, form feed and 0x1A among the
         // blanks around a value, and a NUL byte ends the value.
         ReadCase {"vertical tab trimmed", "[s]\nk=v\v\n", "s", "k", "v"},
@@ -123,7 +126,8 @@ TEST(IniFile, TenMegabyteLineIsCutWithoutTrouble)
     EXPECT_EQ(file.readString("s", "k", {}).size(), IniFile::kMaxValueLength);
     EXPECT_EQ(file.readString("s", "j", {}), "after");
     // A 10 MB section name or key name is no key at all.
-    const IniFile names = fromBytes("[" + QByteArray(10 * 1024 * 1024, 'n') + "]\n" + QByteArray(10 * 1024 * 1024, 'k') + "=v\n[s]\nk=1\n");
+    const IniFile names = fromBytes("[" + QByteArray(10 * 1024 * 1024, 'n') + "]\n" + QByteArray(10 * 1024 * 1024, 'k')
+                                    + "=v\n[s]\nk=1\n");
     EXPECT_EQ(names.readString("s", "k", {}), "1");
     EXPECT_EQ(names.readInteger("s", "missing", -3), -3);
 }
@@ -266,7 +270,8 @@ TEST(IniFile, FileChangedInPlaceIsNotReadThroughRememberedPositions)
     // before the change has the old identity and would take over the positions an
     // earlier reader remembered. Two headers of the same length swap their names.
     QTemporaryDir dir;
-    const QString path = test::writeFile(dir.filePath("e_database.dbx"), "[12]\nq=dwanascie\n[21]\nq=dwadziescia jeden\n");
+    const QString path =
+        test::writeFile(dir.filePath("e_database.dbx"), "[12]\nq=dwanascie\n[21]\nq=dwadziescia jeden\n");
     {
         const IniFile first(path);
         first.indexAll();
@@ -288,7 +293,9 @@ TEST(IniFile, NameOutsideTheCodePageMatchesNoSection)
 {
     // Such a name cannot stand in the file; it must not meet the section whose name
     // lacks that character, nor one holding the byte 0x1A in its place.
-    const IniFile ini = fromBytes("[a\x1A" "b]\nk=1\n[ab]\nk=2\n[s]\na\x1A" "b=3\nab=4\n");
+    const IniFile ini = fromBytes("[a\x1A"
+                                  "b]\nk=1\n[ab]\nk=2\n[s]\na\x1A"
+                                  "b=3\nab=4\n");
     EXPECT_EQ(ini.readString(QStringLiteral("a中b"), "k", "brak"), "brak");
     EXPECT_EQ(ini.readString("s", QStringLiteral("a中b"), "brak"), "brak");
     EXPECT_EQ(ini.readString(QStringLiteral("ą中b"), "k", "brak"), "brak");
@@ -302,7 +309,7 @@ TEST(IniFile, CountsNumberedSectionsOnce)
         const char* name;
         QByteArray file;
         qsizetype questions;  // prefix ""
-        qsizetype ads;        // prefix "ad"
+        qsizetype ads;  // prefix "ad"
     };
     const Case cases[] = {
         {"none", "[config]\nl_pytania=3\n", 0, 0},
@@ -414,5 +421,5 @@ TEST(IniFile, ProfileIntegerForms)
     EXPECT_EQ(missing.readInteger("s", "k", 17), 17);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -10,9 +10,9 @@ namespace {
 TEST(CountedNoun, PolishPluralForms)
 {
     const std::pair<long long, const char*> cases[] = {
-        {0, "0 błędów"},     {1, "1 błąd"},        {2, "2 błędy"},       {4, "4 błędy"},      {5, "5 błędów"},
-        {11, "11 błędów"},   {12, "12 błędów"},    {14, "14 błędów"},    {21, "21 błędów"},   {22, "22 błędy"},
-        {25, "25 błędów"},   {101, "101 błędów"},  {102, "102 błędy"},   {104, "104 błędy"},  {112, "112 błędów"},
+        {0, "0 błędów"},       {1, "1 błąd"},        {2, "2 błędy"},       {4, "4 błędy"},     {5, "5 błędów"},
+        {11, "11 błędów"},     {12, "12 błędów"},    {14, "14 błędów"},    {21, "21 błędów"},  {22, "22 błędy"},
+        {25, "25 błędów"},     {101, "101 błędów"},  {102, "102 błędy"},   {104, "104 błędy"}, {112, "112 błędów"},
         {1001, "1001 błędów"}, {1004, "1004 błędy"}, {1022, "1022 błędy"}, {-2, "-2 błędy"},
     };
     for (const auto& [count, text] : cases)
@@ -20,5 +20,5 @@ TEST(CountedNoun, PolishPluralForms)
                   QString::fromUtf8(text));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

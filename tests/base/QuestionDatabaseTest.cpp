@@ -1,8 +1,8 @@
 #include "base/QuestionDatabase.h"
 
-#include "base/WorkingCopy.h"
 #include "base/Ansi.h"
 #include "base/IniFile.h"
+#include "base/WorkingCopy.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -36,8 +36,9 @@ TEST(QuestionDatabase, MissingRecordGivesTheReadersDefaults)
 
 TEST(QuestionDatabase, RecordIsReadWithPolishTextsAndTrimmedKey)
 {
-    const IniFile ini = iniFromText(QStringLiteral(
-        "[7]\nq=Które znaki są właściwe?\na=Żółty\nb=Źle\nc=Ćma\np=znaki/a7.png\naa=   ab   \nuwagi=Art. 25 ust. 1.\n"));
+    const IniFile ini =
+        iniFromText(QStringLiteral("[7]\nq=Które znaki są właściwe?\na=Żółty\nb=Źle\nc=Ćma\np=znaki/a7.png\naa=   ab   "
+                                   "\nuwagi=Art. 25 ust. 1.\n"));
     const QuestionRecord r = readQuestion(ini, 7);
     EXPECT_EQ(r.q, QStringLiteral("Które znaki są właściwe?"));
     EXPECT_EQ(r.a, QStringLiteral("Żółty"));
@@ -84,9 +85,9 @@ TEST(QuestionDatabase, ConfigDefaultsAndNumberForms)
     EXPECT_EQ(none.adCount, 0);
     EXPECT_EQ(readDatabaseVersion(empty), 0);
 
-    const IniFile forms = iniFromText(
-        "[CONFIG]\nE_Teoretyczny=$1\ne_praktyczny=0x1F\ni_instrukcja= 40 \np_techniczne=12abc\n"
-        "r_drogowy=-5\nznaki=\"60\"\nl_pytania=600\nadscount=x\ndb_ver=0X0c\n");
+    const IniFile forms =
+        iniFromText("[CONFIG]\nE_Teoretyczny=$1\ne_praktyczny=0x1F\ni_instrukcja= 40 \np_techniczne=12abc\n"
+                    "r_drogowy=-5\nznaki=\"60\"\nl_pytania=600\nadscount=x\ndb_ver=0X0c\n");
     const DatabaseConfig c = readDatabaseConfig(forms);
     EXPECT_EQ(c.groupStarts, (GroupStartArray {1, 31, 40, 0, -5, 60, 600}));
     EXPECT_EQ(c.adCount, 0);
@@ -173,8 +174,8 @@ TEST(QuestionDatabase, CountsBeyondTheRecordsAreDamage)
 TEST(QuestionDatabase, RecordsAreCountedOnTheIndexedWorkingCopy)
 {
     QTemporaryDir dir;
-    const QString db = test::writeDatabase(dir.filePath("baza.db"),
-                                           test::sampleDatabaseIni(5) + "[ad1]\ntext=x\n[ad2]\ntext=y\n");
+    const QString db =
+        test::writeDatabase(dir.filePath("baza.db"), test::sampleDatabaseIni(5) + "[ad1]\ntext=x\n[ad2]\ntext=y\n");
     const QString copy = dir.filePath("e_database.dbx");
     WriteWorkingCopy(db, copy);
     const IniFile ini(copy);
@@ -189,9 +190,10 @@ TEST(QuestionDatabase, RecordsAreCountedOnTheIndexedWorkingCopy)
 TEST(QuestionDatabase, DamagedMessageText)
 {
     EXPECT_EQ(kDamagedDatabaseMessage,
-              QStringLiteral("Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n- dokonaj aktualizacji bazy danych "
-                             "(poproś producenta o jej przesłanie)\n- zainstaluj program ponownie z oryginalnego nośnika lub\n"
-                             "  z instalatora pobranego z oficjalnej strony internetowej programu."));
+              QStringLiteral(
+                  "Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n- dokonaj aktualizacji bazy danych "
+                  "(poproś producenta o jej przesłanie)\n- zainstaluj program ponownie z oryginalnego nośnika lub\n"
+                  "  z instalatora pobranego z oficjalnej strony internetowej programu."));
 }
 
 TEST(QuestionDatabase, GroupRanges)
@@ -240,5 +242,5 @@ TEST(QuestionDatabase, GroupShortOfQuota)
     EXPECT_EQ(firstGroupShortOfQuota({INT_MIN, 10, 20, 30, 40, 50, INT_MAX}), std::nullopt);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -118,5 +118,5 @@ TEST(Settings, SharedDataDirOnlyBesideAnInstalledProgram)
     EXPECT_TRUE(Settings::fromEnvironment(bin).isInstalled());
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

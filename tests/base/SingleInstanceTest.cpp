@@ -38,5 +38,5 @@ TEST(SingleInstance, DifferentNamesDoNotMeet)
     EXPECT_TRUE(b.acquire());
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

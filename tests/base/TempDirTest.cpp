@@ -75,5 +75,5 @@ TEST(TempDir, MissingRootIsRefused)
     EXPECT_EQ(privateTempDir(root.path() + "/brak/glebiej"), QString());
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -235,5 +235,5 @@ TEST(WorkingCopy, ScrambleRoundTripsEveryTextByteAtBothPositions)
     EXPECT_EQ(unscrambleToWorkingCopy(packed), expected);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

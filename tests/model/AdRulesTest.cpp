@@ -58,8 +58,8 @@ TEST(AdRules, PictureToShowAfterADownload)
     const struct {
         const char* name;
         bool downloaded;
-        QByteArray arrived;       // what the download left behind
-        QByteArray earlier;       // the picture file of an earlier showing, if any
+        QByteArray arrived;  // what the download left behind
+        QByteArray earlier;  // the picture file of an earlier showing, if any
         bool shown;
         QByteArray pictureAfter;  // the picture file afterwards
     } cases[] = {
@@ -84,4 +84,4 @@ TEST(AdRules, PictureToShowAfterADownload)
     }
 }
 
-} // namespace
+}  // namespace

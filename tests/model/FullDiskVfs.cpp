@@ -18,8 +18,14 @@ struct ShimFile {
     sqlite3_file base;
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
-ShimFile* shim(sqlite3_file* file) { return reinterpret_cast<ShimFile*>(file); }
-sqlite3_file* real(sqlite3_file* file) { return shim(file)->real(); }
+ShimFile* shim(sqlite3_file* file)
+{
+    return reinterpret_cast<ShimFile*>(file);
+}
+sqlite3_file* real(sqlite3_file* file)
+{
+    return shim(file)->real();
+}
 
 int shimWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
@@ -68,7 +74,7 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     return rc;
 }
 
-} // namespace
+}  // namespace
 
 FullDiskVfs::FullDiskVfs()
 {
@@ -107,4 +113,4 @@ int FullDiskVfs::refusedWrites() const
     return g_refused;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

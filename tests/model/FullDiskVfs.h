@@ -23,4 +23,4 @@ public:
     int refusedWrites() const;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -80,7 +80,8 @@ public:
     {
         sqlite3_stmt* statement = nullptr;
         qint64 value = -1;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
             value = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
         return value;
@@ -481,8 +482,8 @@ TEST(HistoryWarning, NamesTheFileAndTheReason)
         {HistoryProblem::Other, "nieoczekiwany błąd (disk I/O error)."},
     };
     for (const auto& c : cases) {
-        const QString text = historyWarningText({c.problem, QStringLiteral("/home/ala/historia.db"),
-                                                 QStringLiteral("disk I/O error")});
+        const QString text =
+            historyWarningText({c.problem, QStringLiteral("/home/ala/historia.db"), QStringLiteral("disk I/O error")});
         EXPECT_TRUE(text.startsWith(QStringLiteral("Nie można korzystać z historii wyników.\n\n"
                                                    "Plik: /home/ala/historia.db\nPrzyczyna: ")
                                     + QString::fromUtf8(c.reason) + QStringLiteral("\n\n")))
@@ -490,4 +491,4 @@ TEST(HistoryWarning, NamesTheFileAndTheReason)
     }
 }
 
-} // namespace
+}  // namespace

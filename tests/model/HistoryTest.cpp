@@ -15,12 +15,11 @@ QDateTime at(qint64 seconds)
 
 // Questions 1..20 at positions 1..20, keyed "a" except for these:
 // 2 "ab", 3 present but empty, 4 without any key, 5 "AB" (never matches).
-const char* const kWorkingCopy =
-    "[config]\ndb_ver=7\n"
-    "[1]\naa=a\n[2]\naa=ab\n[3]\naa=\n[4]\nq=Bez klucza\n[5]\naa=AB\n"
-    "[6]\naa=a\n[7]\naa=a\n[8]\naa=a\n[9]\naa=a\n[10]\naa=a\n"
-    "[11]\naa=a\n[12]\naa=a\n[13]\naa=a\n[14]\naa=a\n[15]\naa=a\n"
-    "[16]\naa=a\n[17]\naa=a\n[18]\naa=a\n[19]\naa=a\n[20]\naa=BUG\n";
+const char* const kWorkingCopy = "[config]\ndb_ver=7\n"
+                                 "[1]\naa=a\n[2]\naa=ab\n[3]\naa=\n[4]\nq=Bez klucza\n[5]\naa=AB\n"
+                                 "[6]\naa=a\n[7]\naa=a\n[8]\naa=a\n[9]\naa=a\n[10]\naa=a\n"
+                                 "[11]\naa=a\n[12]\naa=a\n[13]\naa=a\n[14]\naa=a\n[15]\naa=a\n"
+                                 "[16]\naa=a\n[17]\naa=a\n[18]\naa=a\n[19]\naa=a\n[20]\naa=BUG\n";
 
 MainState endedTest(bool scored, int errors, int secondsLeft)
 {
@@ -33,10 +32,10 @@ MainState endedTest(bool scored, int errors, int secondsLeft)
         s.TestQuestions[static_cast<size_t>(p)] = p;
         s.TestAnswers[static_cast<size_t>(p)] = 1;  // A everywhere
     }
-    s.TestAnswers[2] = 4;   // AB: right
-    s.TestAnswers[3] = 0;   // nothing, against an empty key: right
-    s.TestAnswers[5] = 4;   // AB, against the key "AB": wrong
-    s.TestAnswers[6] = 2;   // B: wrong
+    s.TestAnswers[2] = 4;  // AB: right
+    s.TestAnswers[3] = 0;  // nothing, against an empty key: right
+    s.TestAnswers[5] = 4;  // AB, against the key "AB": wrong
+    s.TestAnswers[6] = 2;  // B: wrong
     return s;
 }
 
@@ -150,12 +149,12 @@ TEST(History, GroupRatesCountTestAnswersInTheirGroupOnly)
 {
     const GroupStartArray starts = {10, 20, 30, 40, 50, 60, 70};
     const std::vector<QuestionTally> tallies = {
-        tally(5, 9, 9, 0, 0),     // below the first group: nowhere
-        tally(10, 4, 1, 8, 8),    // checks do not count
-        tally(19, 4, 3, 0, 0),    // last of group 1
-        tally(20, 2, 0, 0, 0),    // first of group 2
-        tally(70, 5, 5, 0, 0),    // the last question
-        tally(71, 9, 9, 0, 0),    // beyond the count: nowhere
+        tally(5, 9, 9, 0, 0),  // below the first group: nowhere
+        tally(10, 4, 1, 8, 8),  // checks do not count
+        tally(19, 4, 3, 0, 0),  // last of group 1
+        tally(20, 2, 0, 0, 0),  // first of group 2
+        tally(70, 5, 5, 0, 0),  // the last question
+        tally(71, 9, 9, 0, 0),  // beyond the count: nowhere
     };
     const auto rates = groupErrorRates(tallies, starts);
     EXPECT_EQ(rates[0].answered, 8);
@@ -173,7 +172,7 @@ TEST(History, MostOftenWrongKeepsTheTopTenByWrongAnswers)
     std::vector<QuestionTally> tallies;
     for (int q = 1; q <= 15; ++q)
         tallies.push_back(tally(q, 10, q % 4, 2, 1));  // wrong: q % 4 + 1
-    tallies.push_back(tally(16, 10, 0, 5, 0));         // never wrong
+    tallies.push_back(tally(16, 10, 0, 5, 0));  // never wrong
     const std::vector<QuestionTally> top = mostOftenWrong(tallies);
     ASSERT_EQ(top.size(), 10u);
     // 4 wrong: 3, 7, 11, 15; 3 wrong: 2, 6, 10, 14; 2 wrong: 1, 5 (ties by number).
@@ -189,9 +188,9 @@ TEST(History, MostOftenWrongKeepsTheTopTenByWrongAnswers)
 
 TEST(History, ReviewHoldsTheQuestionsLastAnsweredWrong)
 {
-    const std::vector<QuestionTally> tallies = {
-        tally(30, 1, 1, 0, 0, true), tally(2, 3, 3, 1, 0, false), tally(7, 0, 0, 1, 1, true)};
+    const std::vector<QuestionTally> tallies = {tally(30, 1, 1, 0, 0, true), tally(2, 3, 3, 1, 0, false),
+                                                tally(7, 0, 0, 1, 1, true)};
     EXPECT_EQ(reviewQuestions(tallies), (std::vector<int> {7, 30}));
 }
 
-} // namespace
+}  // namespace

@@ -19,10 +19,10 @@ TEST(LearningNavigationTest, EnablesButtonsByPosition)
         bool next;
     };
     const Case cases[] = {
-        {1, 10, false, true},   // first question
-        {5, 10, true, true},    // inside
+        {1, 10, false, true},  // first question
+        {5, 10, true, true},  // inside
         {10, 10, true, false},  // last question
-        {1, 1, false, false},   // a single question: nowhere to go
+        {1, 1, false, false},  // a single question: nowhere to go
         {1, 2, false, true},
         {2, 2, true, false},
         {2, 3, true, true},
@@ -51,15 +51,15 @@ TEST(NearestLearningQuestionTest, StaysWithinTheQuestions)
         {1, 10, 1},
         {7, 10, 7},
         {10, 10, 10},
-        {0, 10, 1},    // "<< Cofnij" from question 1
+        {0, 10, 1},  // "<< Cofnij" from question 1
         {-1, 10, 1},
         {11, 10, 10},  // "Dalej >>" from the last question
-        {600, 10, 10}, // a group start beyond the count
-        {2, 1, 1},     // a single question in both directions
+        {600, 10, 10},  // a group start beyond the count
+        {2, 1, 1},  // a single question in both directions
         {0, 1, 1},
         {qint64(INT_MAX) + 1, INT_MAX, INT_MAX},  // the step past the largest count
         {qint64(INT_MIN) - 1, 10, 1},
-        {5, 0, 1},     // no questions at all
+        {5, 0, 1},  // no questions at all
         {5, -4, 1},
     };
     for (const Case& c : cases)
@@ -86,8 +86,8 @@ TEST(LearningGroupIndexTest, PicksTheGroupHoldingTheQuestion)
         {&ascending, 25, 4},
         {&ascending, 26, 5},
         {&ascending, 30, 5},
-        {&ascending, 99, 5},             // beyond the count: still the last group
-        {&ascending, 2, std::nullopt},   // before the first group: keep the selection
+        {&ascending, 99, 5},  // beyond the count: still the last group
+        {&ascending, 2, std::nullopt},  // before the first group: keep the selection
         {&repeated, 1, 5},
         {&notAscending, 7, 3},
         {&notAscending, 14, 3},
@@ -134,7 +134,7 @@ TEST(ReviewNavigationTest, WalksOnlyTheSet)
         std::optional<int> next;
     };
     const Case cases[] = {
-        {4, std::nullopt, 9},   // first of the set
+        {4, std::nullopt, 9},  // first of the set
         {9, 4, 17},
         {17, 9, std::nullopt},  // last of the set
         // A question that has just left the set: its neighbours in the set.
@@ -189,11 +189,9 @@ TEST(ReviewSetTest, ARightAnswerLeavesAndAWrongOneComesBack)
         std::vector<int> after;
     };
     const Case cases[] = {
-        {{4, 9, 17}, 9, true, {4, 17}},
-        {{4, 9, 17}, 9, false, {4, 9, 17}},
+        {{4, 9, 17}, 9, true, {4, 17}},  {{4, 9, 17}, 9, false, {4, 9, 17}},
         {{4, 17}, 9, false, {4, 9, 17}},  // checked wrong again after it had left
-        {{4, 17}, 9, true, {4, 17}},
-        {{9}, 9, true, {}},
+        {{4, 17}, 9, true, {4, 17}},     {{9}, 9, true, {}},
     };
     for (const Case& c : cases) {
         std::vector<int> set = c.before;
@@ -204,14 +202,13 @@ TEST(ReviewSetTest, ARightAnswerLeavesAndAWrongOneComesBack)
 
 TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
 {
-    const QByteArray ini = QStringLiteral(
-                               "[1]\naa=ab\nuwagi=Patrz art. 5.\n"
-                               "[2]\naa=ac\n"
-                               "[3]\naa=AB\nuwagi=Wielkie litery.\n"
-                               "[4]\naa=\n"
-                               "[5]\nq=Bez klucza\nuwagi=Uwaga bez klucza.\n"
-                               "[6]\naa=  bc  \n"
-                               "[7]\naa=ba\n")
+    const QByteArray ini = QStringLiteral("[1]\naa=ab\nuwagi=Patrz art. 5.\n"
+                                          "[2]\naa=ac\n"
+                                          "[3]\naa=AB\nuwagi=Wielkie litery.\n"
+                                          "[4]\naa=\n"
+                                          "[5]\nq=Bez klucza\nuwagi=Uwaga bez klucza.\n"
+                                          "[6]\naa=  bc  \n"
+                                          "[7]\naa=ba\n")
                                .toUtf8();
     const IniFile file(ini, IniFile::FromMemory {});
     struct Case {
@@ -222,19 +219,19 @@ TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
         const char* remark;
     };
     const Case cases[] = {
-        {1, 4, true, "", ""},                     // AB marked for "ab": no remark even though there is one
-        {1, 1, false, "AB", "Patrz art. 5."},     // A marked for "ab"
-        {1, 0, false, "AB", "Patrz art. 5."},     // nothing marked
+        {1, 4, true, "", ""},  // AB marked for "ab": no remark even though there is one
+        {1, 1, false, "AB", "Patrz art. 5."},  // A marked for "ab"
+        {1, 0, false, "AB", "Patrz art. 5."},  // nothing marked
         {2, 5, true, "", ""},
-        {2, 2, false, "AC", ""},                  // wrong, no remark
-        {3, 4, false, "AB", "Wielkie litery."},   // an upper-case key never matches
-        {4, 0, true, "", ""},                     // an empty key is right with nothing marked
+        {2, 2, false, "AC", ""},  // wrong, no remark
+        {3, 4, false, "AB", "Wielkie litery."},  // an upper-case key never matches
+        {4, 0, true, "", ""},  // an empty key is right with nothing marked
         {4, 1, false, "", ""},
         {5, 0, false, "ERR", "Uwaga bez klucza."},  // no key: always wrong, shown as ERR
         {5, 7, false, "ERR", "Uwaga bez klucza."},
-        {9, 1, false, "ERR", ""},                 // no record at all
-        {6, 6, true, "", ""},                     // blanks around the key are dropped
-        {7, 4, false, "BA", ""},                  // letters out of order never match
+        {9, 1, false, "ERR", ""},  // no record at all
+        {6, 6, true, "", ""},  // blanks around the key are dropped
+        {7, 4, false, "BA", ""},  // letters out of order never match
     };
     for (const Case& c : cases) {
         const LearningVerdict v = judgeLearningAnswer(file, c.question, c.code);
@@ -244,4 +241,4 @@ TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
     }
 }
 
-} // namespace
+}  // namespace

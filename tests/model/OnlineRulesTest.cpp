@@ -1,10 +1,10 @@
 // The plain rules behind the update, the recovery and the status report.
 #include "model/OnlineRules.h"
 
-#include "model/MainState.h"
-#include "network/Http.h"
 #include "base/Ansi.h"
 #include "base/Settings.h"
+#include "model/MainState.h"
+#include "network/Http.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -50,7 +50,8 @@ MainState stateWith(const QString& id, const QString& user, const QString& datab
 
 TEST(RequestAddresses, KeysInOrderAndEveryValueProtected)
 {
-    const MainState state = stateWith("A1&b=2", QString::fromUtf8("Jan #1"), QString::fromUtf8("/opt/Mój 50%\\x/baza.db"));
+    const MainState state =
+        stateWith("A1&b=2", QString::fromUtf8("Jan #1"), QString::fromUtf8("/opt/Mój 50%\\x/baza.db"));
 
     EXPECT_EQ(EncodeUrl(updateRequestAddress("http://serwer", state)),
               "http://serwer/script_update.php?s=A1%26b%3D2&sv=2046&dv=7");
@@ -94,8 +95,7 @@ TEST_P(UpdateAnswerTest, SplitsAtTheFirstBarAndDropsTheLeadingField)
 INSTANTIATE_TEST_SUITE_P(
     Online, UpdateAnswerTest,
     ::testing::Values(
-        AnswerCase {"message", "Posiadasz aktualną bazę danych.", true, "", ""},
-        AnswerCase {"empty", "", true, "", ""},
+        AnswerCase {"message", "Posiadasz aktualną bazę danych.", true, "", ""}, AnswerCase {"empty", "", true, "", ""},
         AnswerCase {"hashWithoutBarIsAMessage", "12#Nowe", true, "", ""},
         AnswerCase {"noteWithoutHash", "http://h/b.db|Nowe pytania", false, "http://h/b.db", "Nowe pytania"},
         AnswerCase {"onlyFirstHashEndsTheField", "http://h/b.db|12#Nowe#pytania", false, "http://h/b.db",
@@ -147,8 +147,7 @@ QString withAds(int count, int written)
 INSTANTIATE_TEST_SUITE_P(
     Online, UsableDatabaseTest,
     ::testing::Values(
-        DatabaseCase {"valid", packed(kSample), true},
-        DatabaseCase {"empty", QByteArray(), false},
+        DatabaseCase {"valid", packed(kSample), true}, DatabaseCase {"empty", QByteArray(), false},
         DatabaseCase {"htmlErrorPage", QByteArray("<html><body>Not found</body></html>"), false},
         DatabaseCase {"notScrambled", kSample.toUtf8(), false},
         DatabaseCase {"cutShort", packed(kSample).left(40), false},
@@ -163,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         DatabaseCase {"cutInsideTheLastLine", packed(kSample).chopped(3), false},
         DatabaseCase {"cutAtTheLastLineEnd", packed(kSample).chopped(1), false},
         DatabaseCase {"middleQuestionMissing", packed(replaced(kSample, "[9]\n", "[9x]\n")), false},
-        DatabaseCase {"questionTextMissing", packed(replaced(kSample, "q=Pytanie numer 8:", "x=Pytanie numer 8:")), false},
+        DatabaseCase {"questionTextMissing", packed(replaced(kSample, "q=Pytanie numer 8:", "x=Pytanie numer 8:")),
+                      false},
         DatabaseCase {"answerMissing", packed(replaced(kSample, "c=Odpowiedź C do pytania 12\n", "")), false},
         DatabaseCase {"answerKeyMissing", packed(replaced(kSample, "aa=bc\n", "")), false},
         // Only the keys a marked set of answers gives are ever answered right.
@@ -173,13 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
         DatabaseCase {"answerKeyOtherLetter", packed(replaced(kSample, "aa=c\n", "aa=d\n")), false},
         // Question 5 has aa=ac.
         DatabaseCase {"namedAnswerEmpty", packed(replaced(kSample, "a=Odpowiedź A do pytania 5\n", "a=\n")), false},
-        DatabaseCase {"namedAnswerOnlyQuotes", packed(replaced(kSample, "c=Odpowiedź C do pytania 5\n", "c=\"\"\n")), false},
+        DatabaseCase {"namedAnswerOnlyQuotes", packed(replaced(kSample, "c=Odpowiedź C do pytania 5\n", "c=\"\"\n")),
+                      false},
         DatabaseCase {"unnamedAnswerEmpty", packed(replaced(kSample, "b=Odpowiedź B do pytania 5\n", "b=\n")), true},
         // The program's reader drops blanks and quotation marks and ignores letter case in key names.
-        DatabaseCase {"answerKeyWithBlanksAndQuotes", packed(replaced(replaced(kSample, "aa=ab\n", "aa = ab \n"), "aa=ac\n", "AA=\"ac\"\n")), true},
+        DatabaseCase {"answerKeyWithBlanksAndQuotes",
+                      packed(replaced(replaced(kSample, "aa=ab\n", "aa = ab \n"), "aa=ac\n", "AA=\"ac\"\n")), true},
         DatabaseCase {"advertisementsPresent", packed(withAds(2, 2)), true},
         DatabaseCase {"advertisementMissing", packed(withAds(2, 1)), false},
-        DatabaseCase {"hugeQuestionCount", packed(replaced(kSample, "l_pytania=30\n", "l_pytania=2000000000\n")), false},
+        DatabaseCase {"hugeQuestionCount", packed(replaced(kSample, "l_pytania=30\n", "l_pytania=2000000000\n")),
+                      false},
         DatabaseCase {"hugeAdvertisementCount", packed(withAds(2000000000, 2)), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -195,7 +198,10 @@ protected:
         target = programDir + "baza.db";
         downloaded = dir.filePath("tmp/baza_new.db");
     }
-    QStringList programFiles() const { return QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList programFiles() const
+    {
+        return QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir dir;
     QString programDir;
@@ -230,7 +236,8 @@ TEST_F(InstallTest, CreatesAMissingDatabase)
 TEST_F(InstallTest, UnusableOrMissingDownloadLeavesTheDatabaseWhole)
 {
     writeFile(target, oldBytes);
-    for (const QByteArray& bad : {QByteArray(), QByteArray("<html>502</html>"), newBytes.left(60), cutBefore("q=", "[30]\n")}) {
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("<html>502</html>"), newBytes.left(60), cutBefore("q=", "[30]\n")}) {
         writeFile(downloaded, bad);
         EXPECT_EQ(installDownloadedDatabase(downloaded, target), InstallResult::Unusable) << bad.size();
         EXPECT_EQ(readFile(target), oldBytes);
@@ -341,7 +348,8 @@ TEST(UpdatePictures, MissingPicturesAreTheSafeOnesFoundInNoFolder)
     const QString database = writeDatabase(dir.filePath("baza.db"), ini);
 
     EXPECT_EQ(missingPictures(database, {mine, shipped}), (QStringList {"obrazy/nowy.png", "inny.jpg"}));
-    EXPECT_EQ(missingPictures(database, {mine}), (QStringList {"obrazy/dostarczony.png", "obrazy/nowy.png", "inny.jpg"}));
+    EXPECT_EQ(missingPictures(database, {mine}),
+              (QStringList {"obrazy/dostarczony.png", "obrazy/nowy.png", "inny.jpg"}));
     EXPECT_EQ(missingPictures(dir.filePath("brak.db"), {mine}), QStringList());
 }
 
@@ -399,5 +407,5 @@ TEST(Notices, TextsAndTipPoints)
     EXPECT_EQ(noticeTipPoint(Notice::NewDatabase, {1024, 768}), QPoint(864, 698));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

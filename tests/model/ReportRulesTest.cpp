@@ -127,8 +127,8 @@ TEST(ReportAnswer, EachAnswerHasItsMessage)
         QString text;
         bool sent;
     } cases[] = {
-        {"OK", Box::Note,
-         "Twoje zgłoszenie zostało przesłane.\n\nJeśli będzie to konieczne, skontaktujemy się z Tobą.", true},
+        {"OK", Box::Note, "Twoje zgłoszenie zostało przesłane.\n\nJeśli będzie to konieczne, skontaktujemy się z Tobą.",
+         true},
         {"FLOOD", Box::Warning,
          "Serwer raportujący zwrócił błąd!\n\nTwoje zgłoszenie zostało odrzucone. Prawdopodobnie przekroczyłeś\n"
          "dobowy limit możliwych zgłoszeń.\n\nDziękujemy za korzystanie z programu Quizmaro 2012",
@@ -163,4 +163,4 @@ TEST(ReportAnswer, AnythingElseIsUnknown)
     }
 }
 
-} // namespace
+}  // namespace

@@ -106,4 +106,4 @@ TEST(ResultsRules, GroupChartInWords)
                              "Znaki drogowe: 0% (0 błędów na 8 odpowiedzi)."));
 }
 
-} // namespace
+}  // namespace

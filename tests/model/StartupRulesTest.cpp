@@ -37,7 +37,7 @@ struct ChoiceCase {
     std::optional<QString> argument;
     QStringList files;  // the files that exist
     QString inUse;
-    QString written;    // what an update or a recovery download replaces
+    QString written;  // what an update or a recovery download replaces
 };
 
 class DatabaseChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
@@ -57,23 +57,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Run from its own folder the program reads and writes baza.db beside itself,
         // also when the user has a copy of an installed program's database.
-        ChoiceCase {"portable", portable(), std::nullopt, {kProgram + "baza.db", kUser + "baza.db"},
-                    kProgram + "baza.db", kProgram + "baza.db"},
+        ChoiceCase {"portable",
+                    portable(),
+                    std::nullopt,
+                    {kProgram + "baza.db", kUser + "baza.db"},
+                    kProgram + "baza.db",
+                    kProgram + "baza.db"},
         // A missing baza.db stays the one in use, so the recovery download follows.
         ChoiceCase {"portableMissing", portable(), std::nullopt, {}, kProgram + "baza.db", kProgram + "baza.db"},
-        ChoiceCase {"portableArgument", portable(), QStringLiteral("bazy/inna.db"), {},
-                    kProgram + "bazy/inna.db", kProgram + "baza.db"},
-        ChoiceCase {"installedWithoutUserCopy", installed(), std::nullopt, {kShared + "baza.db"},
-                    kShared + "baza.db", kUser + "baza.db"},
-        ChoiceCase {"installedWithUserCopy", installed(), std::nullopt, {kShared + "baza.db", kUser + "baza.db"},
-                    kUser + "baza.db", kUser + "baza.db"},
+        ChoiceCase {"portableArgument",
+                    portable(),
+                    QStringLiteral("bazy/inna.db"),
+                    {},
+                    kProgram + "bazy/inna.db",
+                    kProgram + "baza.db"},
+        ChoiceCase {"installedWithoutUserCopy",
+                    installed(),
+                    std::nullopt,
+                    {kShared + "baza.db"},
+                    kShared + "baza.db",
+                    kUser + "baza.db"},
+        ChoiceCase {"installedWithUserCopy",
+                    installed(),
+                    std::nullopt,
+                    {kShared + "baza.db", kUser + "baza.db"},
+                    kUser + "baza.db",
+                    kUser + "baza.db"},
         ChoiceCase {"installedNothingAtAll", installed(), std::nullopt, {}, kShared + "baza.db", kUser + "baza.db"},
         // An argument keeps its meaning: absolute as it is, relative from the
         // program's folder, and the user's copy does not stand in for it.
-        ChoiceCase {"installedAbsoluteArgument", installed(), QStringLiteral("/srv/bazy/inna.db"), {kUser + "baza.db"},
-                    "/srv/bazy/inna.db", kUser + "baza.db"},
-        ChoiceCase {"installedRelativeArgument", installed(), QStringLiteral("inna.db"), {kUser + "baza.db"},
-                    "/usr/bin/inna.db", kUser + "baza.db"}),
+        ChoiceCase {"installedAbsoluteArgument",
+                    installed(),
+                    QStringLiteral("/srv/bazy/inna.db"),
+                    {kUser + "baza.db"},
+                    "/srv/bazy/inna.db",
+                    kUser + "baza.db"},
+        ChoiceCase {"installedRelativeArgument",
+                    installed(),
+                    QStringLiteral("inna.db"),
+                    {kUser + "baza.db"},
+                    "/usr/bin/inna.db",
+                    kUser + "baza.db"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The first argument names the database exactly as given, whatever Qt would make
@@ -92,8 +116,7 @@ TEST(StartupRules, DatabaseArgumentIsTheFirstArgumentAsGiven)
         {{"quizmaro", "Moja baza.db"}, QStringLiteral("Moja baza.db")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(databaseArgument(static_cast<int>(c.argv.size()), c.argv.data()), c.expected)
-            << c.argv.size();
+        EXPECT_EQ(databaseArgument(static_cast<int>(c.argv.size()), c.argv.data()), c.expected) << c.argv.size();
 }
 
 TEST(StartupRules, RelativeDatabasePathsStartAtTheProgramsDirectory)
@@ -139,5 +162,5 @@ TEST(InfoOptions, TextsArePolishAndNameTheVersion)
     EXPECT_EQ(versionText(), QStringLiteral("Quizmaro 2012, wersja 2.0.46\n"));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -166,8 +166,7 @@ TEST(TestRules, SummaryOfAnEvaluatedOrBrokenOffTest)
          "ZALICZONY"},
         {"four errors fail", true, 1000, 4, "Wykorzystany czas: 13m 20s.", "Ilość błędów: 4 (Dozwolone: 3)",
          "NIE ZALICZONY"},
-        {"time ran out", true, 0, 20, "Wykorzystany czas: 30m 0s.", "Ilość błędów: 20 (Dozwolone: 3)",
-         "NIE ZALICZONY"},
+        {"time ran out", true, 0, 20, "Wykorzystany czas: 30m 0s.", "Ilość błędów: 20 (Dozwolone: 3)", "NIE ZALICZONY"},
         {"broken off", false, 1234, 0, "Brak danych dotyczących czasu trwania testu.", "", "TEST PRZERWANO"},
     };
     for (const auto& c : cases) {
@@ -180,12 +179,12 @@ TEST(TestRules, SummaryOfAnEvaluatedOrBrokenOffTest)
         EXPECT_EQ(summary.errors, QString::fromUtf8(c.l3)) << c.name;
         EXPECT_EQ(summary.verdict, QString::fromUtf8(c.l4)) << c.name;
         // A test read back from the results history gives the same lines.
-        const TestSummary recorded = testSummary(c.evaluated ? std::optional<int>(c.errors) : std::nullopt,
-                                                 1800 - c.secondsLeft);
+        const TestSummary recorded =
+            testSummary(c.evaluated ? std::optional<int>(c.errors) : std::nullopt, 1800 - c.secondsLeft);
         EXPECT_EQ(recorded.timeUsed, summary.timeUsed) << c.name;
         EXPECT_EQ(recorded.errors, summary.errors) << c.name;
         EXPECT_EQ(recorded.verdict, summary.verdict) << c.name;
     }
 }
 
-} // namespace
+}  // namespace

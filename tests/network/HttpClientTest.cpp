@@ -72,9 +72,8 @@ TEST(QueryValues, BackslashArrivesAsSlash)
 {
     LocalServer server;
     std::string received;
-    server.get("/echo", [&](const httplib::Request& request, httplib::Response&) {
-        received = request.get_param_value("d");
-    });
+    server.get("/echo",
+               [&](const httplib::Request& request, httplib::Response&) { received = request.get_param_value("d"); });
     server.start();
 
     FetchText(server.url("/echo?d=") + EscapeQueryValue(QString::fromUtf8("C:\\Program Files\\Quizmaro 2012\\")));
@@ -101,7 +100,10 @@ struct ReplyCase {
     QString expected;
 };
 
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FetchTextReplies : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -115,22 +117,24 @@ TEST_P(FetchTextReplies, DecodesTheBodyByItsCharset)
 
 const std::string kPolishUtf8 = "Posiadasz najnowszą wersję";
 
-INSTANTIATE_TEST_SUITE_P(Charsets, FetchTextReplies, ::testing::Values(
-    ReplyCase {"Utf8", kPolishUtf8, "text/plain; charset=utf-8", QString::fromUtf8("Posiadasz najnowszą wersję")},
-    ReplyCase {"QuotedUpperCaseUtf8", kPolishUtf8, "text/plain; charset=\"UTF-8\"",
-               QString::fromUtf8("Posiadasz najnowszą wersję")},
-    // "ą" is C4 85 and "ę" C4 99 in UTF-8: read byte by byte they become two
-    // characters each.
-    ReplyCase {"NoCharsetReadsBytePerCharacter", kPolishUtf8, "text/plain",
-               QString::fromLatin1("Posiadasz najnowsz\xC4\x85 wersj\xC4\x99")},
-    ReplyCase {"UnknownCharsetReadsBytePerCharacter", kPolishUtf8, "text/plain; charset=x-unheard-of",
-               QString::fromLatin1("Posiadasz najnowsz\xC4\x85 wersj\xC4\x99")},
-    ReplyCase {"Windows1250", "Posiadasz najnowsz\xB9 wersj\xEA", "text/plain; charset=windows-1250",
-               QString::fromUtf8("Posiadasz najnowszą wersję")},
-    ReplyCase {"NotTrimmed", " UPSV\r\n", "text/plain; charset=utf-8", " UPSV\r\n"},
-    ReplyCase {"EmptyBody", "", "text/plain; charset=utf-8", ""},
-    ReplyCase {"NoContentType", "UPDB", "", "UPDB"}
-), [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, FetchTextReplies,
+    ::testing::Values(ReplyCase {"Utf8", kPolishUtf8, "text/plain; charset=utf-8",
+                                 QString::fromUtf8("Posiadasz najnowszą wersję")},
+                      ReplyCase {"QuotedUpperCaseUtf8", kPolishUtf8, "text/plain; charset=\"UTF-8\"",
+                                 QString::fromUtf8("Posiadasz najnowszą wersję")},
+                      // "ą" is C4 85 and "ę" C4 99 in UTF-8: read byte by byte they become two
+                      // characters each.
+                      ReplyCase {"NoCharsetReadsBytePerCharacter", kPolishUtf8, "text/plain",
+                                 QString::fromLatin1("Posiadasz najnowsz\xC4\x85 wersj\xC4\x99")},
+                      ReplyCase {"UnknownCharsetReadsBytePerCharacter", kPolishUtf8, "text/plain; charset=x-unheard-of",
+                                 QString::fromLatin1("Posiadasz najnowsz\xC4\x85 wersj\xC4\x99")},
+                      ReplyCase {"Windows1250", "Posiadasz najnowsz\xB9 wersj\xEA", "text/plain; charset=windows-1250",
+                                 QString::fromUtf8("Posiadasz najnowszą wersję")},
+                      ReplyCase {"NotTrimmed", " UPSV\r\n", "text/plain; charset=utf-8", " UPSV\r\n"},
+                      ReplyCase {"EmptyBody", "", "text/plain; charset=utf-8", ""},
+                      ReplyCase {"NoContentType", "UPDB", "", "UPDB"}),
+    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- failures
 
@@ -264,7 +268,8 @@ TEST_F(Downloads, SilentServerFailsAndLeavesAnEmptyFile)
 
 TEST_F(Downloads, NoConnectionOrNoAddressFails)
 {
-    EXPECT_FALSE(DownloadFile(QStringLiteral("http://127.0.0.1:%1/baza_demo.db").arg(LocalServer::closedPort()), target()));
+    EXPECT_FALSE(
+        DownloadFile(QStringLiteral("http://127.0.0.1:%1/baza_demo.db").arg(LocalServer::closedPort()), target()));
     EXPECT_EQ(downloaded(), QByteArray());
     // An update answer that starts with "|" names no address at all.
     EXPECT_FALSE(DownloadFile(QString(), target()));
@@ -415,5 +420,5 @@ TEST_F(HttpLimits, ADownloadPastItsCapFailsAndKeepsNoMoreThanTheCap)
     EXPECT_EQ(targetSize(), 0);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace qm {
 namespace {
 
@@ -64,5 +63,5 @@ TEST(NetworkService, DownloadsADatabaseFile)
     EXPECT_EQ(test::readFile(dir.filePath("b.db")), QByteArray("abc"));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -70,7 +70,8 @@ TEST(ServerCommand, ServesUntilTerminated)
     output += QString::fromUtf8(process.readAllStandardError());
     EXPECT_TRUE(output.contains("GET /script_update.php 200\n"));
     // The reason of a refused report goes on its line.
-    EXPECT_TRUE(output.contains(QString::fromUtf8("GET /script_bug.php 200 — zgłoszenie odrzucone: zła wartość kontrolna\n")))
+    EXPECT_TRUE(
+        output.contains(QString::fromUtf8("GET /script_bug.php 200 — zgłoszenie odrzucone: zła wartość kontrolna\n")))
         << output.toStdString();
     EXPECT_FALSE(output.contains("sv=2046")) << "the query is not logged";
     EXPECT_FALSE(output.contains("ZLA")) << "the query is not logged";
@@ -93,10 +94,13 @@ struct ListingCase {
     const char* name;
     QStringList command;
     std::function<void(test::ReferenceServer&)> prepare;  // data for the listing
-    QStringList expected;                                // in stdout, in this order
+    QStringList expected;  // in stdout, in this order
 };
 
-void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ListingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Listings : public ::testing::TestWithParam<ListingCase> {};
 
@@ -123,8 +127,9 @@ void sendReports(test::ReferenceServer& ref, const QStringList& texts)
 {
     const QString k = reportCheckValue("inst", ref.reportKey());
     for (const QString& text : texts) {
-        ASSERT_EQ(FetchText(ref.url("/script_bug.php?n=0&s=inst&u=&sv=2046&dv=7&k=") + k + "&d=" + EscapeQueryValue(text)),
-                  "OK");
+        ASSERT_EQ(
+            FetchText(ref.url("/script_bug.php?n=0&s=inst&u=&sv=2046&dv=7&k=") + k + "&d=" + EscapeQueryValue(text)),
+            "OK");
     }
 }
 
@@ -134,26 +139,35 @@ void sendStarts(test::ReferenceServer& ref, const QStringList& installations)
         FetchText(ref.url("/script_log.php?online&s=") + EscapeQueryValue(s) + "&u=&sv=2046&dv=7&d=C:/");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, Listings, ::testing::Values(
-    ListingCase {"ReportsNewestFirst", {"reports"},
-                 [](test::ReferenceServer& ref) {
-                     sendReports(ref, {QString::fromUtf8("Pierwsze zgłoszenie\x1B[31m"), QString::fromUtf8("Drugie zgłoszenie")});
-                 },
-                 {QString::fromUtf8("2 zgłoszenia, od najnowszego"), QString::fromUtf8("Drugie zgłoszenie"),
-                  QString::fromUtf8("Pierwsze zgłoszenie?[31m")}},
-    ListingCase {"NoReports", {"reports"}, [](test::ReferenceServer&) {}, {QString::fromUtf8("Brak zgłoszeń.")}},
-    ListingCase {"Starts", {"starts"},
-                 [](test::ReferenceServer& ref) { sendStarts(ref, {"a", "b", "a"}); },
-                 {QString::fromUtf8("Razem: 3 uruchomienia, 2 instalacje"), QString::fromUtf8("Według dni:"),
-                  QString::fromUtf8("Według wersji programu i bazy:"),
-                  QString::fromUtf8("program 2046, baza 7: 3 uruchomienia, 2 instalacje")}},
-    ListingCase {"Published", {"published"},
-                 [](test::ReferenceServer& ref) {
-                     ref.publish(9);
-                     ref.publish(12);
-                 },
-                 {"baza_12.db  db_ver 12  ", QString::fromUtf8("← oferowana"), "baza_9.db   db_ver 9\n"}}
-), [](const ::testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Listings,
+    ::testing::Values(
+        ListingCase {"ReportsNewestFirst",
+                     {"reports"},
+                     [](test::ReferenceServer& ref) {
+                         sendReports(ref,
+                                     {QString::fromUtf8("Pierwsze zgłoszenie\x1B[31m"),
+                                      QString::fromUtf8("Drugie zgłoszenie")});
+                     },
+                     {QString::fromUtf8("2 zgłoszenia, od najnowszego"), QString::fromUtf8("Drugie zgłoszenie"),
+                      QString::fromUtf8("Pierwsze zgłoszenie?[31m")}},
+        ListingCase {"NoReports", {"reports"}, [](test::ReferenceServer&) {}, {QString::fromUtf8("Brak zgłoszeń.")}},
+        ListingCase {"Starts",
+                     {"starts"},
+                     [](test::ReferenceServer& ref) {
+                         sendStarts(ref, {"a", "b", "a"});
+                     },
+                     {QString::fromUtf8("Razem: 3 uruchomienia, 2 instalacje"), QString::fromUtf8("Według dni:"),
+                      QString::fromUtf8("Według wersji programu i bazy:"),
+                      QString::fromUtf8("program 2046, baza 7: 3 uruchomienia, 2 instalacje")}},
+        ListingCase {"Published",
+                     {"published"},
+                     [](test::ReferenceServer& ref) {
+                         ref.publish(9);
+                         ref.publish(12);
+                     },
+                     {"baza_12.db  db_ver 12  ", QString::fromUtf8("← oferowana"), "baza_9.db   db_ver 9\n"}}),
+    [](const ::testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
 
 TEST(ServerCommand, HelpIsPolishAndSucceeds)
 {
@@ -179,9 +193,9 @@ TEST(ServerCommand, RefusesWhatItCannotDo)
         EXPECT_FALSE(listing.err.isEmpty());
     }
 
-    for (const QStringList& args : {QStringList {"--port", "x"}, QStringList {"--port", "70000"},
-                                    QStringList {"--what"}, QStringList {"--data"}, QStringList {"reports", "--port", "1"},
-                                    QStringList {"--data", data.path(), "starts"}}) {
+    for (const QStringList& args :
+         {QStringList {"--port", "x"}, QStringList {"--port", "70000"}, QStringList {"--what"}, QStringList {"--data"},
+          QStringList {"reports", "--port", "1"}, QStringList {"--data", data.path(), "starts"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const CommandRun wrong = run(args);
         EXPECT_EQ(wrong.exitCode, 2);
@@ -189,5 +203,5 @@ TEST(ServerCommand, RefusesWhatItCannotDo)
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -82,7 +82,8 @@ private:
 
 // The status of a GET sent like the program sends it, or 0 when no answer came
 // within `patience`.
-int statusWithin(int port, std::chrono::milliseconds patience, const std::string& target = "/script_update.php?s=x&sv=2046&dv=7")
+int statusWithin(int port, std::chrono::milliseconds patience,
+                 const std::string& target = "/script_update.php?s=x&sv=2046&dv=7")
 {
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(patience);
@@ -95,11 +96,14 @@ int statusWithin(int port, std::chrono::milliseconds patience, const std::string
 
 struct BodyCase {
     const char* name;
-    std::string head;      // request line and headers, up to the empty line
-    bool chunked;          // the body in chunks of a Transfer-Encoding: chunked
+    std::string head;  // request line and headers, up to the empty line
+    bool chunked;  // the body in chunks of a Transfer-Encoding: chunked
 };
 
-void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BodyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Bodies : public ::testing::TestWithParam<BodyCase> {};
 
@@ -151,13 +155,20 @@ TEST_P(Bodies, LargeBodyIsNotTaken)
     EXPECT_EQ(statusWithin(ref.port(), 5s), 200) << "the server still answers";
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, Bodies, ::testing::Values(
-    BodyCase {"GetWithLength", "GET /script_update.php?s=x&sv=2046&dv=7 HTTP/1.1\r\nHost: a\r\nContent-Length: LENGTH\r\n\r\n", false},
-    BodyCase {"PostWithLength", "POST /script_bug.php HTTP/1.1\r\nHost: a\r\nContent-Length: LENGTH\r\n\r\n", false},
-    BodyCase {"PostToUnknownPath", "POST /upload HTTP/1.1\r\nHost: a\r\nContent-Length: LENGTH\r\n\r\n", false},
-    BodyCase {"GetChunked", "GET /script_update.php HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", true},
-    BodyCase {"PutChunked", "PUT /published/baza.db HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", true}
-), [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Bodies,
+    ::testing::Values(
+        BodyCase {"GetWithLength",
+                  "GET /script_update.php?s=x&sv=2046&dv=7 HTTP/1.1\r\nHost: a\r\nContent-Length: LENGTH\r\n\r\n",
+                  false},
+        BodyCase {"PostWithLength", "POST /script_bug.php HTTP/1.1\r\nHost: a\r\nContent-Length: LENGTH\r\n\r\n",
+                  false},
+        BodyCase {"PostToUnknownPath", "POST /upload HTTP/1.1\r\nHost: a\r\nContent-Length: LENGTH\r\n\r\n", false},
+        BodyCase {"GetChunked", "GET /script_update.php HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n",
+                  true},
+        BodyCase {"PutChunked", "PUT /published/baza.db HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n",
+                  true}),
+    [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
 TEST(RequestHandling, RefusesBodiesAndMethodsBeforeLookingAtThePath)
 {
@@ -180,7 +191,8 @@ TEST(RequestHandling, RefusesBodiesAndMethodsBeforeLookingAtThePath)
         {"get", {}, 405},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.method + (c.headers.empty() ? std::string() : " " + c.headers[0].first + ": " + c.headers[0].second));
+        SCOPED_TRACE(c.method
+                     + (c.headers.empty() ? std::string() : " " + c.headers[0].first + ": " + c.headers[0].second));
         const server::ServerReply reply = ref.handle("/script_update.php?s=x&sv=2046&dv=7", c.method, c.headers);
         EXPECT_EQ(reply.status, c.status);
         if (c.status == 405) {
@@ -211,7 +223,10 @@ struct SlowCase {
     std::chrono::milliseconds patience;
 };
 
-void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SlowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SlowClients : public ::testing::TestWithParam<SlowCase> {};
 
@@ -237,23 +252,24 @@ TEST_P(SlowClients, DoNotStallOtherRequests)
     EXPECT_EQ(statusWithin(ref.port(), c.patience), 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, SlowClients, ::testing::Values(
-    // Ten clients hold ten threads for the whole read timeout; enough are left.
-    SlowCase {"EnoughThreadsByDefault", Misbehaviour::SendsPartOfTheHead, 10, {}, 3s},
-    // More slow clients than threads: the read timeout lets go of them in turn.
-    SlowCase {"ReadTimeoutFreesThreads", Misbehaviour::SendsPartOfTheHead, 10,
-              [](server::ServerOptions& o) {
-                  o.threadCount = 2;
-                  o.readTimeout = 200ms;
-              },
-              8s},
-    SlowCase {"WriteTimeoutFreesThreads", Misbehaviour::NeverReadsTheReply, 3,
-              [](server::ServerOptions& o) {
-                  o.threadCount = 1;
-                  o.writeTimeout = 200ms;
-              },
-              8s}
-), [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, SlowClients,
+                         ::testing::Values(
+                             // Ten clients hold ten threads for the whole read timeout; enough are left.
+                             SlowCase {"EnoughThreadsByDefault", Misbehaviour::SendsPartOfTheHead, 10, {}, 3s},
+                             // More slow clients than threads: the read timeout lets go of them in turn.
+                             SlowCase {"ReadTimeoutFreesThreads", Misbehaviour::SendsPartOfTheHead, 10,
+                                       [](server::ServerOptions& o) {
+                                           o.threadCount = 2;
+                                           o.readTimeout = 200ms;
+                                       },
+                                       8s},
+                             SlowCase {"WriteTimeoutFreesThreads", Misbehaviour::NeverReadsTheReply, 3,
+                                       [](server::ServerOptions& o) {
+                                           o.threadCount = 1;
+                                           o.writeTimeout = 200ms;
+                                       },
+                                       8s}),
+                         [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the port
 
@@ -272,5 +288,5 @@ TEST(Port, SecondServerOnATakenPortFailsToBind)
     EXPECT_EQ(statusWithin(first.port(), 5s), 200);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

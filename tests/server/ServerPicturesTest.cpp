@@ -41,13 +41,13 @@ protected:
         put("published/stara.gif", kGif87);
         put("published/mapa.bmp", kBmp);
         put("published/obrazy/opis.txt", "not a picture");
-        put("published/udaje.png", kJpeg);           // JPEG bytes under a PNG name
+        put("published/udaje.png", kJpeg);  // JPEG bytes under a PNG name
         put("published/pusty.jpg", "");
         put("published/tekst.jpg", "<html>not a picture</html>");
         put("published/max.png", kPng + QByteArray(kMaxPictureBytes - kPng.size(), 'x'));
         put("published/za_duzy.png", kPng + QByteArray(kMaxPictureBytes - kPng.size() + 1, 'x'));
         QDir().mkpath(data.filePath("published/katalog.png"));
-        put("tajne.png", kPng);                      // beside published/, never to be served
+        put("tajne.png", kPng);  // beside published/, never to be served
         put("sekrety/plan.png", kPng);
         QFile::link(data.filePath("tajne.png"), data.filePath("published/na_zewnatrz.png"));
         QFile::link(data.filePath("sekrety"), data.filePath("published/sekrety"));
@@ -68,7 +68,7 @@ protected:
 
 struct PictureCase {
     const char* target;
-    QByteArray body;          // empty: refused (404)
+    QByteArray body;  // empty: refused (404)
     const char* contentType;
 };
 
@@ -77,7 +77,7 @@ TEST_F(Pictures, ServesPictureFilesBelowTheirFolder)
     const PictureCase cases[] = {
         {"/published/obrazy/znak01.png", kPng, "image/png"},
         {"/published/obrazy/zdj%C4%99cie%202.JPG", kJpeg, "image/jpeg"},  // any case of the extension
-        {"/published/obrazy%2Fznak01.png", kPng, "image/png"},            // the same name, escaped
+        {"/published/obrazy%2Fznak01.png", kPng, "image/png"},  // the same name, escaped
         {"/published/obrazy/znak01.png?v=2", kPng, "image/png"},
         {"/published/skrzy%C5%BCowanie.jpeg", kJpeg, "image/jpeg"},
         {"/published/strza%C5%82ka.gif", kGif89, "image/gif"},
@@ -173,5 +173,5 @@ TEST_F(Pictures, DatabasesStayPlainNames)
     EXPECT_EQ(ref.handle("/published/obrazy/inna.db").status, 404);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -93,14 +93,17 @@ QString logAddress(const ReferenceServer& ref, const QString& s, const QString& 
 
 struct LogCase {
     const char* name;
-    int programVersion;   // configured on the server
-    int publishedVersion; // 0: nothing published
+    int programVersion;  // configured on the server
+    int publishedVersion;  // 0: nothing published
     int sv;
     int dv;
     QString expected;
 };
 
-void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LogAnswers : public ::testing::TestWithParam<LogCase> {};
 
@@ -114,16 +117,16 @@ TEST_P(LogAnswers, TellsWhatIsNewer)
     EXPECT_EQ(FetchText(logAddress(ref, "id", "", c.sv, c.dv, "C:\\")), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, LogAnswers, ::testing::Values(
-    LogCase {"OlderProgram", 2047, 0, 2046, 7, "UPSV"},
-    LogCase {"OlderProgramWinsOverOlderDatabase", 2047, 9, 2046, 7, "UPSV"},
-    LogCase {"OlderDatabase", 2046, 9, 2046, 7, "UPDB"},
-    LogCase {"MissingDatabaseVersion", 2046, 9, 2046, 0, "UPDB"},
-    LogCase {"NewerProgramOlderDatabase", 2046, 9, 2050, 7, "UPDB"},
-    LogCase {"BothCurrent", 2046, 9, 2046, 9, ""},
-    LogCase {"DatabaseNewerThanPublished", 2046, 9, 2046, 12, ""},
-    LogCase {"NothingPublished", 2046, 0, 2046, 0, ""}
-), [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Versions, LogAnswers,
+                         ::testing::Values(LogCase {"OlderProgram", 2047, 0, 2046, 7, "UPSV"},
+                                           LogCase {"OlderProgramWinsOverOlderDatabase", 2047, 9, 2046, 7, "UPSV"},
+                                           LogCase {"OlderDatabase", 2046, 9, 2046, 7, "UPDB"},
+                                           LogCase {"MissingDatabaseVersion", 2046, 9, 2046, 0, "UPDB"},
+                                           LogCase {"NewerProgramOlderDatabase", 2046, 9, 2050, 7, "UPDB"},
+                                           LogCase {"BothCurrent", 2046, 9, 2046, 9, ""},
+                                           LogCase {"DatabaseNewerThanPublished", 2046, 9, 2046, 12, ""},
+                                           LogCase {"NothingPublished", 2046, 0, 2046, 0, ""}),
+                         [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 
 TEST(StatusReport, RecordsTheValuesAsTyped)
 {
@@ -169,8 +172,8 @@ TEST(StatusReport, StartsAreSummedUpPerDayAndVersion)
         int dv;
     };
     const Start starts[] = {
-        {firstDay, "a", 2046, 9},          {firstDay, "b", 2046, 9},        {firstDay, "a", 2046, 10},
-        {firstDay + 86400, "c", 2045, 9},  {firstDay + 86400, "a", 2046, 10},
+        {firstDay, "a", 2046, 9},         {firstDay, "b", 2046, 9},          {firstDay, "a", 2046, 10},
+        {firstDay + 86400, "c", 2045, 9}, {firstDay + 86400, "a", 2046, 10},
     };
     for (const Start& start : starts) {
         ref.setTime(start.time);
@@ -268,10 +271,11 @@ TEST(Files, ServesOnlyPlainNamesInsideThePublishedFolder)
     QFile::link(data.filePath("server.ini"), data.filePath("published/link.db"));
 
     EXPECT_EQ(rawGet(ref, "/published/baza_9.db").status, 200);
-    for (const char* target : {"/published/../server.ini", "/published/..%2Fserver.ini", "/published/%2E%2E%2Fserver.sqlite",
-                               "/published/..", "/published/%2E%2E", "/published/sub/inner.db", "/published/sub%2Finner.db",
-                               "/published/..%5Cserver.ini", "/published/link.db", "/published/server.ini",
-                               "/published/", "/server.ini", "/server.sqlite"}) {
+    for (const char* target :
+         {"/published/../server.ini", "/published/..%2Fserver.ini", "/published/%2E%2E%2Fserver.sqlite",
+          "/published/..", "/published/%2E%2E", "/published/sub/inner.db", "/published/sub%2Finner.db",
+          "/published/..%5Cserver.ini", "/published/link.db", "/published/server.ini", "/published/", "/server.ini",
+          "/server.sqlite"}) {
         SCOPED_TRACE(target);
         const RawReply reply = rawGet(ref, target);
         EXPECT_EQ(reply.status, 404);
@@ -310,8 +314,8 @@ TEST(Files, HelpPageAndUnknownPaths)
     EXPECT_EQ(help.status, 200);
     EXPECT_EQ(help.contentType, "text/html; charset=utf-8");
     const QString page = QString::fromUtf8(help.body);
-    for (const char* text : {"20 pytań", "30 minut", "maks. 3 błędy", "Tryb nauki", "Aktualizacja bazy pytań",
-                             "Zgłaszanie błędów"})
+    for (const char* text :
+         {"20 pytań", "30 minut", "maks. 3 błędy", "Tryb nauki", "Aktualizacja bazy pytań", "Zgłaszanie błędów"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
 
     EXPECT_EQ(rawGet(ref, "/index.php").status, 404);
@@ -348,7 +352,10 @@ struct BugCase {
     const char* expected;
 };
 
-void PrintTo(const BugCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BugCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BugAnswers : public ::testing::TestWithParam<BugCase> {};
 
@@ -381,26 +388,27 @@ Report withNumber(const QString& n)
     return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, BugAnswers, ::testing::Values(
-    BugCase {"TenCharacters", withText("0123456789"), "OK"},
-    BugCase {"NineCharacters", withText("012345678"), "LEN"},
-    BugCase {"FiveHundredCharacters", withText(QString(500, QChar(u'ż'))), "OK"},
-    BugCase {"FiveHundredOneCharacters", withText(QString(501, 'x')), "LEN"},
-    BugCase {"LineBreakCountsTwoReachingTen", withText("abcd\r\nefgh"), "OK"},
-    BugCase {"LineBreakCountsTwoStayingAtNine", withText("abc\r\nefgh"), "LEN"},
-    BugCase {"FiveHundredWithLineBreaks", withText(QString(248, 'x') + "\r\n" + QString(250, 'y')), "OK"},
-    BugCase {"FiveHundredOneWithLineBreaks", withText(QString(249, 'x') + "\r\n" + QString(250, 'y')), "LEN"},
-    BugCase {"EmptyText", withText(""), "LEN"},
-    BugCase {"WrongCheckValue", withCheck("0123456789ABCDEF0123456789ABCDEF"), "PARAM"},
-    BugCase {"LowerCaseCheckValue", withCheck(reportCheckValue("inst", reportKeyFromEnvironment()).toLower()),
-             "PARAM"},
-    BugCase {"CheckValueOfAnotherInstallation", withCheck(reportCheckValue("other", reportKeyFromEnvironment())),
-             "PARAM"},
-    BugCase {"BadCheckValueWinsOverBadLength", withCheck("X", "short"), "PARAM"},
-    BugCase {"QuestionReport", withNumber("0123"), "OK"},
-    BugCase {"NumberNotANumber", withNumber("12a"), "PARAM"},
-    BugCase {"NegativeNumber", withNumber("-5"), "PARAM"}
-), [](const ::testing::TestParamInfo<BugCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rules, BugAnswers,
+    ::testing::Values(
+        BugCase {"TenCharacters", withText("0123456789"), "OK"},
+        BugCase {"NineCharacters", withText("012345678"), "LEN"},
+        BugCase {"FiveHundredCharacters", withText(QString(500, QChar(u'ż'))), "OK"},
+        BugCase {"FiveHundredOneCharacters", withText(QString(501, 'x')), "LEN"},
+        BugCase {"LineBreakCountsTwoReachingTen", withText("abcd\r\nefgh"), "OK"},
+        BugCase {"LineBreakCountsTwoStayingAtNine", withText("abc\r\nefgh"), "LEN"},
+        BugCase {"FiveHundredWithLineBreaks", withText(QString(248, 'x') + "\r\n" + QString(250, 'y')), "OK"},
+        BugCase {"FiveHundredOneWithLineBreaks", withText(QString(249, 'x') + "\r\n" + QString(250, 'y')), "LEN"},
+        BugCase {"EmptyText", withText(""), "LEN"},
+        BugCase {"WrongCheckValue", withCheck("0123456789ABCDEF0123456789ABCDEF"), "PARAM"},
+        BugCase {"LowerCaseCheckValue", withCheck(reportCheckValue("inst", reportKeyFromEnvironment()).toLower()),
+                 "PARAM"},
+        BugCase {"CheckValueOfAnotherInstallation", withCheck(reportCheckValue("other", reportKeyFromEnvironment())),
+                 "PARAM"},
+        BugCase {"BadCheckValueWinsOverBadLength", withCheck("X", "short"), "PARAM"},
+        BugCase {"QuestionReport", withNumber("0123"), "OK"}, BugCase {"NumberNotANumber", withNumber("12a"), "PARAM"},
+        BugCase {"NegativeNumber", withNumber("-5"), "PARAM"}),
+    [](const ::testing::TestParamInfo<BugCase>& info) { return std::string(info.param.name); });
 
 TEST(BugReports, MissingKeyIsRefused)
 {
@@ -557,7 +565,8 @@ TEST(BugReports, ListingShowsNoControlCharacters)
         const char16_t u = c.unicode();
         EXPECT_TRUE(u == '\n' || (u >= 0x20 && !(u >= 0x7F && u <= 0x9F))) << "U+" << std::hex << int(u);
     }
-    EXPECT_TRUE(listing.contains(QString::fromUtf8("instalacja: inst?[2J, użytkownik: Jan??31m,"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("instalacja: inst?[2J, użytkownik: Jan??31m,")))
+        << listing.toStdString();
     EXPECT_TRUE(listing.contains(QString::fromUtf8("  | Linia?]0;tytuł? pierwsza\n"
                                                    "  | druga?z tabulatorem\n"
                                                    "  | trzecia\n"
@@ -565,5 +574,5 @@ TEST(BugReports, ListingShowsNoControlCharacters)
         << listing.toStdString();
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

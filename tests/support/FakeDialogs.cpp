@@ -30,4 +30,4 @@ void FakeDialogs::closeQuestions(QWidget* parent)
         m_openQuestionClosed = true;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -36,4 +36,4 @@ private:
     bool m_openQuestionClosed = false;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -17,4 +17,4 @@ int FakeModalWindows::run(QDialog& window, QWidget* owner)
     return result;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

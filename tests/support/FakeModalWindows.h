@@ -32,4 +32,4 @@ private:
     QMap<QString, Script> m_scripts;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -33,4 +33,4 @@ public:
     bool browserPresent = true;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

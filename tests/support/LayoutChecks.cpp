@@ -34,4 +34,4 @@ void expectNoOverlaps(QWidget* window, QWidget* background, const QList<QPair<QW
     }
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -23,7 +23,6 @@ void expectTextsFit(std::initializer_list<TextInControl> cases);
 // The window's visible controls (its direct children with an object name) lie
 // inside the window and do not overlap one another; `background` is left out, and
 // so are the pairs in `intended` (a control placed inside another by design).
-void expectNoOverlaps(QWidget* window, QWidget* background,
-                      const QList<QPair<QWidget*, QWidget*>>& intended = {});
+void expectNoOverlaps(QWidget* window, QWidget* background, const QList<QPair<QWidget*, QWidget*>>& intended = {});
 
-} // namespace qm::test
+}  // namespace qm::test

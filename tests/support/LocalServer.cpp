@@ -51,12 +51,12 @@ void LocalServer::brokenOff(const std::string& path, const std::string& sentPart
 {
     get(path, [sentPart, declaredLength](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(declaredLength, "application/octet-stream",
-            [sentPart](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0)
-                    sink.write(sentPart.data(), sentPart.size());
-                // Refusing to go on makes the server drop the connection.
-                return false;
-            });
+                                      [sentPart](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset == 0)
+                                              sink.write(sentPart.data(), sentPart.size());
+                                          // Refusing to go on makes the server drop the connection.
+                                          return false;
+                                      });
     });
 }
 
@@ -73,14 +73,15 @@ void LocalServer::trickle(const std::string& path, const std::string& body, std:
 {
     get(path, [this, body, interval](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(body.size(), "text/plain; charset=utf-8",
-            [this, body, interval](size_t offset, size_t, httplib::DataSink& sink) {
-                if (!sink.write(body.data() + offset, 1))
-                    return false;
-                // The pause between bytes is the server's slowness, not a test
-                // waiting: it ends at once when the server stops.
-                std::unique_lock lock(m_mutex);
-                return !m_released.wait_for(lock, interval, [this] { return m_releaseHangs; });
-            });
+                                      [this, body, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (!sink.write(body.data() + offset, 1))
+                                              return false;
+                                          // The pause between bytes is the server's slowness, not a test
+                                          // waiting: it ends at once when the server stops.
+                                          std::unique_lock lock(m_mutex);
+                                          return !m_released.wait_for(lock, interval,
+                                                                      [this] { return m_releaseHangs; });
+                                      });
     });
 }
 
@@ -91,19 +92,19 @@ void LocalServer::largeBody(const std::string& path, size_t size, bool declareLe
         const auto piece = [size](size_t offset) { return std::min(chunk.size(), size - offset); };
         if (declareLength) {
             response.set_content_provider(size, "application/octet-stream",
-                [piece](size_t offset, size_t, httplib::DataSink& sink) {
-                    return sink.write(chunk.data(), piece(offset));
-                });
+                                          [piece](size_t offset, size_t, httplib::DataSink& sink) {
+                                              return sink.write(chunk.data(), piece(offset));
+                                          });
             return;
         }
         response.set_chunked_content_provider("application/octet-stream",
-            [size, piece](size_t offset, httplib::DataSink& sink) {
-                if (offset >= size) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(chunk.data(), piece(offset));
-            });
+                                              [size, piece](size_t offset, httplib::DataSink& sink) {
+                                                  if (offset >= size) {
+                                                      sink.done();
+                                                      return true;
+                                                  }
+                                                  return sink.write(chunk.data(), piece(offset));
+                                              });
     });
 }
 
@@ -186,4 +187,4 @@ int LocalServer::closedPort()
     return port;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

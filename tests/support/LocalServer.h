@@ -85,4 +85,4 @@ private:
     std::vector<std::string> m_targets;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -66,4 +66,4 @@ void ProgramSandbox::useLocalServer()
     context.settings.serverUrl = server.url();
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -74,4 +74,4 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 };
 
-} // namespace qm::test
+}  // namespace qm::test

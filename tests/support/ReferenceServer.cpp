@@ -1,7 +1,7 @@
 #include "support/ReferenceServer.h"
 
-#include "support/TestFiles.h"
 #include "base/Settings.h"
+#include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,10 +21,9 @@ QString sampleDatabaseWithVersion(int version)
     return ini;
 }
 
-} // namespace
+}  // namespace
 
-ReferenceServer::ReferenceServer(const QString& dataDir,
-                                 const std::function<void(server::ServerOptions&)>& configure)
+ReferenceServer::ReferenceServer(const QString& dataDir, const std::function<void(server::ServerOptions&)>& configure)
 {
     if (dataDir.isEmpty()) {
         m_ownDir = std::make_unique<QTemporaryDir>();
@@ -170,4 +169,4 @@ std::vector<server::ReportRecord> ReferenceServer::reports() const
     return m_server->store().reports();
 }
 
-} // namespace qm::test
+}  // namespace qm::test

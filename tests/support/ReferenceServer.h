@@ -95,4 +95,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -78,9 +78,9 @@ TestDatabase::TestDatabase()
     large.fill(QColor(30, 30, 200));
     large.save(m_programDir + QStringLiteral("obrazy/duza.png"));
     // Qt reads GIF but does not write it: a 1x1 GIF by hand.
-    static const unsigned char gif[] = {
-        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0x21, 0xf9, 4, 1, 0, 0, 0,
-        0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+    static const unsigned char gif[] = {'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0, 0,
+                                        0,   0xff, 0xff, 0xff, 0x21, 0xf9, 4, 1, 0, 0,    0,    0, 0x2c, 0, 0,
+                                        0,   0,    1,    0,    1,    0,    0, 2, 2, 0x44, 1,    0, 0x3b};
     writeFile(m_programDir + QStringLiteral("obrazy/znak.gif"),
               QByteArray(reinterpret_cast<const char*>(gif), sizeof gif));
     writeFile(m_programDir + QStringLiteral("zepsuty.jpg"), QByteArray("to nie jest obraz"));
@@ -92,4 +92,4 @@ void TestDatabase::fillPaths(MainState& state) const
     state.WorkingCopyPath = workingCopyPath();
 }
 
-} // namespace qm::test
+}  // namespace qm::test

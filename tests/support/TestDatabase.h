@@ -43,4 +43,4 @@ private:
     QString m_tempDir;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

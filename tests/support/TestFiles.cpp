@@ -1,7 +1,7 @@
 #include "support/TestFiles.h"
 
-#include "base/WorkingCopy.h"
 #include "base/Ansi.h"
+#include "base/WorkingCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,4 +55,4 @@ QString sampleDatabaseIni(int perGroup)
     return ini;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

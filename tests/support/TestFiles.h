@@ -18,4 +18,4 @@ QString sampleDatabaseIni(int perGroup = 5);
 // The key `aa` that sampleDatabaseIni gives question n.
 QString sampleAnswerKey(int n);
 
-} // namespace qm::test
+}  // namespace qm::test

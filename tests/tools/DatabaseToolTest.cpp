@@ -1,7 +1,7 @@
 #include "tools/DatabaseTool.h"
 
-#include "base/WorkingCopy.h"
 #include "base/Ansi.h"
+#include "base/WorkingCopy.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -115,7 +115,8 @@ TEST(DatabaseToolPack, BothEncodingsAndLineEndsGiveTheSameDatabase)
 
     QString crlf = kPolishSource;
     crlf.replace("\n", "\r\n");
-    for (const QByteArray& other : {encodeAnsi(kPolishSource), crlf.toUtf8(), encodeAnsi(crlf), "\xEF\xBB\xBF" + kPolishSource.toUtf8()}) {
+    for (const QByteArray& other :
+         {encodeAnsi(kPolishSource), crlf.toUtf8(), encodeAnsi(crlf), "\xEF\xBB\xBF" + kPolishSource.toUtf8()}) {
         const PackResult r = packSource(other);
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.packed, fromUtf8.packed);
@@ -146,7 +147,10 @@ TEST(DatabaseToolPack, RefusesWhatCouldNotBeReadBackAndNamesTheLine)
         const char* mentions;
     };
     const Case cases[] = {
-        {"Ctrl-Z ends the reading", "[s]\nk=v\nq=a\x1A" "b\n", 3, "0x1A"},
+        {"Ctrl-Z ends the reading",
+         "[s]\nk=v\nq=a\x1A"
+         "b\n",
+         3, "0x1A"},
         {"lone CR", "[s]\nk=a\rb\n", 2, "CR"},
         {"CR at the end of the file", "[s]\nk=v\r", 2, "CR"},
         {"character outside Windows-1250", "[s]\nk=v\n\nq=漢\n", 4, "U+6F22"},
@@ -161,7 +165,8 @@ TEST(DatabaseToolPack, RefusesWhatCouldNotBeReadBackAndNamesTheLine)
         ASSERT_FALSE(r.ok()) << c.name;
         EXPECT_TRUE(r.packed.isEmpty()) << c.name;
         ASSERT_EQ(r.errors.size(), 1) << c.name << ": " << r.errors.join(" | ").toStdString();
-        EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("wiersz %1:").arg(c.line))) << c.name << ": " << r.errors[0].toStdString();
+        EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("wiersz %1:").arg(c.line)))
+            << c.name << ": " << r.errors[0].toStdString();
         EXPECT_TRUE(r.errors[0].contains(QString::fromUtf8(c.mentions))) << c.name << ": " << r.errors[0].toStdString();
     }
     // Every problem is listed, not only the first.
@@ -182,9 +187,12 @@ TEST(DatabaseToolPack, RefusesWhatTheProgramWouldReadOtherwise)
     const Case cases[] = {
         {"value the program would cut", withKey(kGood, "2", "uwagi", QString(2048, QLatin1Char('u'))),
          "wiersz 19: pytanie 2: wartość klucza „uwagi” ma 2048 znaków, a program odczyta tylko pierwsze 2047"},
-        {"answer key never matched", withKey(kGood, "2", "aa", "cab"), "wiersz 24: pytanie 2: aa=„cab” nie jest kluczem odpowiedzi"},
-        {"named answer missing", withKey(kGood, "2", "b", QString()), "wiersz 18: pytanie 2: brak klucza b (odpowiedzi B)"},
-        {"named answer empty", withKey(kGood, "2", "b", ""), "wiersz 21: pytanie 2: aa=b wskazuje odpowiedź B, która jest pusta"},
+        {"answer key never matched", withKey(kGood, "2", "aa", "cab"),
+         "wiersz 24: pytanie 2: aa=„cab” nie jest kluczem odpowiedzi"},
+        {"named answer missing", withKey(kGood, "2", "b", QString()),
+         "wiersz 18: pytanie 2: brak klucza b (odpowiedzi B)"},
+        {"named answer empty", withKey(kGood, "2", "b", ""),
+         "wiersz 21: pytanie 2: aa=b wskazuje odpowiedź B, która jest pusta"},
         {"unknown key", withKey(kGood, "2", "obrazek", "znak.png"), "wiersz 19: pytanie 2: nieznany klucz „obrazek”"},
         {"wrapped line", QString(kGood).replace("b=Odpowiedź B do pytania 2\n", "b=Odpowiedź B\ndo pytania 2\n"),
          "wiersz 22: pytanie 2: wiersz bez „=”"},
@@ -193,7 +201,8 @@ TEST(DatabaseToolPack, RefusesWhatTheProgramWouldReadOtherwise)
         const PackResult r = packSource(c.ini.toUtf8());
         EXPECT_FALSE(r.ok()) << c.name;
         EXPECT_TRUE(r.packed.isEmpty()) << c.name;
-        EXPECT_TRUE(mentions(r.errors, QString::fromUtf8(c.error))) << c.name << ": " << r.errors.join(" | ").toStdString();
+        EXPECT_TRUE(mentions(r.errors, QString::fromUtf8(c.error)))
+            << c.name << ": " << r.errors.join(" | ").toStdString();
     }
 }
 
@@ -225,7 +234,8 @@ TEST(DatabaseToolPack, PicturesAreLookedForOnlyWhereTold)
     const QByteArray source = withKey(kGood, "3", "p", "znak.png").toUtf8();
     EXPECT_TRUE(packSource(source).ok());
     const PackResult missing = packSource(source, {false, dir.path()});
-    EXPECT_TRUE(mentions(missing.errors, "pytanie 3: obrazek „znak.png” nie istnieje")) << missing.errors.join(" | ").toStdString();
+    EXPECT_TRUE(mentions(missing.errors, "pytanie 3: obrazek „znak.png” nie istnieje"))
+        << missing.errors.join(" | ").toStdString();
     EXPECT_TRUE(missing.packed.isEmpty());
     EXPECT_TRUE(packSource(source, {false, dir.filePath("obrazki")}).ok());
 }
@@ -304,7 +314,8 @@ TEST_F(DatabaseToolCheck, ProblemsAreFoundAndNamed)
     for (const Case& c : cases) {
         const CheckReport r = check(c.ini);
         EXPECT_FALSE(r.ok()) << c.name;
-        EXPECT_TRUE(mentions(r.problems, QString::fromUtf8(c.mentions))) << c.name << ": " << r.problems.join(" | ").toStdString();
+        EXPECT_TRUE(mentions(r.problems, QString::fromUtf8(c.mentions)))
+            << c.name << ": " << r.problems.join(" | ").toStdString();
     }
 }
 
@@ -398,8 +409,9 @@ TEST(DatabaseToolCommandLine, MissingFilesFailWithAMessage)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("nie-ma");
-    for (const QStringList& args : {QStringList {"pack", missing, dir.filePath("b.db")}, QStringList {"unpack", missing, dir.filePath("b.ini")},
-                                    QStringList {"check", missing}, QStringList {"check", dir.path()}}) {
+    for (const QStringList& args :
+         {QStringList {"pack", missing, dir.filePath("b.db")}, QStringList {"unpack", missing, dir.filePath("b.ini")},
+          QStringList {"check", missing}, QStringList {"check", dir.path()}}) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.code, kExitFailure) << args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Nie można odczytać"))) << r.err.toStdString();
@@ -465,7 +477,8 @@ TEST(DatabaseToolCommandLine, PackRefusesOnAnErrorAndForcePacksAnyway)
 
     const ToolRun refused = run({"pack", source, db});
     EXPECT_EQ(refused.code, kExitFailure);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("zla.ini: wiersz 24: pytanie 2: aa=„cab”"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("zla.ini: wiersz 24: pytanie 2: aa=„cab”")))
+        << refused.err.toStdString();
     EXPECT_TRUE(refused.err.endsWith(QStringLiteral("Nie spakowano: 2 błędy.\n"))) << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(db));
 
@@ -479,7 +492,8 @@ TEST(DatabaseToolCommandLine, PackRefusesOnAnErrorAndForcePacksAnyway)
     const ToolRun check = run({"check", db});
     EXPECT_EQ(check.code, kExitFailure);
     EXPECT_TRUE(check.out.endsWith(QStringLiteral("Znaleziono 2 błędy i 0 ostrzeżeń: „%1”.\n"
-                                                  "Program nie zainstaluje tej bazy przy aktualizacji.\n").arg(db)))
+                                                  "Program nie zainstaluje tej bazy przy aktualizacji.\n")
+                                       .arg(db)))
         << check.out.toStdString();
 }
 
@@ -495,7 +509,7 @@ TEST(DatabaseToolCommandLine, CountsUsePolishPluralForms)
     };
     struct Case {
         QString ini;
-        const char* packed;   // the end of pack's message
+        const char* packed;  // the end of pack's message
         const char* checked;  // the end of check's summary
     };
     const Case cases[] = {
@@ -513,16 +527,19 @@ TEST(DatabaseToolCommandLine, CountsUsePolishPluralForms)
         const ToolRun check = run({"check", db});
         EXPECT_TRUE(check.out.contains(QString::fromUtf8(c.checked))) << check.out.toStdString();
     }
-    const QString db30 = test::writeFile(dir.filePath("30.db"), scramble(encodeAnsi(test::sampleDatabaseIni(5) + "[x]\n")));
+    const QString db30 =
+        test::writeFile(dir.filePath("30.db"), scramble(encodeAnsi(test::sampleDatabaseIni(5) + "[x]\n")));
     const ToolRun ok = run({"check", db30});
-    EXPECT_TRUE(ok.out.endsWith(QStringLiteral("OK: 30 pytań, wersja bazy 7, 1 ostrzeżenie\n"))) << ok.out.toStdString();
+    EXPECT_TRUE(ok.out.endsWith(QStringLiteral("OK: 30 pytań, wersja bazy 7, 1 ostrzeżenie\n")))
+        << ok.out.toStdString();
 }
 
 TEST(DatabaseToolCommandLine, PicturesAreLookedForWhereTold)
 {
     QTemporaryDir dir;
     paintPicture(dir.filePath("obrazki/znaki/a1.png"), "PNG");
-    const QString source = test::writeFile(dir.filePath("zrodla/baza.ini"), withKey(kGood, "3", "p", "znaki/a1.png").toUtf8());
+    const QString source =
+        test::writeFile(dir.filePath("zrodla/baza.ini"), withKey(kGood, "3", "p", "znaki/a1.png").toUtf8());
     const QString db = dir.filePath("wynik/baza.db");
     QDir().mkpath(dir.filePath("wynik"));
 
@@ -563,7 +580,9 @@ TEST(DatabaseToolCommandLine, OnlyRegularFilesAreReadOrReplaced)
     for (const QStringList& args : {QStringList {"unpack", db, fifo}, QStringList {"pack", source, fifo}}) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.code, kExitFailure) << args.join(' ').toStdString();
-        EXPECT_EQ(r.err, QStringLiteral("Nie można zapisać pliku „%1”: %2 — narzędzie go nie zastąpi.\n").arg(fifo, notRegular));
+        EXPECT_EQ(
+            r.err,
+            QStringLiteral("Nie można zapisać pliku „%1”: %2 — narzędzie go nie zastąpi.\n").arg(fifo, notRegular));
         EXPECT_TRUE(isFifo()) << args.join(' ').toStdString();
     }
     const ToolRun toDir = run({"unpack", db, dir.path()});
@@ -572,8 +591,9 @@ TEST(DatabaseToolCommandLine, OnlyRegularFilesAreReadOrReplaced)
     EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 
     for (const QString& input : {fifo, QStringLiteral("/dev/null")}) {
-        for (const QStringList& args : {QStringList {"check", input}, QStringList {"unpack", input, dir.filePath("x.ini")},
-                                        QStringList {"pack", input, dir.filePath("x.db")}}) {
+        for (const QStringList& args :
+             {QStringList {"check", input}, QStringList {"unpack", input, dir.filePath("x.ini")},
+              QStringList {"pack", input, dir.filePath("x.db")}}) {
             const ToolRun r = run(args);
             EXPECT_EQ(r.code, kExitFailure) << args.join(' ').toStdString();
             EXPECT_EQ(r.err, QStringLiteral("Nie można odczytać pliku „%1”: %2.\n").arg(input, notRegular));
@@ -583,5 +603,5 @@ TEST(DatabaseToolCommandLine, OnlyRegularFilesAreReadOrReplaced)
     EXPECT_FALSE(QFile::exists(dir.filePath("x.db")));
 }
 
-} // namespace
-} // namespace qm::tool
+}  // namespace
+}  // namespace qm::tool

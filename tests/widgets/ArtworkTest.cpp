@@ -54,5 +54,5 @@ TEST(Artwork, AppIconIsPaintedAtTheSizeAskedWithClearCorners)
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

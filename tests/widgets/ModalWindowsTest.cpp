@@ -31,4 +31,4 @@ TEST(QtModalWindowsTest, RunsModallyAboveTheOwner)
     EXPECT_EQ(window.windowHandle()->transientParent(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -24,4 +24,4 @@ TEST(JpegPicture, OnlyRealJpegPicturesLoad)
     EXPECT_TRUE(loadJpegPicture(dir.filePath("none.jpg")).isNull());
 }
 
-} // namespace
+}  // namespace

@@ -53,8 +53,8 @@ protected:
 
 TEST_F(QuestionViewTest, ControlsCarryTheWindowsNames)
 {
-    for (const char* name : {"FotoPanel", "Foto", "Question", "OdpowiedzA", "OdpowiedzB", "OdpowiedzC", "Ans1", "Ans2",
-                             "Ans3"})
+    for (const char* name :
+         {"FotoPanel", "Foto", "Question", "OdpowiedzA", "OdpowiedzB", "OdpowiedzC", "Ans1", "Ans2", "Ans3"})
         EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     // The answers stand one pitch apart, each letter at the question's left edge.
     EXPECT_EQ(view->answers[2]->geometry(), QRect(73, 254, 237, 50));
@@ -99,9 +99,9 @@ TEST_F(QuestionViewTest, OnlyPlainKeysMoveAndType)
         Qt::KeyboardModifiers modifiers;
         int previous, next;
     } cases[] = {
-        {Qt::Key_Left, Qt::NoModifier, 1, 0},     {Qt::Key_PageUp, Qt::NoModifier, 1, 0},
-        {Qt::Key_Right, Qt::NoModifier, 0, 1},    {Qt::Key_PageDown, Qt::NoModifier, 0, 1},
-        {Qt::Key_Right, Qt::KeypadModifier, 0, 1}, {Qt::Key_Right, Qt::ShiftModifier, 0, 1},
+        {Qt::Key_Left, Qt::NoModifier, 1, 0},       {Qt::Key_PageUp, Qt::NoModifier, 1, 0},
+        {Qt::Key_Right, Qt::NoModifier, 0, 1},      {Qt::Key_PageDown, Qt::NoModifier, 0, 1},
+        {Qt::Key_Right, Qt::KeypadModifier, 0, 1},  {Qt::Key_Right, Qt::ShiftModifier, 0, 1},
         {Qt::Key_Right, Qt::ControlModifier, 0, 0}, {Qt::Key_Left, Qt::AltModifier, 0, 0},
     };
     for (const auto& c : cases) {
@@ -135,4 +135,4 @@ TEST_F(QuestionViewTest, ListsKeepTheirArrowsAndGiveUpTheirLetters)
     EXPECT_EQ(typed.at(0).at(0).value<QChar>(), QLatin1Char('s'));
 }
 
-} // namespace
+}  // namespace

@@ -79,4 +79,4 @@ void LearningSession::recordCheck(bool right)
     m_context.warnIfHistoryFailed(m_window.get());
 }
 
-} // namespace qm
+}  // namespace qm

@@ -44,4 +44,4 @@ private:
     std::unique_ptr<TForm4> m_window;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -53,7 +53,7 @@ QuestionViewLayout learningLayout()
     return layout;
 }
 
-} // namespace
+}  // namespace
 
 TForm4::TForm4(AppContext& context, MainState& state, ErrorReport& reports)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
@@ -81,8 +81,8 @@ void TForm4::buildControls()
     Image2 = closeButton(this);
     connect(Image2, &QAbstractButton::clicked, this, &TForm4::Image2Click);
 
-    MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, kLearningTitle,
-                      tahomaPx(16, true), kSilver);
+    MainTitle =
+        label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, kLearningTitle, tahomaPx(16, true), kSilver);
 
     // The question picture top left; the question and its answers across the bottom.
     m_view = new QuestionView(this, learningLayout());
@@ -120,7 +120,8 @@ void TForm4::buildControls()
     fillGroupList();
     Label3 = label(this, QStringLiteral("Label3"), {x, 112, 165, 18}, QStringLiteral("Skocz do pytania nr.:"),
                    tahomaPx(11), kLabelText);
-    ComboBox2 = makeList(QStringLiteral("ComboBox2"), {x + 167, 109, 260, 24}, QStringLiteral("Skocz do pytania numer"));
+    ComboBox2 =
+        makeList(QStringLiteral("ComboBox2"), {x + 167, 109, 260, 24}, QStringLiteral("Skocz do pytania numer"));
     // Only a user's pick starts a display; the program's own selections (activated
     // is not emitted for them) must not show another question.
     connect(ComboBox1, &QComboBox::activated, this, &TForm4::ComboBox1Change);
@@ -153,8 +154,8 @@ void TForm4::buildControls()
     Od01 = label(Panel2, QStringLiteral("Od01"), {80, 0, 60, 32}, QString(), tahomaPx(16, true), kRed);
     Od01->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Od01->setAccessibleDescription(QStringLiteral("Poprawna odpowiedź"));
-    Podsumowanie1 = label(this, QStringLiteral("Podsumowanie1"), {x + 162, 198, 265, 32}, QString(),
-                          tahomaPx(21, true), Qt::white);
+    Podsumowanie1 =
+        label(this, QStringLiteral("Podsumowanie1"), {x + 162, 198, 265, 32}, QString(), tahomaPx(21, true), Qt::white);
     Podsumowanie1->setAccessibleDescription(QStringLiteral("Wynik sprawdzenia"));
 
     // The remark box, shown only after a wrong answer to a question with a remark,
@@ -176,8 +177,8 @@ void TForm4::buildControls()
 
     // The reminder to mark an answer takes the remark box's place: it shows only
     // before a check, the remark only after one.
-    InfoText = label(this, QStringLiteral("InfoText"), {x, 236, columnWidth, 30}, QString(), tahomaPx(19, true),
-                     Qt::white);
+    InfoText =
+        label(this, QStringLiteral("InfoText"), {x, 236, columnWidth, 30}, QString(), tahomaPx(19, true), Qt::white);
     InfoText->setAlignment(Qt::AlignCenter);
     InfoText->hide();
 
@@ -396,7 +397,8 @@ void TForm4::ComboBox1Change(int index)
     }
     if (index < 0 || index >= kGroupCount)
         return;
-    ShowLearningQuestion(nearestLearningQuestion(m_state.GroupStarts[static_cast<size_t>(index)], m_state.QuestionCount));
+    ShowLearningQuestion(
+        nearestLearningQuestion(m_state.GroupStarts[static_cast<size_t>(index)], m_state.QuestionCount));
 }
 
 void TForm4::ComboBox2Change(int index)
@@ -473,4 +475,4 @@ void TForm4::showEnlargedPicture()
     m_context.modal->run(view, this);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -67,35 +67,35 @@ public:
     void Image3Click();
 
     // Controls, named as in the window's design.
-    DragBackground* Image1 = nullptr;    // background with the title, drags the window
-    ImageButton* Image2 = nullptr;       // "ZAMKNIJ": leave the learning mode
-    QLabel* MainTitle = nullptr;         // "Tryb nauki"
-    QLabel* Label19 = nullptr;           // "Aktualne pytanie:"
-    QLabel* InfoBox = nullptr;           // number of the question on show
-    ImageButton* Image3 = nullptr;       // report an error in this question
-    PicturePanel* FotoPanel = nullptr;   // the question's picture
-    ReadOnlyMemo* Question = nullptr;    // the question's text
-    QPushButton* OdpowiedzA = nullptr;   // mark answer A
-    QPushButton* OdpowiedzB = nullptr;   // mark answer B
-    QPushButton* OdpowiedzC = nullptr;   // mark answer C
-    ReadOnlyMemo* Ans1 = nullptr;        // answer A's text
-    ReadOnlyMemo* Ans2 = nullptr;        // answer B's text
-    ReadOnlyMemo* Ans3 = nullptr;        // answer C's text
-    QLabel* Label1 = nullptr;            // "Zaznaczona odpowiedź:"
-    QFrame* Panel2 = nullptr;            // white panel with the marked and the correct answer
-    QLabel* Zz01 = nullptr;              // the marked answer
-    QLabel* Od01 = nullptr;              // the correct answer, after a wrong check
-    QLabel* Podsumowanie1 = nullptr;     // "DOBRZE" or "BŁĄD!"
-    QLabel* InfoText = nullptr;          // the reminder to mark an answer first, in the remark box's place
-    QFrame* ExpBox = nullptr;            // the remark box, after a wrong check
-    ReadOnlyMemo* ExpTxt = nullptr;      // the remark
-    QPushButton* BCofnij = nullptr;      // previous question
-    QPushButton* BDalej = nullptr;       // next question
-    QPushButton* Button3 = nullptr;      // "Sprawdź odpowiedź"
-    QLabel* Label2 = nullptr;            // "Skocz do pytań z grupy:"
-    QComboBox* ComboBox1 = nullptr;      // the six groups
-    QLabel* Label3 = nullptr;            // "Skocz do pytania nr.:"
-    QComboBox* ComboBox2 = nullptr;      // every question by number
+    DragBackground* Image1 = nullptr;  // background with the title, drags the window
+    ImageButton* Image2 = nullptr;  // "ZAMKNIJ": leave the learning mode
+    QLabel* MainTitle = nullptr;  // "Tryb nauki"
+    QLabel* Label19 = nullptr;  // "Aktualne pytanie:"
+    QLabel* InfoBox = nullptr;  // number of the question on show
+    ImageButton* Image3 = nullptr;  // report an error in this question
+    PicturePanel* FotoPanel = nullptr;  // the question's picture
+    ReadOnlyMemo* Question = nullptr;  // the question's text
+    QPushButton* OdpowiedzA = nullptr;  // mark answer A
+    QPushButton* OdpowiedzB = nullptr;  // mark answer B
+    QPushButton* OdpowiedzC = nullptr;  // mark answer C
+    ReadOnlyMemo* Ans1 = nullptr;  // answer A's text
+    ReadOnlyMemo* Ans2 = nullptr;  // answer B's text
+    ReadOnlyMemo* Ans3 = nullptr;  // answer C's text
+    QLabel* Label1 = nullptr;  // "Zaznaczona odpowiedź:"
+    QFrame* Panel2 = nullptr;  // white panel with the marked and the correct answer
+    QLabel* Zz01 = nullptr;  // the marked answer
+    QLabel* Od01 = nullptr;  // the correct answer, after a wrong check
+    QLabel* Podsumowanie1 = nullptr;  // "DOBRZE" or "BŁĄD!"
+    QLabel* InfoText = nullptr;  // the reminder to mark an answer first, in the remark box's place
+    QFrame* ExpBox = nullptr;  // the remark box, after a wrong check
+    ReadOnlyMemo* ExpTxt = nullptr;  // the remark
+    QPushButton* BCofnij = nullptr;  // previous question
+    QPushButton* BDalej = nullptr;  // next question
+    QPushButton* Button3 = nullptr;  // "Sprawdź odpowiedź"
+    QLabel* Label2 = nullptr;  // "Skocz do pytań z grupy:"
+    QComboBox* ComboBox1 = nullptr;  // the six groups
+    QLabel* Label3 = nullptr;  // "Skocz do pytania nr.:"
+    QComboBox* ComboBox2 = nullptr;  // every question by number
 
 signals:
     // The verdict of the first check of the question on show (the question is
@@ -127,7 +127,7 @@ private:
     bool m_verdictGiven = false;
     std::optional<std::vector<int>> m_review;
     std::vector<int> m_listedQuestions;  // ComboBox2's items in the review
-    std::vector<int> m_listedGroups;     // ComboBox1's items in the review
+    std::vector<int> m_listedGroups;  // ComboBox1's items in the review
 };
 
-} // namespace qm
+}  // namespace qm

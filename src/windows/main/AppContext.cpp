@@ -14,4 +14,4 @@ void AppContext::warnIfHistoryFailed(QWidget* parent) const
         dialogs->warning(parent, historyWarningText(*failure));
 }
 
-} // namespace qm
+}  // namespace qm

@@ -31,4 +31,4 @@ struct AppContext {
     void warnIfHistoryFailed(QWidget* parent) const;
 };
 
-} // namespace qm
+}  // namespace qm

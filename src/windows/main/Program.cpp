@@ -62,4 +62,4 @@ bool Program::start(const std::optional<QString>& argument)
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -47,4 +47,4 @@ private:
     std::unique_ptr<ResultsSession> m_results;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -85,4 +85,4 @@ int runQuizmaro(int argc, char** argv)
     return 0;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -12,4 +12,4 @@ void configureApplication(QApplication& app);
 // order, then the message loop. Returns 0 in every case.
 int runQuizmaro(int argc, char** argv);
 
-} // namespace qm
+}  // namespace qm

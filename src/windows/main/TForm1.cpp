@@ -1,7 +1,7 @@
 #include "windows/main/TForm1.h"
 
-#include "base/Installation.h"
 #include "base/IniFile.h"
+#include "base/Installation.h"
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
 #include "model/OnlineRules.h"
@@ -43,7 +43,7 @@ QSize desktopSize()
     return screen ? screen->virtualGeometry().size() : QSize();
 }
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1(AppContext& context)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -87,19 +87,40 @@ void TForm1::buildControls()
     };
     using artwork::Icon;
     const ButtonDef buttons[] = {
-        {&Image2, "Image2", {0, 262, 127, 32}, QStringLiteral("Test 20 losowo wybranych pytań. 30 minut czasu."),
+        {&Image2,
+         "Image2",
+         {0, 262, 127, 32},
+         QStringLiteral("Test 20 losowo wybranych pytań. 30 minut czasu."),
          artwork::textButton({127, 32}, QStringLiteral("TEST"), false),
          artwork::textButton({127, 32}, QStringLiteral("TEST"), true)},
-        {&Image3, "Image3", {148, 262, 143, 32}, QStringLiteral("Przegląd wszystkich pytań z możliwością sprawdzenia wiedzy."),
+        {&Image3,
+         "Image3",
+         {148, 262, 143, 32},
+         QStringLiteral("Przegląd wszystkich pytań z możliwością sprawdzenia wiedzy."),
          artwork::textButton({143, 32}, QStringLiteral("NAUKA"), false),
          artwork::textButton({143, 32}, QStringLiteral("NAUKA"), true)},
-        {&Image7, "Image7", {326, 257, 51, 44}, QStringLiteral("Aktualizacja bazy danych."),
-         artwork::iconButton({51, 44}, Icon::Update, false), artwork::iconButton({51, 44}, Icon::Update, true)},
-        {&Image6, "Image6", {377, 257, 38, 44}, QStringLiteral("Otwórz stronę pomocy technicznej."),
-         artwork::iconButton({38, 44}, Icon::Help, false), artwork::iconButton({38, 44}, Icon::Help, true)},
-        {&Image8, "Image8", {415, 257, 41, 44}, QStringLiteral("Raportowanie błędów"),
-         artwork::iconButton({41, 44}, Icon::Report, false), artwork::iconButton({41, 44}, Icon::Report, true)},
-        {&Image5, "Image5", {466, 262, 126, 32}, QStringLiteral("Zakończ pracę programu."),
+        {&Image7,
+         "Image7",
+         {326, 257, 51, 44},
+         QStringLiteral("Aktualizacja bazy danych."),
+         artwork::iconButton({51, 44}, Icon::Update, false),
+         artwork::iconButton({51, 44}, Icon::Update, true)},
+        {&Image6,
+         "Image6",
+         {377, 257, 38, 44},
+         QStringLiteral("Otwórz stronę pomocy technicznej."),
+         artwork::iconButton({38, 44}, Icon::Help, false),
+         artwork::iconButton({38, 44}, Icon::Help, true)},
+        {&Image8,
+         "Image8",
+         {415, 257, 41, 44},
+         QStringLiteral("Raportowanie błędów"),
+         artwork::iconButton({41, 44}, Icon::Report, false),
+         artwork::iconButton({41, 44}, Icon::Report, true)},
+        {&Image5,
+         "Image5",
+         {466, 262, 126, 32},
+         QStringLiteral("Zakończ pracę programu."),
          artwork::textButton({126, 32}, QStringLiteral("ZAKOŃCZ"), false),
          artwork::textButton({126, 32}, QStringLiteral("ZAKOŃCZ"), true)},
     };
@@ -132,7 +153,8 @@ void TForm1::buildControls()
     Label2 = makeLabel("Label2", {120, 113, 280, 15}, QStringLiteral("brak danych"), lightGrey, false);
     Label3 = makeLabel("Label3", {120, 132, 280, 15}, QString(), lightGrey, false);
     Label4 = makeLabel("Label4", {120, 150, 280, 15}, QString(), Qt::white, true);
-    Label5 = makeLabel("Label5", {250, 307, 340, 15}, QStringLiteral("Aktualizacja w toku... Proszę czekać!"), Qt::white, true);
+    Label5 = makeLabel("Label5", {250, 307, 340, 15}, QStringLiteral("Aktualizacja w toku... Proszę czekać!"),
+                       Qt::white, true);
     Label5->hide();
 
     AdImage = new QLabel(this);
@@ -179,8 +201,7 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
         }
         endProgram();
         return false;
-    case DatabaseFileKind::TooLarge:
-        return refuseDamagedDatabase();
+    case DatabaseFileKind::TooLarge: return refuseDamagedDatabase();
     case DatabaseFileKind::Regular:
         // A copy that cannot be written whole must not leave the program reading
         // an older copy of another database.
@@ -354,4 +375,4 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-} // namespace qm
+}  // namespace qm

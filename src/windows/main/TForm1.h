@@ -68,32 +68,32 @@ public:
 
     // Menu handlers.
     void TestButton1Click();  // test mode
-    void Image3Click();       // learning mode
-    void Image7Click();       // database update
-    void Image8Click();       // error report
-    void Image9Click();       // results history
-    void AuthLabel1Click();   // help page
-    void Image5Click();       // end of the program
-    void Timer2Timer();       // advertisements and tips
+    void Image3Click();  // learning mode
+    void Image7Click();  // database update
+    void Image8Click();  // error report
+    void Image9Click();  // results history
+    void AuthLabel1Click();  // help page
+    void Image5Click();  // end of the program
+    void Timer2Timer();  // advertisements and tips
 
     // Controls, named as in the window's design.
     DragBackground* Image1 = nullptr;  // the background, drags the window
-    ImageButton* Image2 = nullptr;     // "TEST"
-    ImageButton* Image3 = nullptr;     // "NAUKA"
-    ImageButton* Image7 = nullptr;     // database update
-    ImageButton* Image6 = nullptr;     // help page
-    ImageButton* Image8 = nullptr;     // error report
-    ImageButton* Image9 = nullptr;     // results history, progress and the review of mistakes
-    ImageButton* Image5 = nullptr;     // "ZAKOŃCZ"
-    QLabel* Label1 = nullptr;          // "Szczegóły ostatniego testu:"
-    QLabel* Label2 = nullptr;          // last test: time used
-    QLabel* Label3 = nullptr;          // last test: errors
-    QLabel* Label4 = nullptr;          // last test: verdict; after the start-up, the question count
-    QLabel* Label5 = nullptr;          // "Aktualizacja w toku... Proszę czekać!"
-    QLabel* InfoBox = nullptr;         // the information line: advertisements and tips
-    QLabel* AdImage = nullptr;         // the advertisement's picture
-    LinkLabel* AuthLabel1 = nullptr;   // the maker's web site, opens the help page
-    QTimer* Timer2 = nullptr;          // the rotation of the information line, every 15 s
+    ImageButton* Image2 = nullptr;  // "TEST"
+    ImageButton* Image3 = nullptr;  // "NAUKA"
+    ImageButton* Image7 = nullptr;  // database update
+    ImageButton* Image6 = nullptr;  // help page
+    ImageButton* Image8 = nullptr;  // error report
+    ImageButton* Image9 = nullptr;  // results history, progress and the review of mistakes
+    ImageButton* Image5 = nullptr;  // "ZAKOŃCZ"
+    QLabel* Label1 = nullptr;  // "Szczegóły ostatniego testu:"
+    QLabel* Label2 = nullptr;  // last test: time used
+    QLabel* Label3 = nullptr;  // last test: errors
+    QLabel* Label4 = nullptr;  // last test: verdict; after the start-up, the question count
+    QLabel* Label5 = nullptr;  // "Aktualizacja w toku... Proszę czekać!"
+    QLabel* InfoBox = nullptr;  // the information line: advertisements and tips
+    QLabel* AdImage = nullptr;  // the advertisement's picture
+    LinkLabel* AuthLabel1 = nullptr;  // the maker's web site, opens the help page
+    QTimer* Timer2 = nullptr;  // the rotation of the information line, every 15 s
     BalloonHint* BalloonHint1 = nullptr;  // the start-up notice, made when needed
 
 protected:
@@ -119,4 +119,4 @@ private:
     bool m_centred = false;
 };
 
-} // namespace qm
+}  // namespace qm

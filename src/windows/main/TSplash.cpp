@@ -42,7 +42,7 @@ private:
     QEventLoop& m_loop;
 };
 
-} // namespace
+}  // namespace
 
 TSplash::TSplash(System& system)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -69,9 +69,8 @@ TSplash::TSplash(System& system)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(QStringLiteral("Postęp wczytywania"));
     // A smooth bar in the program's colours instead of the style's segmented one.
-    ProgressBar1->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: none; background: rgb(190,199,211); }"
-        "QProgressBar::chunk { background: rgb(53,107,151); }"));
+    ProgressBar1->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: rgb(190,199,211); }"
+                                               "QProgressBar::chunk { background: rgb(53,107,151); }"));
 
     Label1 = new QLabel(QStringLiteral("Czekaj, trwa wczytywanie..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -137,4 +136,4 @@ void TSplash::setProgress(int value)
     ProgressBar1->repaint();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -43,4 +43,4 @@ private:
     std::future<QImage> m_artwork;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -1,10 +1,10 @@
 #include "windows/online/AdRotation.h"
 
+#include "base/IniFile.h"
 #include "model/AdRules.h"
 #include "model/MainState.h"
 #include "network/Http.h"
 #include "network/NetworkService.h"
-#include "base/IniFile.h"
 #include "widgets/PicturePanel.h"
 
 #include <QFutureWatcher>
@@ -82,10 +82,9 @@ void AdRotator::showAdvertisement()
         return;
     const QString tempDir = m_state.tempDir();
     m_downloading = true;
-    m_watcher->setFuture(m_network.run([url = record.url, download = adDownloadPath(tempDir, number),
-                                        picture = adPicturePath(tempDir, number)] {
-        return fetchAdPicture(url, download, picture);
-    }));
+    m_watcher->setFuture(
+        m_network.run([url = record.url, download = adDownloadPath(tempDir, number),
+                       picture = adPicturePath(tempDir, number)] { return fetchAdPicture(url, download, picture); }));
 }
 
 void AdRotator::pictureArrived()
@@ -103,4 +102,4 @@ void AdRotator::pictureArrived()
     emit pictureSettled();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -7,7 +7,8 @@
 #include <QString>
 
 class QLabel;
-template <typename T> class QFutureWatcher;
+template <typename T>
+class QFutureWatcher;
 
 namespace qm {
 
@@ -56,4 +57,4 @@ private:
     bool m_downloading = false;
 };
 
-} // namespace qm
+}  // namespace qm

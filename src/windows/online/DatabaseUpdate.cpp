@@ -52,9 +52,7 @@ bool DatabaseUpdate::run(QWidget* window, const std::function<void(bool waiting)
         // Nothing usable arrived; baza.db is as it was.
         dialogs.error(window, kUpdateFailedMessage);
         break;
-    case InstallResult::WriteFailed:
-        dialogs.error(window, kUpdateCopyFailedMessage);
-        break;
+    case InstallResult::WriteFailed: dialogs.error(window, kUpdateCopyFailedMessage); break;
     case InstallResult::Installed:
         fetchPictures(answer.address);
         dialogs.information(window, updateSucceededMessage(answer.note));
@@ -90,4 +88,4 @@ int DatabaseUpdate::fetchPictures(const QString& databaseAddress)
     return fetched;
 }
 
-} // namespace qm
+}  // namespace qm

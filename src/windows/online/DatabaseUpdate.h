@@ -36,4 +36,4 @@ private:
     const MainState& m_state;
 };
 
-} // namespace qm
+}  // namespace qm

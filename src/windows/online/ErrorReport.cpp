@@ -41,13 +41,12 @@ void ErrorReport::openForQuestion(QWidget* owner, const QString& questionNumber)
 std::optional<ReportReply> ErrorReport::send(int type, const QString& numberText, const QString& text)
 {
     const Settings& settings = m_context.settings;
-    const QString address =
-        composeReportRequest(settings.serverUrl, type, numberText, m_state,
-                             reportCheckValue(m_state.InstallationId, settings.reportKey), text);
+    const QString address = composeReportRequest(settings.serverUrl, type, numberText, m_state,
+                                                 reportCheckValue(m_state.InstallationId, settings.reportKey), text);
     const std::optional<QString> answer = waitFor(m_context.network->fetchText(address));
     if (!answer)
         return std::nullopt;
     return interpretReportAnswer(*answer, settings.websiteUrl);
 }
 
-} // namespace qm
+}  // namespace qm

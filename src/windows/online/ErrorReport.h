@@ -44,4 +44,4 @@ private:
     std::unique_ptr<TForm5> m_window;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -29,18 +29,14 @@ void Recovery::run(QWidget* window)
         return;
     }
     switch (installDatabaseDownload(settings, downloaded)) {
-    case InstallResult::Installed:
-        dialogs.information(window, kRecoverySucceededMessage);
-        break;
+    case InstallResult::Installed: dialogs.information(window, kRecoverySucceededMessage); break;
     case InstallResult::Unusable:
         // An empty or broken file is no database; installing it would only turn
         // the next start's missing-file warning into a damaged-file warning.
         dialogs.error(window, kUpdateFailedMessage);
         break;
-    case InstallResult::WriteFailed:
-        dialogs.error(window, kUpdateCopyFailedMessage);
-        break;
+    case InstallResult::WriteFailed: dialogs.error(window, kUpdateCopyFailedMessage); break;
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -21,4 +21,4 @@ private:
     const MainState& m_state;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -21,4 +21,4 @@ std::optional<Notice> StatusReport::send()
     return noticeForAnswer(*answer);
 }
 
-} // namespace qm
+}  // namespace qm

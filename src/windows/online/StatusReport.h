@@ -25,4 +25,4 @@ private:
     const MainState& m_state;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -245,4 +245,4 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace qm
+}  // namespace qm

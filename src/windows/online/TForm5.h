@@ -28,24 +28,24 @@ public:
     void presetQuestion(const QString& questionNumber);
 
     // Handlers, named after their controls.
-    void Button1Click();   // validate and send
-    void Button2Click();   // "Anuluj"
-    void Memo1KeyUp();     // cap at 500 characters, update the counter
+    void Button1Click();  // validate and send
+    void Button2Click();  // "Anuluj"
+    void Memo1KeyUp();  // cap at 500 characters, update the counter
     void ComboBox1Change();
     void Edit1Change();
-    void FormClose();      // runs on every close: back to a general report
+    void FormClose();  // runs on every close: back to a general report
 
-    QLabel* Label3 = nullptr;          // "Typ zgłoszenia:"
-    QComboBox* ComboBox1 = nullptr;    // the two report types
-    QLabel* Label4 = nullptr;          // "Pytanie:"
-    QLineEdit* Edit1 = nullptr;        // the question number
-    QLabel* Label5 = nullptr;          // "Treść zgłoszenia:"
-    QLabel* Label1 = nullptr;          // characters typed so far
-    QLabel* Label2 = nullptr;          // "/500"
-    QPlainTextEdit* Memo1 = nullptr;   // the report's text
-    QPushButton* Button2 = nullptr;    // "Anuluj"
-    QPushButton* Button1 = nullptr;    // "Wyślij zgłoszenie"
-    ReadOnlyMemo* Memo2 = nullptr;     // the information under the buttons
+    QLabel* Label3 = nullptr;  // "Typ zgłoszenia:"
+    QComboBox* ComboBox1 = nullptr;  // the two report types
+    QLabel* Label4 = nullptr;  // "Pytanie:"
+    QLineEdit* Edit1 = nullptr;  // the question number
+    QLabel* Label5 = nullptr;  // "Treść zgłoszenia:"
+    QLabel* Label1 = nullptr;  // characters typed so far
+    QLabel* Label2 = nullptr;  // "/500"
+    QPlainTextEdit* Memo1 = nullptr;  // the report's text
+    QPushButton* Button2 = nullptr;  // "Anuluj"
+    QPushButton* Button1 = nullptr;  // "Wyślij zgłoszenie"
+    ReadOnlyMemo* Memo2 = nullptr;  // the information under the buttons
 
     // The three lines of information under the buttons.
     static const QString kInformationText;
@@ -66,4 +66,4 @@ private:
     ErrorReport& m_report;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -97,4 +97,4 @@ void ResultsSession::clearHistory()
     refresh(*m_window);
 }
 
-} // namespace qm
+}  // namespace qm

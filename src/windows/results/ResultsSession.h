@@ -55,4 +55,4 @@ private:
     std::unique_ptr<TForm6> m_window;
 };
 
-} // namespace qm
+}  // namespace qm

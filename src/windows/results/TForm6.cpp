@@ -25,7 +25,7 @@ const QColor kNoteText(0xB8, 0xC6, 0xD4);
 const QColor kSilver(192, 192, 192);
 const QColor kLink(0x1F, 0x5F, 0xA8);
 
-} // namespace
+}  // namespace
 
 TForm6::TForm6(ResultsSession& session)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
@@ -103,8 +103,8 @@ void TForm6::buildControls()
     WrongPanel->setGeometry(16, 406, 380, 178);
     setBackground(WrongPanel, Qt::white);
     for (int i = 0; i < static_cast<int>(Wrong.size()); ++i) {
-        QPushButton* line = button(WrongPanel, QStringLiteral("Wrong%1").arg(i + 1), {4, 4 + i * 17, 372, 17},
-                                   QString(), tahomaPx(11));
+        QPushButton* line =
+            button(WrongPanel, QStringLiteral("Wrong%1").arg(i + 1), {4, 4 + i * 17, 372, 17}, QString(), tahomaPx(11));
         line->setFlat(true);
         line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
                                            "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
@@ -205,4 +205,4 @@ void TForm6::WrongClick(int line)
         m_session.openQuestion(m_wrongQuestions[static_cast<size_t>(line)]);
 }
 
-} // namespace qm
+}  // namespace qm

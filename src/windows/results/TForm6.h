@@ -43,24 +43,24 @@ public:
     void WrongClick(int line);
 
     // Controls of the window.
-    DragBackground* Image1 = nullptr;     // background with the title, drags the window
-    ImageButton* Image2 = nullptr;        // "ZAMKNIJ"
-    QLabel* MainTitle = nullptr;          // "Wyniki i postępy"
-    QLabel* Label1 = nullptr;             // caption of the tests table
-    QTableView* TestGrid = nullptr;       // every recorded test, newest first
-    QLabel* Summary = nullptr;            // how many tests and how they ended
-    QLabel* Label2 = nullptr;             // caption of the errors chart
-    ErrorsChart* ErrorChart = nullptr;    // errors per test with the pass line
-    QLabel* Label3 = nullptr;             // caption of the group chart
+    DragBackground* Image1 = nullptr;  // background with the title, drags the window
+    ImageButton* Image2 = nullptr;  // "ZAMKNIJ"
+    QLabel* MainTitle = nullptr;  // "Wyniki i postępy"
+    QLabel* Label1 = nullptr;  // caption of the tests table
+    QTableView* TestGrid = nullptr;  // every recorded test, newest first
+    QLabel* Summary = nullptr;  // how many tests and how they ended
+    QLabel* Label2 = nullptr;  // caption of the errors chart
+    ErrorsChart* ErrorChart = nullptr;  // errors per test with the pass line
+    QLabel* Label3 = nullptr;  // caption of the group chart
     GroupRatesChart* GroupChart = nullptr;  // share of wrong answers per group
-    QLabel* Label4 = nullptr;             // caption of the most-often-wrong list
-    QWidget* WrongPanel = nullptr;        // white card holding the list
+    QLabel* Label4 = nullptr;  // caption of the most-often-wrong list
+    QWidget* WrongPanel = nullptr;  // white card holding the list
     std::array<QPushButton*, kMostOftenWrongCount> Wrong {};  // its lines, each opens its question
-    QLabel* NoWrong = nullptr;            // said when no question was answered wrong
-    QPushButton* BPowtorka = nullptr;     // "Powtórka błędów"
-    QPushButton* BWyczysc = nullptr;      // "Wyczyść historię"
-    QLabel* ReviewInfo = nullptr;         // how many questions wait for the review
-    QLabel* VersionNote = nullptr;        // which database the charts and the lists cover
+    QLabel* NoWrong = nullptr;  // said when no question was answered wrong
+    QPushButton* BPowtorka = nullptr;  // "Powtórka błędów"
+    QPushButton* BWyczysc = nullptr;  // "Wyczyść historię"
+    QLabel* ReviewInfo = nullptr;  // how many questions wait for the review
+    QLabel* VersionNote = nullptr;  // which database the charts and the lists cover
 
     TestTableModel* tests() const { return m_tests; }
 
@@ -73,4 +73,4 @@ private:
     size_t m_wrongCount = 0;
 };
 
-} // namespace qm
+}  // namespace qm

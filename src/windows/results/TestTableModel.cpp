@@ -12,7 +12,7 @@ const QColor kPassedText(0x1E, 0x7B, 0x34);
 const QColor kFailedText(0xC8, 0x2A, 0x1E);
 const QColor kMutedText(0x8A, 0x93, 0x9C);
 
-} // namespace
+}  // namespace
 
 TestTableModel::TestTableModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -74,8 +74,7 @@ QVariant TestTableModel::data(const QModelIndex& index, int role) const
                                   "najczęściej mylonych pytań ani powtórki.")
                 .arg(test.databaseVersion);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -92,4 +91,4 @@ QVariant TestTableModel::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-} // namespace qm
+}  // namespace qm

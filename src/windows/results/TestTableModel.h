@@ -15,7 +15,13 @@ namespace qm {
 class TestTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Started, Outcome, Errors, TimeUsed, ColumnCount };
+    enum Column {
+        Started,
+        Outcome,
+        Errors,
+        TimeUsed,
+        ColumnCount
+    };
 
     explicit TestTableModel(QObject* parent = nullptr);
 
@@ -31,4 +37,4 @@ private:
     int m_databaseVersion = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -51,7 +51,7 @@ QuestionViewLayout testLayout()
     return layout;
 }
 
-} // namespace
+}  // namespace
 
 QString pictureProblemMessage(const QString& path)
 {
@@ -86,15 +86,14 @@ void TForm2::buildControls()
 
     CzasTitle = label(this, QStringLiteral("CzasTitle"), {12, 11, 92, 22}, QStringLiteral("Pozostało: "),
                       tahomaPx(16, true), kSilver);
-    Czas = label(this, QStringLiteral("Czas"), {104, 11, 60, 22}, QStringLiteral("00:00"), tahomaPx(16, true),
-                 kSilver);
+    Czas = label(this, QStringLiteral("Czas"), {104, 11, 60, 22}, QStringLiteral("00:00"), tahomaPx(16, true), kSilver);
     Czas->setAccessibleName(QStringLiteral("Pozostały czas"));
 
     // The verdict sits in the header band, right of the badge, over the window's
     // title; on the dark band its black or red text needs a light plate, which
     // appears with the text and then hides the title.
-    Podsumowanie1 = label(this, QStringLiteral("Podsumowanie1"), {280, 7, 372, 31}, QString(), tahomaPx(21, true),
-                          kBlack);
+    Podsumowanie1 =
+        label(this, QStringLiteral("Podsumowanie1"), {280, 7, 372, 31}, QString(), tahomaPx(21, true), kBlack);
     Podsumowanie1->setAlignment(Qt::AlignCenter);
 
     m_view = new QuestionView(this, testLayout());
@@ -110,8 +109,8 @@ void TForm2::buildControls()
         const int y = 58 + row * 34;
         const auto i = static_cast<size_t>(p);
 
-        QPushButton* position = button(this, positionName(p), {x, y, 31, 25}, QString::number(p), tahomaPx(11, true),
-                                       EnterKey::Ignored);
+        QPushButton* position =
+            button(this, positionName(p), {x, y, 31, 25}, QString::number(p), tahomaPx(11, true), EnterKey::Ignored);
         position->setFocusPolicy(Qt::NoFocus);
         position->setAccessibleName(QStringLiteral("Pytanie %1").arg(p));
         connect(position, &QAbstractButton::clicked, this, [this, p] { PClick(p); });
@@ -129,8 +128,8 @@ void TForm2::buildControls()
         Od[i]->setAccessibleDescription(QStringLiteral("Poprawna odpowiedź, pytanie %1").arg(p));
     }
 
-    Podsumowanie2 = label(this, QStringLiteral("Podsumowanie2"), {400, 236, 326, 31}, QString(), tahomaPx(21, true),
-                          kBlack);
+    Podsumowanie2 =
+        label(this, QStringLiteral("Podsumowanie2"), {400, 236, 326, 31}, QString(), tahomaPx(21, true), kBlack);
     Podsumowanie2->setAlignment(Qt::AlignCenter);
     setResultText(Podsumowanie1, QString());
     setResultText(Podsumowanie2, QString());
@@ -138,8 +137,8 @@ void TForm2::buildControls()
     // The row under the picture: question number and error marker, navigation, end.
     Label_Pytanie = label(this, QStringLiteral("Label_Pytanie"), {10, 302, 96, 20}, QStringLiteral("Aktualne pytanie:"),
                           tahomaPx(11), kCaption);
-    InfoBox = label(this, QStringLiteral("InfoBox"), {106, 302, 48, 20}, QStringLiteral("NR"), tahomaPx(11, true),
-                    Qt::white);
+    InfoBox =
+        label(this, QStringLiteral("InfoBox"), {106, 302, 48, 20}, QStringLiteral("NR"), tahomaPx(11, true), Qt::white);
     InfoBox->setAccessibleDescription(QStringLiteral("Numer pytania w bazie"));
 
     Image3 = imageButton(this, QStringLiteral("Image3"), {158, 301}, artwork::bugMarker(false),
@@ -216,8 +215,8 @@ void TForm2::ShowQuestion(int p)
     {
         const IniFile ini(m_state.WorkingCopyPath);
         // Reported once the display is complete, so the test stays usable.
-        m_pictureProblem = m_view->showQuestion(readQuestion(ini, number),
-                                                pictureFolders(m_state.databaseDir(), m_context.settings));
+        m_pictureProblem =
+            m_view->showQuestion(readQuestion(ini, number), pictureFolders(m_state.databaseDir(), m_context.settings));
     }
     InfoBox->setText(QString::number(number));
     m_state.CurrentQuestion = p;
@@ -408,4 +407,4 @@ void TForm2::setResultText(QLabel* label, const QString& text)
     label->setAutoFillBackground(!text.isEmpty());
 }
 
-} // namespace qm
+}  // namespace qm

@@ -62,30 +62,30 @@ public:
 
     // Controls, named as in the window's design. Arrays are indexed 1..20 like
     // the test positions.
-    DragBackground* Image1 = nullptr;    // background with the title, drags the window
-    ImageButton* Image2 = nullptr;       // "ZAMKNIJ": leave the test
-    QLabel* CzasTitle = nullptr;         // "Pozostało: "
-    QLabel* Czas = nullptr;              // the clock, mm:ss
-    QLabel* Podsumowanie1 = nullptr;     // the verdict, on a plate in the header band
-    PicturePanel* FotoPanel = nullptr;   // the question's picture
+    DragBackground* Image1 = nullptr;  // background with the title, drags the window
+    ImageButton* Image2 = nullptr;  // "ZAMKNIJ": leave the test
+    QLabel* CzasTitle = nullptr;  // "Pozostało: "
+    QLabel* Czas = nullptr;  // the clock, mm:ss
+    QLabel* Podsumowanie1 = nullptr;  // the verdict, on a plate in the header band
+    PicturePanel* FotoPanel = nullptr;  // the question's picture
     std::array<QPushButton*, kTestLength + 1> P {};  // P01..P20: go to a position
-    std::array<QLabel*, kTestLength + 1> Label {};   // the answer given at each position
-    std::array<QLabel*, kTestLength + 1> Od {};      // the correct answer, after the evaluation
-    QLabel* Podsumowanie2 = nullptr;     // "ILOŚĆ BŁĘDÓW: n"
-    QLabel* Label_Pytanie = nullptr;     // "Aktualne pytanie:"
-    QLabel* InfoBox = nullptr;           // number of the question on show in the database
-    ImageButton* Image3 = nullptr;       // report an error in this question
-    QPushButton* BCofnij = nullptr;      // previous position
-    QPushButton* BDalej = nullptr;       // next position
-    QPushButton* Button3 = nullptr;      // "KONIEC TESTU"
-    ReadOnlyMemo* Question = nullptr;    // the question's text
-    QPushButton* OdpowiedzA = nullptr;   // mark answer A
-    QPushButton* OdpowiedzB = nullptr;   // mark answer B
-    QPushButton* OdpowiedzC = nullptr;   // mark answer C
-    ReadOnlyMemo* Ans1 = nullptr;        // answer A's text
-    ReadOnlyMemo* Ans2 = nullptr;        // answer B's text
-    ReadOnlyMemo* Ans3 = nullptr;        // answer C's text
-    QTimer* Timer1 = nullptr;            // the test clock, one tick a second
+    std::array<QLabel*, kTestLength + 1> Label {};  // the answer given at each position
+    std::array<QLabel*, kTestLength + 1> Od {};  // the correct answer, after the evaluation
+    QLabel* Podsumowanie2 = nullptr;  // "ILOŚĆ BŁĘDÓW: n"
+    QLabel* Label_Pytanie = nullptr;  // "Aktualne pytanie:"
+    QLabel* InfoBox = nullptr;  // number of the question on show in the database
+    ImageButton* Image3 = nullptr;  // report an error in this question
+    QPushButton* BCofnij = nullptr;  // previous position
+    QPushButton* BDalej = nullptr;  // next position
+    QPushButton* Button3 = nullptr;  // "KONIEC TESTU"
+    ReadOnlyMemo* Question = nullptr;  // the question's text
+    QPushButton* OdpowiedzA = nullptr;  // mark answer A
+    QPushButton* OdpowiedzB = nullptr;  // mark answer B
+    QPushButton* OdpowiedzC = nullptr;  // mark answer C
+    ReadOnlyMemo* Ans1 = nullptr;  // answer A's text
+    ReadOnlyMemo* Ans2 = nullptr;  // answer B's text
+    ReadOnlyMemo* Ans3 = nullptr;  // answer C's text
+    QTimer* Timer1 = nullptr;  // the test clock, one tick a second
 
 public slots:
     // Esc, Alt+F4 and the window manager's close all arrive here; they act like
@@ -110,11 +110,11 @@ private:
     ErrorReport& m_reports;
     QuestionView* m_view = nullptr;
     QString m_pictureProblem;  // picture that failed on the last display, reported once
-    bool m_asking = false;     // a close confirmation is open
+    bool m_asking = false;  // a close confirmation is open
     bool m_inShowEvent = false;
 };
 
 // The message for a question picture that cannot be shown.
 QString pictureProblemMessage(const QString& path);
 
-} // namespace qm
+}  // namespace qm

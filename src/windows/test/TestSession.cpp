@@ -73,4 +73,4 @@ void TestSession::record(const QDateTime& started, QWidget& mainWindow)
     m_context.warnIfHistoryFailed(&mainWindow);
 }
 
-} // namespace qm
+}  // namespace qm

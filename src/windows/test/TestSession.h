@@ -42,4 +42,4 @@ private:
     std::unique_ptr<TForm2> m_window;
 };
 
-} // namespace qm
+}  // namespace qm

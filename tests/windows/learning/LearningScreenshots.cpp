@@ -1,16 +1,16 @@
 // Saves pictures of the learning window in its typical states (right and wrong
 // answers, with and without a picture, the reminder) into a folder, so its look can
 // be checked by eye: learning_screenshots <folder> [database file].
-#include "widgets/Fonts.h"
-#include "model/MainState.h"
+#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
-#include "windows/learning/TForm4.h"
-#include "base/IniFile.h"
-#include "widgets/PicturePanel.h"
-#include "widgets/ReadOnlyMemo.h"
+#include "model/MainState.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "widgets/Fonts.h"
+#include "widgets/PicturePanel.h"
+#include "widgets/ReadOnlyMemo.h"
+#include "windows/learning/TForm4.h"
 #include "windows/online/ErrorReport.h"
 
 #include <QApplication>
@@ -43,19 +43,19 @@ int main(int argc, char** argv)
     }
     picture.save(dir.filePath(QStringLiteral("znak.png")));
 
-    const QString ini = QStringLiteral(
-        "[config]\ndb_ver=3\nl_pytania=3\ne_teoretyczny=1\ne_praktyczny=2\ni_instrukcja=2\n"
-        "p_techniczne=2\nr_drogowy=2\nznaki=3\n"
-        "[1]\nq=Podczas egzaminu praktycznego osoba egzaminowana wykonuje manewr zawracania na drodze "
-        "dwujezdniowej w miejscu niedozwolonym. Jak powinien postąpić egzaminator w tej sytuacji?\n"
-        "a=Przerwać egzamin i poinformować osobę egzaminowaną o wyniku negatywnym, wskazując przyczynę "
-        "przerwania egzaminu oraz podstawę prawną tej decyzji.\n"
-        "b=Kontynuować egzamin.\nc=Wydać polecenie powrotu do ośrodka egzaminowania.\np=\naa=ac\n"
-        "uwagi=Zgodnie z rozporządzeniem w sprawie egzaminowania egzaminator przerywa egzamin, gdy "
-        "zachowanie osoby egzaminowanej zagraża bezpieczeństwu ruchu drogowego; wynik jest negatywny.\n"
-        "[2]\nq=Co oznacza znak przedstawiony na ilustracji?\na=zakaz ruchu w obu kierunkach\n"
-        "b=zakaz wjazdu\nc=zakaz zatrzymywania się\np=znak.png\naa=b\n"
-        "[3]\nq=Pytanie bez klucza\na=A\nb=B\nc=C\n");
+    const QString ini =
+        QStringLiteral("[config]\ndb_ver=3\nl_pytania=3\ne_teoretyczny=1\ne_praktyczny=2\ni_instrukcja=2\n"
+                       "p_techniczne=2\nr_drogowy=2\nznaki=3\n"
+                       "[1]\nq=Podczas egzaminu praktycznego osoba egzaminowana wykonuje manewr zawracania na drodze "
+                       "dwujezdniowej w miejscu niedozwolonym. Jak powinien postąpić egzaminator w tej sytuacji?\n"
+                       "a=Przerwać egzamin i poinformować osobę egzaminowaną o wyniku negatywnym, wskazując przyczynę "
+                       "przerwania egzaminu oraz podstawę prawną tej decyzji.\n"
+                       "b=Kontynuować egzamin.\nc=Wydać polecenie powrotu do ośrodka egzaminowania.\np=\naa=ac\n"
+                       "uwagi=Zgodnie z rozporządzeniem w sprawie egzaminowania egzaminator przerywa egzamin, gdy "
+                       "zachowanie osoby egzaminowanej zagraża bezpieczeństwu ruchu drogowego; wynik jest negatywny.\n"
+                       "[2]\nq=Co oznacza znak przedstawiony na ilustracji?\na=zakaz ruchu w obu kierunkach\n"
+                       "b=zakaz wjazdu\nc=zakaz zatrzymywania się\np=znak.png\naa=b\n"
+                       "[3]\nq=Pytanie bez klucza\na=A\nb=B\nc=C\n");
     const QString db = test::writeDatabase(dir.filePath(QStringLiteral("baza.db")), ini);
 
     test::ProgramSandbox sandbox;

@@ -18,12 +18,12 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QScrollBar>
 #include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,9 +152,8 @@ TEST_F(LearningWindowTest, ControlsCarryTheirNamesTextsAndLook)
         const char* text;
     };
     const Text labels[] = {
-        {"MainTitle", "Tryb nauki"},        {"Label19", "Aktualne pytanie:"},
-        {"Label1", "Zaznaczona odpowiedź:"}, {"Label2", "Skocz do pytań z grupy:"},
-        {"Label3", "Skocz do pytania nr.:"},
+        {"MainTitle", "Tryb nauki"},           {"Label19", "Aktualne pytanie:"},    {"Label1", "Zaznaczona odpowiedź:"},
+        {"Label2", "Skocz do pytań z grupy:"}, {"Label3", "Skocz do pytania nr.:"},
     };
     for (const Text& t : labels) {
         auto* l = f.findChild<QLabel*>(QString::fromLatin1(t.name));
@@ -170,9 +169,9 @@ TEST_F(LearningWindowTest, ControlsCarryTheirNamesTextsAndLook)
         ASSERT_NE(b, nullptr) << t.name;
         EXPECT_EQ(b->text(), QString::fromUtf8(t.text)) << t.name;
     }
-    for (const char* name : {"Image1", "Image2", "Image3", "FotoPanel", "Foto", "Question", "Ans1", "Ans2", "Ans3",
-                             "Panel2", "Zz01", "Od01", "Podsumowanie1", "InfoText", "ExpBox", "ExpTxt", "InfoBox",
-                             "ComboBox1", "ComboBox2"})
+    for (const char* name :
+         {"Image1", "Image2", "Image3", "FotoPanel", "Foto", "Question", "Ans1", "Ans2", "Ans3", "Panel2", "Zz01",
+          "Od01", "Podsumowanie1", "InfoText", "ExpBox", "ExpTxt", "InfoBox", "ComboBox1", "ComboBox2"})
         EXPECT_NE(f.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 
     EXPECT_TRUE(f.Button3->font().bold());
@@ -210,8 +209,10 @@ TEST_F(LearningWindowTest, LongestTextsFitAndControlsDoNotOverlap)
     ASSERT_TRUE(f.InfoText->isVisible());
     expectNoOverlaps(&f, f.Image1);
 
-    f.Question->setText(QString(6, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral(
-        "Egzaminator przerywa egzamin państwowy, gdy zachowanie osoby egzaminowanej zagraża bezpieczeństwu. ")));
+    f.Question->setText(QString(6, QLatin1Char('x'))
+                            .replace(QLatin1Char('x'),
+                                     QStringLiteral("Egzaminator przerywa egzamin państwowy, gdy zachowanie osoby "
+                                                    "egzaminowanej zagraża bezpieczeństwu. ")));
     QApplication::processEvents();
     EXPECT_EQ(f.Question->verticalScrollBar()->maximum(), 0);
 
@@ -326,7 +327,8 @@ TEST_F(LearningWindowTest, SingleQuestionDatabaseStaysOnItsQuestion)
 // A group whose start lies outside the questions leads to the nearest question.
 TEST_F(LearningWindowTest, GroupStartOutsideTheQuestionsLeadsToTheNearest)
 {
-    TForm4& f = open(QString(kFixtureIni).replace(QStringLiteral("znaki=7\n"), QStringLiteral("znaki=50\n"))
+    TForm4& f = open(QString(kFixtureIni)
+                         .replace(QStringLiteral("znaki=7\n"), QStringLiteral("znaki=50\n"))
                          .replace(QStringLiteral("e_teoretyczny=1\n"), QStringLiteral("e_teoretyczny=-3\n")));
     f.ComboBox1->setCurrentIndex(5);
     emit f.ComboBox1->activated(5);
@@ -490,7 +492,7 @@ TEST_F(LearningWindowTest, WrongAnswersWithoutRemarkAndWithoutKey)
         const char* shown;
     };
     const Case cases[] = {
-        {2, "B", "AC"},   // no remark
+        {2, "B", "AC"},  // no remark
         {3, "AB", "AB"},  // an upper-case key never matches and is shown as it is
         {5, "A", "ERR"},  // no record at all
     };
@@ -634,7 +636,8 @@ TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks
         f.ShowLearningQuestion(n);
         ASSERT_EQ(dialogs.count(), 1) << n;
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Error) << n;
-        EXPECT_EQ(dialogs.last().text, learningPictureFailedMessage(n, state.databaseDir() + (n == 6 ? "brak.jpg" : "zepsuty.jpg")))
+        EXPECT_EQ(dialogs.last().text,
+                  learningPictureFailedMessage(n, state.databaseDir() + (n == 6 ? "brak.jpg" : "zepsuty.jpg")))
             << n;
         EXPECT_FALSE(f.FotoPanel->hasPicture()) << n;
         EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI")) << n;
@@ -809,4 +812,4 @@ TEST_F(LearningSessionTest, QuestionListFollowsTheLoadedCount)
     EXPECT_EQ(learning->ComboBox2->currentIndex(), 0);
 }
 
-} // namespace
+}  // namespace

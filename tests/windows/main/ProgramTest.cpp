@@ -77,5 +77,5 @@ TEST_F(ProgramTest, SplashIsOnScreenBeforeTheStartUpWork)
     EXPECT_EQ(program->test()->window(), nullptr);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

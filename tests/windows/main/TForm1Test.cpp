@@ -20,8 +20,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,18 +116,17 @@ const QString kSample = sampleDatabaseIni(5);
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, DamagedDatabaseTest,
-    ::testing::Values(
-        DamageCase {"empty", QByteArray()},
-        DamageCase {"binary", QByteArray::fromHex("00ff10fe7f80a5c3d4e5f60102030405060708")},
-        DamageCase {"plainNotScrambled", kSample.toUtf8()},
-        DamageCase {"truncated", packed(kSample).left(20)},
-        DamageCase {"noVersion", packed(withLine(kSample, "db_ver=7\n", ""))},
-        DamageCase {"versionZero", packed(withLine(kSample, "db_ver=7\n", "db_ver=0\n"))},
-        DamageCase {"versionNotANumber", packed(withLine(kSample, "db_ver=7\n", "db_ver=7a\n"))},
-        DamageCase {"noQuestionCount", packed(withLine(kSample, "l_pytania=30\n", ""))},
-        DamageCase {"groupStartZero", packed(withLine(kSample, "r_drogowy=21\n", "r_drogowy=0\n"))},
-        DamageCase {"ctrlZAtStart", QByteArray("\x1a") + packed(kSample)},
-        DamageCase {"hugeLine", packed(QString(10 * 1024 * 1024, QLatin1Char('x')))}),
+    ::testing::Values(DamageCase {"empty", QByteArray()},
+                      DamageCase {"binary", QByteArray::fromHex("00ff10fe7f80a5c3d4e5f60102030405060708")},
+                      DamageCase {"plainNotScrambled", kSample.toUtf8()},
+                      DamageCase {"truncated", packed(kSample).left(20)},
+                      DamageCase {"noVersion", packed(withLine(kSample, "db_ver=7\n", ""))},
+                      DamageCase {"versionZero", packed(withLine(kSample, "db_ver=7\n", "db_ver=0\n"))},
+                      DamageCase {"versionNotANumber", packed(withLine(kSample, "db_ver=7\n", "db_ver=7a\n"))},
+                      DamageCase {"noQuestionCount", packed(withLine(kSample, "l_pytania=30\n", ""))},
+                      DamageCase {"groupStartZero", packed(withLine(kSample, "r_drogowy=21\n", "r_drogowy=0\n"))},
+                      DamageCase {"ctrlZAtStart", QByteArray("\x1a") + packed(kSample)},
+                      DamageCase {"hugeLine", packed(QString(10 * 1024 * 1024, QLatin1Char('x')))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, ZeroCountStillShownBeforeTheDamageMessage)
@@ -384,9 +383,10 @@ TEST_F(MainWindowTest, WithoutABrowserTheHelpAddressIsShown)
     QTest::mouseClick(form->Image6, Qt::LeftButton);
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
-    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nie udało się otworzyć strony pomocy technicznej w przeglądarce "
-                                                  "internetowej.\n\nOtwórz w przeglądarce adres:\n"
-                                                  "http://strona.example/index.php/pomoc"));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Nie udało się otworzyć strony pomocy technicznej w przeglądarce "
+                             "internetowej.\n\nOtwórz w przeglądarce adres:\n"
+                             "http://strona.example/index.php/pomoc"));
 }
 
 // The highlighted picture belongs to the mouse; the keyboard's place is a frame,
@@ -451,7 +451,7 @@ TEST(InstallationIdTest, StableHexAndRevealsNothing)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -467,4 +467,4 @@ TEST(ApplicationTest, ClosingTheLastVisibleModeWindowDoesNotEndTheProgram)
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
-} // namespace
+}  // namespace

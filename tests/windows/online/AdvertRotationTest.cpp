@@ -90,7 +90,8 @@ TEST_F(Rotation, AdvertisementsInTurnWithTheirOffsets)
         QString text;
         int x;
     } expected[] = {
-        {"Pierwsza\ndruga linia", 10}, {"Przesunięta", 5}, {"Daleko", 10 - 32768}, {"", 10}, {"Pierwsza\ndruga linia", 10},
+        {"Pierwsza\ndruga linia", 10}, {"Przesunięta", 5}, {"Daleko", 10 - 32768}, {"", 10},
+        {"Pierwsza\ndruga linia", 10},
     };
     for (const auto& e : expected) {
         ASSERT_TRUE(rotator->tick());
@@ -152,14 +153,15 @@ TEST_F(RotationWithServer, PictureThatCannotBeShownGivesTheNotice)
     } cases[] = {
         {"/missing.jpg", 0},
         {"/empty.jpg", 0},
-        {"/png.jpg", -1},    // a whole file that is no JPEG
+        {"/png.jpg", -1},  // a whole file that is no JPEG
         {"/broken.jpg", 100},  // broke off, and no earlier picture to fall back on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         QFile::remove(tempFile("ad1.jpg"));
         showAd(server.url(QString::fromLatin1(c.path)), "Tekst|reklamy");
-        EXPECT_EQ(infoBox->text(), QStringLiteral("Tekst\nreklamy\nBRAK POŁACZENIA Z INTERNETEM - NIE WCZYTANO OBRAZU"));
+        EXPECT_EQ(infoBox->text(),
+                  QStringLiteral("Tekst\nreklamy\nBRAK POŁACZENIA Z INTERNETEM - NIE WCZYTANO OBRAZU"));
         EXPECT_EQ(adImage->size(), QSize(0, 0));
         EXPECT_TRUE(adImage->pixmap().isNull());
         if (c.downloadSize >= 0) {
@@ -247,4 +249,4 @@ TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
     EXPECT_EQ(main.InfoBox->text(), kTipTexts[0]);
 }
 
-} // namespace
+}  // namespace

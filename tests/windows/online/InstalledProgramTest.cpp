@@ -106,8 +106,8 @@ TEST_F(InstalledProgramTest, UpdateLandsInTheUsersFolderWithItsNewPictures)
 {
     const QString newer = writeDatabase(
         dir.filePath("baza_9.db"),
-        databaseWithPictures(9, {"obrazy/stary.png", "obrazy/nowy.png", QString::fromUtf8("zdjęcia/plac 1.png"),
-                                 "obrazy/brak.png"}));
+        databaseWithPictures(
+            9, {"obrazy/stary.png", "obrazy/nowy.png", QString::fromUtf8("zdjęcia/plac 1.png"), "obrazy/brak.png"}));
     reference.publishFile(newer, QStringLiteral("Nowe ilustracje."));
     const QString published = reference.dataDir() + "/published/";
     writeFile(published + "obrazy/nowy.png", pngBytes(Qt::red));
@@ -200,5 +200,5 @@ TEST_F(ProgramTest, PictureFetchingStopsAfterFailuresInARow)
     EXPECT_EQ(targets.back(), "/published/brak3.png");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -118,8 +118,7 @@ TEST_P(RecoveryBadDownloadTest, ShowsTheFailureAndWritesNoDatabase)
 
 INSTANTIATE_TEST_SUITE_P(
     Online, RecoveryBadDownloadTest,
-    ::testing::Values(BadDemoCase {"notFound", 404, "Not found"},
-                      BadDemoCase {"empty", 200, QByteArray()},
+    ::testing::Values(BadDemoCase {"notFound", 404, "Not found"}, BadDemoCase {"empty", 200, QByteArray()},
                       BadDemoCase {"errorPage", 200, "<html><body>Przerwa techniczna</body></html>"},
                       BadDemoCase {"cutShort", 200, packed(sampleDatabaseIni(4)).left(50)}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -142,5 +141,5 @@ TEST_F(RecoveryTest, UnwritableBazaDbShowsTheCopyFailure)
     EXPECT_EQ(readFile(downloaded()), demo);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

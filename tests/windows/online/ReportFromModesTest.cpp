@@ -129,8 +129,7 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
         // The clock keeps running while the report is open, here in a nested
         // event loop as in the modal one, until the test ends itself.
         QSignalSpy ticks(test.Timer1, &QTimer::timeout);
-        while (test.Timer1->isActive() && ticks.wait(5000)) {
-        }
+        while (test.Timer1->isActive() && ticks.wait(5000)) {}
         EXPECT_TRUE(state.AnswersLocked);
         EXPECT_TRUE(f.isVisible());  // the report stays open over the evaluated test
         f.Button2Click();
@@ -167,4 +166,4 @@ TEST_F(ReportFromModes, LearningWindowReportsTheCurrentQuestion)
     EXPECT_TRUE(report.Edit1->isHidden());
 }
 
-} // namespace
+}  // namespace

@@ -109,9 +109,10 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
     MainState state;
     state.WorkingCopyPath = temp.filePath("e_database.dbx");
     state.AdCount = 2;
-    writeFile(state.WorkingCopyPath,
-              encodeAnsi(QStringLiteral("[ad1]\ntext=Z obrazkiem\nofset=70\nurl=%1\n[ad2]\ntext=Spoza katalogu\nurl=%2\n")
-                             .arg(server.url("/reklamy/ad1.jpg"), server.url("/reklamy/..%2Ftajne.jpg"))));
+    writeFile(
+        state.WorkingCopyPath,
+        encodeAnsi(QStringLiteral("[ad1]\ntext=Z obrazkiem\nofset=70\nurl=%1\n[ad2]\ntext=Spoza katalogu\nurl=%2\n")
+                       .arg(server.url("/reklamy/ad1.jpg"), server.url("/reklamy/..%2Ftajne.jpg"))));
     QWidget window;
     auto* infoBox = new QLabel(&window);
     auto* adImage = new QLabel(&window);
@@ -129,4 +130,4 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
     EXPECT_TRUE(infoBox->text().endsWith("NIE WCZYTANO OBRAZU"));
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 
 #include "model/MainState.h"
 #include "model/ReportRules.h"
-#include "support/LocalServer.h"
 #include "support/LayoutChecks.h"
+#include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
 #include "widgets/ReadOnlyMemo.h"
 #include "windows/main/TForm1.h"
@@ -54,7 +54,8 @@ public:
             size_t start = 0;
             while (start <= query.size()) {
                 const size_t amp = query.find('&', start);
-                const std::string pair = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+                const std::string pair =
+                    query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
                 order.push_back(pair.substr(0, pair.find('=')));
                 if (amp == std::string::npos)
                     break;
@@ -169,8 +170,8 @@ TEST_F(ReportWindow, StartsAsAGeneralReport)
                              "propozycje dotyczące pracy z programem. Zanim zgłoszą Państwo błąd w pytaniu - prosimy "
                              "o zaktualizowanie bazy pytań i upewnienie się czy problem nie został już przez nas "
                              "usunięty. Cenimy sobie Państwa uwagi."));
-    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "ComboBox1", "Edit1", "Memo1",
-                             "Memo2", "Button1", "Button2"})
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "ComboBox1", "Edit1", "Memo1", "Memo2",
+                             "Button1", "Button2"})
         EXPECT_NE(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     expectReset();
 }
@@ -359,8 +360,9 @@ TEST_F(ReportWindow, ConnectionFailureKeepsTheReport)
 
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
-    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nie mogę połączyć się z serwerem raportującym.\nSprawdź połączenie "
-                                                  "internetowe oraz ustawienia zapory sieciowej."));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Nie mogę połączyć się z serwerem raportującym.\nSprawdź połączenie "
+                             "internetowe oraz ustawienia zapory sieciowej."));
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Program się zawiesza."));
@@ -453,4 +455,4 @@ TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
     EXPECT_EQ(reports.param("d"), QStringLiteral("Propozycja: tryb nocny."));
 }
 
-} // namespace
+}  // namespace

@@ -2,14 +2,14 @@
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 
+#include "network/Http.h"
 #include "widgets/BalloonHint.h"
 #include "windows/online/StatusReport.h"
-#include "network/Http.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 
@@ -53,11 +53,11 @@ TEST_F(StatusReportTest, SendsTheBareWordTheKeysInOrderAndTheFolderAsTyped)
     ASSERT_EQ(server.requestCount(), 1);
     ASSERT_TRUE(QRegularExpression("^[A-Za-z0-9._-]*$").match(form->state().UserName).hasMatch())
         << "the expected address below assumes a plain login name";
-    const QString folder = QString::fromUtf8(QUrl::toPercentEncoding(dir.path(), "/"))
-        + "/M%C3%B3j%20program/za%C5%BC%C3%B3%C5%82%C4%87/";
+    const QString folder =
+        QString::fromUtf8(QUrl::toPercentEncoding(dir.path(), "/")) + "/M%C3%B3j%20program/za%C5%BC%C3%B3%C5%82%C4%87/";
     EXPECT_EQ(QString::fromStdString(server.lastTarget()),
-              "/script_log.php?online&s=" + form->state().InstallationId + "&u=" + form->state().UserName + "&sv=2046&dv=7&d="
-                  + folder);
+              "/script_log.php?online&s=" + form->state().InstallationId + "&u=" + form->state().UserName
+                  + "&sv=2046&dv=7&d=" + folder);
     EXPECT_EQ(received.count("online"), 1u);
     // The backslash arrives as "/".
     EXPECT_EQ(received["d"], (dir.path() + QString::fromUtf8("/Mój program/zażółć/")).toStdString());
@@ -142,10 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Dostępna jest na serwerze nowa wersja bazy danych. \nDokonaj aktualizacji bazy pytań i bądź na "
                     "bieżąco! \n",
                     160},
-        NoticeCase {"lineBreakAfter", "UPSV\r\n", false, "", 0},
-        NoticeCase {"lowerCase", "upsv", false, "", 0},
-        NoticeCase {"empty", "", false, "", 0},
-        NoticeCase {"other", "OK", false, "", 0}),
+        NoticeCase {"lineBreakAfter", "UPSV\r\n", false, "", 0}, NoticeCase {"lowerCase", "upsv", false, "", 0},
+        NoticeCase {"empty", "", false, "", 0}, NoticeCase {"other", "OK", false, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatusReportTest, FailedReportIsSilent)
@@ -184,7 +182,8 @@ TEST(BalloonHintTest, TipStaysOnItsPointWhereverItIs)
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     BalloonHint b;
     b.setTitle("Quizmaro 2012");
-    b.setDescription(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy danych. \nDokonaj aktualizacji! \n"));
+    b.setDescription(
+        QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy danych. \nDokonaj aktualizacji! \n"));
     struct Place {
         QPoint tip;
         bool down;
@@ -232,5 +231,5 @@ TEST(BalloonHintTest, HidesByItselfOrWhenClickedWithoutTakingTheFocus)
     EXPECT_FALSE(b->isHidePending());
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

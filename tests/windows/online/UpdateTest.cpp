@@ -3,9 +3,9 @@
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 
+#include "support/ReferenceServer.h"
 #include "widgets/BalloonHint.h"
 #include "widgets/ImageButton.h"
-#include "support/ReferenceServer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +180,8 @@ TEST_P(UpdateSuccessTest, InstallsTheNewDatabaseShowsTheNoteAndEnds)
 
     form->Image7Click();
 
-    expectOneBox(QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n") + QString::fromUtf8(GetParam().shownNote)
+    expectOneBox(QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n")
+                     + QString::fromUtf8(GetParam().shownNote)
                      + QString::fromUtf8("\n\nKonieczne jest ponowne uruchomienie programu!"),
                  DialogIcon::Information);
     EXPECT_EQ(system.exitCode, 0);
@@ -193,7 +194,8 @@ TEST_P(UpdateSuccessTest, InstallsTheNewDatabaseShowsTheNoteAndEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, UpdateSuccessTest,
-                         ::testing::Values(SuccessCase {"noteWithoutHash", "Nowe pytania z działu znaki", "Nowe pytania z działu znaki"},
+                         ::testing::Values(SuccessCase {"noteWithoutHash", "Nowe pytania z działu znaki",
+                                                        "Nowe pytania z działu znaki"},
                                            SuccessCase {"fieldBeforeHashDropped", "12#Nowe#pytania", "Nowe#pytania"},
                                            SuccessCase {"emptyNote", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -235,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                          }},
         BadDownloadCase {"cutShort",
                          [](LocalServer& s, const QByteArray& good) {
-                             s.reply("/b.db", 200, good.left(good.size() / 2).toStdString(), "application/octet-stream");
+                             s.reply("/b.db", 200, good.left(good.size() / 2).toStdString(),
+                                     "application/octet-stream");
                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -342,8 +345,8 @@ TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
     expectNormalState();
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test
 
 namespace qm::test {
 namespace {
@@ -362,18 +365,21 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
     ASSERT_TRUE(reference.lastStart().has_value());
     EXPECT_EQ(reference.lastStart()->d, programDir);
 
-    const QString newer = writeDatabase(dir.filePath("baza_9.db"), sampleDatabaseIni(6).replace("db_ver=7", "db_ver=9"));
+    const QString newer =
+        writeDatabase(dir.filePath("baza_9.db"), sampleDatabaseIni(6).replace("db_ver=7", "db_ver=9"));
     reference.publishFile(newer, QString::fromUtf8("Nowe pytania z działu znaki."));
     ASSERT_TRUE(startProgram());
     ASSERT_NE(form->BalloonHint1, nullptr);
     EXPECT_TRUE(form->BalloonHint1->isVisible());
-    EXPECT_TRUE(form->BalloonHint1->description().startsWith(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy")));
+    EXPECT_TRUE(
+        form->BalloonHint1->description().startsWith(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy")));
 
     form->Image7Click();
     ASSERT_EQ(dialogs.count(), 1);
-    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n"
-                                                     "Nowe pytania z działu znaki.\n\n"
-                                                     "Konieczne jest ponowne uruchomienie programu!"));
+    EXPECT_EQ(dialogs.last().text,
+              QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n"
+                                "Nowe pytania z działu znaki.\n\n"
+                                "Konieczne jest ponowne uruchomienie programu!"));
     EXPECT_EQ(system.exitCode, 0);
 
     system.exitCode.reset();
@@ -383,5 +389,5 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
     EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

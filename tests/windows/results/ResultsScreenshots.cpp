@@ -61,7 +61,7 @@ void fillHistory(HistoryStore& store, int databaseVersion)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

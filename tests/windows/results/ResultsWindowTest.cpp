@@ -88,7 +88,7 @@ protected:
                 window->Timer1Timer();
             if (!brokenOff)
                 window->Button3Click();  // Yes
-            window->Image2Click();       // broken off: Yes to the question
+            window->Image2Click();  // broken off: Yes to the question
             return 0;
         });
         form->TestButton1Click();
@@ -117,10 +117,7 @@ protected:
         EXPECT_EQ(form->Label4->text(), verdict);
     }
 
-    QString cell(int row, int column)
-    {
-        return results().tests()->index(row, column).data().toString();
-    }
+    QString cell(int row, int column) { return results().tests()->index(row, column).data().toString(); }
 
     // Answers the question on show in the learning window, right or wrong, and checks it.
     void answerInLearning(bool right)
@@ -372,13 +369,13 @@ TEST_F(ResultsTest, ReviewWithoutMistakesSaysSo)
 TEST_F(ResultsTest, EveryJudgedQuestionIsRecordedOnce)
 {
     modal.on(QStringLiteral("Form4"), [&](QDialog&) {
-        answerInLearning(false);          // question 1 wrong
-        learning().Button3Click();        // the same verdict again
+        answerInLearning(false);  // question 1 wrong
+        learning().Button3Click();  // the same verdict again
         learning().FormKeyPress(QChar('s'));  // locked: nothing
         learning().BDalejClick();
         learning().FormKeyPress(QChar('s'));  // question 2 with nothing marked: wrong
         learning().BCofnijClick();
-        answerInLearning(true);           // question 1, shown again, right
+        answerInLearning(true);  // question 1, shown again, right
         return 0;
     });
     form->Image3Click();
@@ -519,4 +516,4 @@ TEST_F(ProgramTest, AnUnwritableHistoryWarnsAtTheFirstRecordOnly)
     EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
 }
 
-} // namespace
+}  // namespace

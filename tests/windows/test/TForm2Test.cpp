@@ -136,12 +136,9 @@ TEST_F(TestWindowTest, ControlsNameWhatTheyDoForScreenReaders)
         QWidget* widget;
         const char* name;
     } cases[] = {
-        {form->Image2, "Zamknij"},
-        {form->Image3, "W tym pytaniu występuje błąd!"},
-        {form->P[5], "Pytanie 5"},
-        {form->P[20], "Pytanie 20"},
-        {form->OdpowiedzA, "Odpowiedź A"},
-        {form->OdpowiedzB, "Odpowiedź B"},
+        {form->Image2, "Zamknij"},         {form->Image3, "W tym pytaniu występuje błąd!"},
+        {form->P[5], "Pytanie 5"},         {form->P[20], "Pytanie 20"},
+        {form->OdpowiedzA, "Odpowiedź A"}, {form->OdpowiedzB, "Odpowiedź B"},
         {form->OdpowiedzC, "Odpowiedź C"},
     };
     for (const auto& c : cases)
@@ -211,8 +208,8 @@ TEST_F(TestWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
         Qt::Key key;
         int from;
         int to;
-    } cases[] = {{Qt::Key_Right, 1, 2}, {Qt::Key_PageDown, 5, 6}, {Qt::Key_Left, 5, 4},
-                 {Qt::Key_PageUp, 2, 1},  {Qt::Key_Left, 1, 1},     {Qt::Key_Right, 20, 20}};
+    } cases[] = {{Qt::Key_Right, 1, 2},  {Qt::Key_PageDown, 5, 6}, {Qt::Key_Left, 5, 4},
+                 {Qt::Key_PageUp, 2, 1}, {Qt::Key_Left, 1, 1},     {Qt::Key_Right, 20, 20}};
     for (const auto& c : cases) {
         form->PClick(c.from);
         QTest::keyClick(form.get(), c.key);
@@ -334,19 +331,19 @@ TEST_F(TestWindowTest, ScoringComparesKeysExactly)
         bool right;
         const char* shown;
     } cases[] = {
-        {1, 0, false, "XXX"},                   // no key: never right
-        {2, 4, false, "AB"},                    // "AB" in upper case never matches
-        {3, 0, true, ""},                       // empty key: right when nothing is marked
-        {4, 4, true, ""},                       // "  ab  ": blanks dropped, AB_ matches
-        {18, 1, false, "AB"},                   // key "ab", A alone is wrong
-        {25, 4, true, ""},                      // key "ab", A and B right
+        {1, 0, false, "XXX"},  // no key: never right
+        {2, 4, false, "AB"},  // "AB" in upper case never matches
+        {3, 0, true, ""},  // empty key: right when nothing is marked
+        {4, 4, true, ""},  // "  ab  ": blanks dropped, AB_ matches
+        {18, 1, false, "AB"},  // key "ab", A alone is wrong
+        {25, 4, true, ""},  // key "ab", A and B right
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         state.TestQuestions[i + 1] = cases[i].question;
     startTest();
     for (int p = 1; p <= 20; ++p) {
         const int code = p <= static_cast<int>(std::size(cases)) ? cases[static_cast<size_t>(p - 1)].code
-                                                                   : correctCodeFor(number(p));
+                                                                 : correctCodeFor(number(p));
         state.TestAnswers[static_cast<size_t>(p)] = code;
     }
     form->EvaluateTest();
@@ -644,7 +641,7 @@ TEST_F(TestWindowTest, LearningModeClosesTheWindowAtOnce)
     EXPECT_FALSE(form->Timer1->isActive());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -685,4 +682,4 @@ TEST_F(TestWindowTest, LongestTextsFitTheirControls)
     }
 }
 
-} // namespace
+}  // namespace

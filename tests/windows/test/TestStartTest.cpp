@@ -200,4 +200,4 @@ TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
     }
 }
 
-} // namespace
+}  // namespace
