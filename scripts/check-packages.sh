@@ -64,7 +64,8 @@ server=$!
 sleep 1
 find /usr/share/quizmaro -type f -exec md5sum {} + | sort > /tmp/shipped.before
 
-command=$(sed -n 's/^Exec=//p' /usr/share/applications/*.desktop)
+# The program's own entry: the check's tools bring desktop entries of their own.
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/pl.quizmaro.Quizmaro.desktop)
 cat > /home/jan/session.sh <<EOS
 #!/bin/bash
 export QUIZMARO_SERVER=http://127.0.0.1:$port
@@ -94,7 +95,8 @@ echo "update: in $own, with its picture; installed files unchanged"
 
 apt-get remove -y -qq quizmaro quizmaro-server > /dev/null 2>&1 || fail "remove"
 [ ! -e /usr/share/quizmaro ] && [ ! -e /usr/bin/quizmaro ] || fail "files left after remove"
-apt-get purge -y -qq quizmaro quizmaro-server > /dev/null 2>&1 || fail "purge"
+# Only the server leaves anything to purge (its data); the program is gone whole.
+apt-get purge -y -qq quizmaro-server > /dev/null 2>&1 || fail "purge"
 [ ! -e /var/lib/quizmaro-server ] || fail "server data left after purge"
 echo "removed and purged"
 echo "ALL CHECKS PASSED"
