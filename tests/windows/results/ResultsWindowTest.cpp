@@ -244,8 +244,13 @@ TEST_F(ResultsTest, TableAndChartsSpeakToScreenReaders)
         EXPECT_EQ(table->tableInterface()->columnCount(), 4);
         QAccessibleInterface* header = table->tableInterface()->cellAt(0, TestTableModel::TimeUsed);
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(header->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
-                  QStringLiteral("Czas"));
+        // Qt makes the header cell anew for the caller and keeps it in no cache:
+        // registered, it can be deleted again once read.
+        QAccessibleInterface* headerCell = header->tableCellInterface()->columnHeaderCells().value(0);
+        ASSERT_NE(headerCell, nullptr);
+        const QAccessible::Id headerCellId = QAccessible::registerAccessibleInterface(headerCell);
+        EXPECT_EQ(headerCell->text(QAccessible::Name), QStringLiteral("Czas"));
+        QAccessible::deleteAccessibleInterface(headerCellId);
         EXPECT_EQ(header->text(QAccessible::Name), QStringLiteral("12 minut 5 sekund"));
         EXPECT_EQ(table->tableInterface()->cellAt(0, TestTableModel::Errors)->text(QAccessible::Name),
                   QStringLiteral("brak oceny"));
