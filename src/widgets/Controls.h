@@ -32,6 +32,11 @@ void setBackground(QWidget* widget, const QColor& colour);
 QLabel* label(QWidget* parent, const QString& name, const QRect& place, const QString& text, const QFont& font,
               const QColor& colour);
 
+// Text colours of the mode windows (test, learning, results) on their dark
+// background: the titles in the header band, and the captions below it.
+inline const QColor kHeaderText(192, 192, 192);
+inline const QColor kCaptionText(230, 236, 242);
+
 // A label in its window's font and colours (which grey it out with the window).
 QLabel* plainLabel(QWidget* parent, const QString& name, const QRect& place, const QString& text);
 

@@ -34,8 +34,6 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
-const QColor kLabelText(230, 236, 242);
-const QColor kSilver(192, 192, 192);
 const QColor kRemarkGrey(219, 219, 219);
 const QColor kRemarkText(128, 128, 128);
 
@@ -82,7 +80,7 @@ void TForm4::buildControls()
     connect(Image2, &QAbstractButton::clicked, this, &TForm4::Image2Click);
 
     MainTitle =
-        label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, kLearningTitle, tahomaPx(16, true), kSilver);
+        label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, kLearningTitle, tahomaPx(16, true), kHeaderText);
 
     // The question picture top left; the question and its answers across the bottom.
     m_view = new QuestionView(this, learningLayout());
@@ -92,7 +90,7 @@ void TForm4::buildControls()
     // Right column: current question, jumps, navigation, answer panel, remark.
     const int x = 352;
     Label19 = label(this, QStringLiteral("Label19"), {x, 56, 112, 18}, QStringLiteral("Aktualne pytanie:"),
-                    tahomaPx(11, true), kLabelText);
+                    tahomaPx(11, true), kCaptionText);
     InfoBox = label(this, QStringLiteral("InfoBox"), {x + 112, 52, 52, 24}, QString(), tahomaPx(16, true), Qt::white);
     InfoBox->setAccessibleDescription(QStringLiteral("Numer aktualnego pytania"));
     Image3 = imageButton(this, QStringLiteral("Image3"), {x + 168, 53}, artwork::bugMarker(false),
@@ -115,11 +113,11 @@ void TForm4::buildControls()
     };
     m_view->setListLetters(QStringLiteral("ABCS"));
     Label2 = label(this, QStringLiteral("Label2"), {x, 84, 165, 18}, QStringLiteral("Skocz do pytań z grupy:"),
-                   tahomaPx(11), kLabelText);
+                   tahomaPx(11), kCaptionText);
     ComboBox1 = makeList(QStringLiteral("ComboBox1"), {x + 167, 81, 260, 24}, QStringLiteral("Skocz do pytań z grupy"));
     fillGroupList();
     Label3 = label(this, QStringLiteral("Label3"), {x, 112, 165, 18}, QStringLiteral("Skocz do pytania nr.:"),
-                   tahomaPx(11), kLabelText);
+                   tahomaPx(11), kCaptionText);
     ComboBox2 =
         makeList(QStringLiteral("ComboBox2"), {x + 167, 109, 260, 24}, QStringLiteral("Skocz do pytania numer"));
     // Only a user's pick starts a display; the program's own selections (activated
@@ -139,7 +137,7 @@ void TForm4::buildControls()
         m_view->takeKeysOf(focusable, QuestionView::Keys::Button);
 
     Label1 = label(this, QStringLiteral("Label1"), {x, 178, 200, 18}, QStringLiteral("Zaznaczona odpowiedź:"),
-                   tahomaPx(11), kLabelText);
+                   tahomaPx(11), kCaptionText);
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(x, 198, 150, 32);

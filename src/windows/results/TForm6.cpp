@@ -20,9 +20,7 @@ namespace qm {
 
 namespace {
 
-const QColor kLabelText(230, 236, 242);
 const QColor kNoteText(0xB8, 0xC6, 0xD4);
-const QColor kSilver(192, 192, 192);
 const QColor kLink(0x1F, 0x5F, 0xA8);
 
 }  // namespace
@@ -50,10 +48,10 @@ void TForm6::buildControls()
     Image2 = closeButton(this);
     connect(Image2, &QAbstractButton::clicked, this, &TForm6::Image2Click);
     MainTitle = label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, QStringLiteral("Wyniki i postępy"),
-                      tahomaPx(16, true), kSilver);
+                      tahomaPx(16, true), kHeaderText);
 
     auto caption = [this](const char* name, const QRect& place, const QString& text) {
-        return label(this, QString::fromLatin1(name), place, text, tahomaPx(11, true), kLabelText);
+        return label(this, QString::fromLatin1(name), place, text, tahomaPx(11, true), kCaptionText);
     };
 
     // Left column: the tests, then the questions answered wrong most often.
@@ -93,7 +91,7 @@ void TForm6::buildControls()
     columns->resizeSection(TestTableModel::Errors, 52);
     columns->setStretchLastSection(true);
 
-    Summary = label(this, QStringLiteral("Summary"), {16, 348, 380, 32}, QString(), tahomaPx(11), kLabelText);
+    Summary = label(this, QStringLiteral("Summary"), {16, 348, 380, 32}, QString(), tahomaPx(11), kCaptionText);
     Summary->setWordWrap(true);
     Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -135,7 +133,7 @@ void TForm6::buildControls()
     connect(BPowtorka, &QAbstractButton::clicked, this, &TForm6::BPowtorkaClick);
     BWyczysc = button(this, QStringLiteral("BWyczysc"), {597, 466, 182, 32}, kClearHistoryButtonText, tahomaPx(11));
     connect(BWyczysc, &QAbstractButton::clicked, this, &TForm6::BWyczyscClick);
-    ReviewInfo = label(this, QStringLiteral("ReviewInfo"), {408, 506, 371, 18}, QString(), tahomaPx(11), kLabelText);
+    ReviewInfo = label(this, QStringLiteral("ReviewInfo"), {408, 506, 371, 18}, QString(), tahomaPx(11), kCaptionText);
     VersionNote = label(this, QStringLiteral("VersionNote"), {408, 528, 371, 56}, QString(), tahomaPx(11), kNoteText);
     VersionNote->setWordWrap(true);
     VersionNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);

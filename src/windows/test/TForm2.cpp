@@ -32,7 +32,6 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 const QColor kGreen(0, 128, 0);
-const QColor kSilver(192, 192, 192);
 const QColor kCaption(0xE6, 0xEE, 0xF6);
 
 QString positionName(int p)
@@ -85,8 +84,9 @@ void TForm2::buildControls()
     connect(Image2, &QAbstractButton::clicked, this, &TForm2::Image2Click);
 
     CzasTitle = label(this, QStringLiteral("CzasTitle"), {12, 11, 92, 22}, QStringLiteral("Pozostało: "),
-                      tahomaPx(16, true), kSilver);
-    Czas = label(this, QStringLiteral("Czas"), {104, 11, 60, 22}, QStringLiteral("00:00"), tahomaPx(16, true), kSilver);
+                      tahomaPx(16, true), kHeaderText);
+    Czas = label(this, QStringLiteral("Czas"), {104, 11, 60, 22}, QStringLiteral("00:00"), tahomaPx(16, true),
+                 kHeaderText);
     Czas->setAccessibleName(QStringLiteral("Pozostały czas"));
 
     // The verdict sits in the header band, right of the badge, over the window's
