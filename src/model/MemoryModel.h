@@ -68,10 +68,18 @@ double recall(const MemoryState& state, const QDate& day, const MemoryWeights& w
 // Seven answer sets can be marked (a, b, c, ab, ac, bc, abc), so a candidate who
 // does not recall the answer still marks the right set once in seven.
 inline constexpr double kGuessChance = 1.0 / 7.0;
+// And a candidate who does recall it still marks a wrong set now and then: a
+// letter missed of a two- or three-letter key, a question misread. Without this the
+// model would call an answer given minutes after the same question certain (recall
+// counts whole days), and every such slip would cost it without bound. 3 %: of the
+// order of the wrong answers to a question answered again the same day by the
+// simulated learners of bench/LearnerSimulation (2.6-2.7 %).
+inline constexpr double kSlipChance = 0.03;
 // The chance of a right answer from the chance of recalling it.
 inline double rightAnswerChance(double recall)
 {
-    return recall + (1.0 - recall) * kGuessChance;
+    const double known = recall * (1.0 - kSlipChance);
+    return known + (1.0 - known) * kGuessChance;
 }
 
 }  // namespace qm

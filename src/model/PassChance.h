@@ -83,12 +83,15 @@ std::vector<StudyPick> bestToStudy(const GroupChances& chances, int count = kStu
 //
 // k is the weight of the guess, in answers: with no first answer the prior is a
 // guess, after k of them it is halfway between the guess and the group's rate.
-// k = 10 was the best weight (lowest log loss on the first answers to a question,
-// each predicted from the answers before it) on the simulated learners of
-// bench/LearningSimulation (best 8..14 across the two banks, 10 within 0.1 % of
-// the best loss) and costs 0.4 % log loss on the sample history of
-// bench/SampleHistory (where answers are right at random, best k there 0).
-inline constexpr double kPriorPseudoAnswers = 10;
+// k = 5 gave the lowest log loss on first answers (each predicted from the
+// group's first answers before it) for the simulated learners of
+// bench/LearnerSimulation, on the demo-sized bank and on a bank of 1,000 questions
+// alike (0.678 and 0.644; k = 3 and k = 7 within 0.1 %). The sample history of
+// bench/SampleHistory answers every question right at one fixed rate, with no
+// memory to shrink towards a guess for, and prefers k = 1 (0.453; 0.489 at k = 5).
+// Counting every test answer of the group instead of first answers did worse
+// there (best 0.685 and 0.651): it counts the questions already learned.
+inline constexpr double kPriorPseudoAnswers = 5;
 double priorRightChance(int firstAnswers, int firstAnswersWrong);
 
 // When the chance is not shown: until every group holds at least as many answered

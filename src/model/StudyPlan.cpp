@@ -134,6 +134,17 @@ StudyPlan planToExam(const std::vector<PlanQuestion>& questions, const QDate& to
         return chances;
     };
 
+    double knownSeconds = 0;
+    int known = 0;
+    for (const PlanQuestion& q : questions) {
+        if (q.seconds > 0) {
+            knownSeconds += q.seconds;
+            ++known;
+        }
+    }
+    const double usualSeconds = known > 0 ? knownSeconds / known : kDefaultAnswerSeconds;
+    const auto secondsOf = [&](const PlanQuestion& q) { return q.seconds > 0 ? q.seconds : usualSeconds; };
+
     StudyPlan plan;
     plan.chanceWithoutStudy = passChance(examChances(), rules).pass;
     const double budget = std::max(minutesPerDay, 0) * 60.0;
@@ -151,10 +162,8 @@ StudyPlan planToExam(const std::vector<PlanQuestion>& questions, const QDate& to
             const auto g = static_cast<size_t>(std::clamp(q.group, 0, kGroupCount - 1));
             std::vector<Branch> after = answered(branches[i], day, q.prior);
             const double gain = derivatives[g][slot[i]] * (chanceOn(after, exam, q.prior) - now[g][slot[i]]);
-            if (gain > 0) {
-                const double seconds = q.seconds > 0 ? q.seconds : kDefaultAnswerSeconds;
-                candidates.push_back({gain / seconds, i, std::move(after)});
-            }
+            if (gain > 0)
+                candidates.push_back({gain / secondsOf(q), i, std::move(after)});
         }
         std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
             return a.perSecond != b.perSecond ? a.perSecond > b.perSecond : a.index < b.index;
@@ -163,7 +172,7 @@ StudyPlan planToExam(const std::vector<PlanQuestion>& questions, const QDate& to
         planned.day = day;
         for (Candidate& c : candidates) {
             const PlanQuestion& q = questions[c.index];
-            const double seconds = q.seconds > 0 ? q.seconds : kDefaultAnswerSeconds;
+            const double seconds = secondsOf(q);
             if (planned.seconds + seconds > budget)
                 continue;
             planned.seconds += seconds;

@@ -42,10 +42,12 @@ struct PlanQuestion {
     int group = 0;  // 0..5
     MemoryState state;
     double prior = kGuessChance;  // chance of a right answer while never answered
-    double seconds = 0;  // expected time to answer (kDefaultAnswerSeconds when unknown)
+    double seconds = 0;  // expected time to answer; 0 when the history has no time for it
 };
-// Expected time to answer a question with no answer time in the history yet: a
-// test's 30 minutes for 20 questions, with time left over to check.
+// A question with no answer time of its own is expected to take the mean time of
+// the questions that have one: the user's own pace. With no answer time at all, a
+// minute, which a question of the exam rarely needs (a test gives 90 seconds each):
+// a plan that guessed too short would not fit into the minutes given.
 inline constexpr double kDefaultAnswerSeconds = 60;
 
 struct PlanDay {

@@ -105,7 +105,7 @@ TEST(MemoryModel, RecallIsNinetyPercentAfterStabilityDaysAndNothingForANewQuesti
     EXPECT_DOUBLE_EQ(recall(state, QDate(2023, 12, 1)), 1.0);
     EXPECT_EQ(recall(MemoryState {}, QDate(2024, 1, 1)), 0.0);
     EXPECT_DOUBLE_EQ(rightAnswerChance(0.0), 1.0 / 7.0);
-    EXPECT_DOUBLE_EQ(rightAnswerChance(1.0), 1.0);
+    EXPECT_DOUBLE_EQ(rightAnswerChance(1.0), 1.0 - kSlipChance + kSlipChance / 7.0);
 }
 
 TEST(MemoryModel, AnAnswerDatedBeforeTheLastCountsAsTheSameDay)

@@ -126,13 +126,19 @@ TEST(StudyPlan, PlanPrefersTheLargerGainPerSecondAndNeverExceedsTheTime)
     for (int n : plan.days[0].questions)
         EXPECT_EQ(n % 2, 0) << n;
 
-    // A question longer than the whole day is never planned; unknown times take the default.
+    // A question longer than the whole day is never planned; unknown times take the
+    // user's mean time, or the default when no time is known at all.
     std::vector<PlanQuestion> slow = {{1, 0, {}, 0.3, 200.0}, {2, 0, {}, 0.3, 0.0}, {3, 0, {}, 0.3, 0.0}};
     for (int n = 4; n <= 30; ++n)
-        slow.push_back({n, 1 + n % 5, {}, 1.0, 30.0});  // the other groups: sure already
+        slow.push_back({n, 1 + n % 5, {}, 1.0, 40.0});  // the other groups: sure already
     const StudyPlan two = planToExam(slow, kToday, kToday.addDays(1), 2);
     EXPECT_EQ(two.days[0].questions, (std::vector<int> {2, 3}));
-    EXPECT_DOUBLE_EQ(two.days[0].seconds, 2 * kDefaultAnswerSeconds);
+    EXPECT_DOUBLE_EQ(two.days[0].seconds, 2 * (200.0 + 27 * 40.0) / 28);
+    for (PlanQuestion& q : slow)
+        q.seconds = 0;
+    const StudyPlan unknown = planToExam(slow, kToday, kToday.addDays(1), 2);
+    EXPECT_EQ(unknown.days[0].questions, (std::vector<int> {1, 2}));
+    EXPECT_DOUBLE_EQ(unknown.days[0].seconds, 2 * kDefaultAnswerSeconds);
 }
 
 TEST(StudyPlan, NoDaysLeftMeansNoPlan)
