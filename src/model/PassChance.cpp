@@ -18,6 +18,7 @@ struct Programme {
     int errors = 0;  // e = 0..errors
     std::vector<double> weights;
 
+    Programme() = default;
     Programme(int quota, int allowedErrors)
         : drawn(quota)
         , errors(allowedErrors)
@@ -38,9 +39,9 @@ struct Programme {
     }
 };
 
-// The number of ways to draw `quota` of `size` questions, as a double: the sets of
-// a thousand questions taken four at a time are far beyond any integer's range
-// only for banks no database has, and a double keeps the ratio exact enough.
+// The number of ways to draw `quota` of `size` questions. A double, like the
+// programme's weights (sums over the same sets): only their ratio is used, and
+// every term is positive, so nothing cancels.
 double waysToDraw(int size, int quota)
 {
     double ways = 1;
@@ -89,9 +90,9 @@ struct Groups {
 Groups programmeGroups(const GroupChances& chances, const ExamRules& rules)
 {
     const int allowed = std::max(rules.allowedErrors, 0);
-    const auto programme = [&](int g) { return Programme(std::max(rules.quotas[static_cast<size_t>(g)], 0), allowed); };
-    Groups groups {{programme(0), programme(1), programme(2), programme(3), programme(4), programme(5)}, {}, {}};
+    Groups groups;
     for (size_t g = 0; g < kGroupCount; ++g) {
+        groups.programmes[g] = Programme(std::max(rules.quotas[g], 0), allowed);
         for (double p : chances[g])
             groups.programmes[g].add(std::clamp(p, 0.0, 1.0));
         const int size = static_cast<int>(chances[g].size());
