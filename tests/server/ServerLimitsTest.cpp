@@ -260,13 +260,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, SlowClients,
                              SlowCase {"ReadTimeoutFreesThreads", Misbehaviour::SendsPartOfTheHead, 10,
                                        [](server::ServerOptions& o) {
                                            o.threadCount = 2;
-                                           o.readTimeout = 200ms;
+                                           o.connectionTimeout = 1s;
                                        },
                                        8s},
                              SlowCase {"WriteTimeoutFreesThreads", Misbehaviour::NeverReadsTheReply, 3,
                                        [](server::ServerOptions& o) {
                                            o.threadCount = 1;
-                                           o.writeTimeout = 200ms;
+                                           o.connectionTimeout = 1s;
                                        },
                                        8s}),
                          [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
