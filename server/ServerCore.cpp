@@ -22,6 +22,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -228,23 +229,39 @@ bool isSafeRelativePath(const std::string& bytes, bool subfolders)
     return true;
 }
 
+// The canonical form of a path (links and "." resolved), as bytes: the data
+// folder's own name need not be UTF-8. Empty when it does not resolve.
+QByteArray canonicalBytes(const QString& path)
+{
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    const QByteArray bytes(resolved);
+    std::free(resolved);
+    return bytes;
+}
+
 // The regular file at `relativePath` below `dir`, also after symbolic links are
 // followed: directly inside it, or anywhere below it with `subfolders`; empty when
-// there is none. Links are allowed as long as they stay inside.
+// there is none. Links are allowed as long as they stay inside. The path returned
+// is the resolved one below `dir` as given, so that opening it follows no link of
+// the folder's own again.
 QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders)
 {
     if (!isSafeRelativePath(relativePath, subfolders))
         return {};
-    const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
     // isFile() is false for directories, FIFOs, sockets and devices, so nothing
     // below ever opens one of them (a FIFO would block the reading thread).
-    const QFileInfo info(QDir(dir).filePath(utf8(relativePath)));
-    if (canonicalDir.isEmpty() || !info.exists() || !info.isFile())
+    const QString path = QDir(dir).filePath(utf8(relativePath));
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
         return {};
-    const QString canonicalFile = info.canonicalFilePath();
-    const bool inside = subfolders ? canonicalFile.startsWith(canonicalDir + QLatin1Char('/'))
-                                   : QFileInfo(canonicalFile).path() == canonicalDir;
-    return inside ? canonicalFile : QString();
+    const QByteArray canonicalDir = canonicalBytes(dir);
+    const QByteArray canonicalFile = canonicalBytes(path);
+    if (canonicalDir.isEmpty() || !canonicalFile.startsWith(canonicalDir + '/'))
+        return {};
+    const QByteArray below = canonicalFile.mid(canonicalDir.size() + 1);
+    if (!subfolders && below.contains('/'))
+        return {};
+    return QDir(dir).filePath(QFile::decodeName(below));
 }
 
 // What /published/ serves by plain name besides pictures: the databases and their
@@ -634,6 +651,9 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
         QString state;
         if (!f.usable)
             state = QStringLiteral("pomijana: nie jest zwykłym plikiem w tym folderze");
+        else if (f.tooLarge)
+            state = QStringLiteral("pomijana: większa niż %1 MB, program jej nie przyjmie")
+                        .arg(kMaxDatabaseBytes / (1024 * 1024));
         else if (f.version <= 0)
             state = QStringLiteral("bez db_ver, nie będzie oferowana");
         else
