@@ -16,25 +16,38 @@ namespace qm::server {
 
 namespace {
 
-// What the layer keeps of one request between the library's calls: the target as
-// sent (the library hands the handler only the decoded path), and whether it has
-// been answered.
-struct RequestState {
+// What the layer keeps of a connection's request between the library's calls:
+// the target as sent (the library hands the handler only the decoded path), and
+// whether it has been answered. Made when the connection is accepted and deleted
+// when it closes: the library reports the end of a request only when the handler
+// has seen it, and a client that sends half a request line and leaves must not
+// leave anything behind.
+struct ConnectionState {
     std::string target;
     bool answered = false;
 };
 
-void* rememberTarget(void*, const char* uri, MHD_Connection*)
+void trackConnection(void*, MHD_Connection*, void** socketContext, MHD_ConnectionNotificationCode code)
 {
-    auto* state = new RequestState;
-    state->target = uri ? uri : "";
-    return state;
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        *socketContext = new ConnectionState;
+    } else {
+        delete static_cast<ConnectionState*>(*socketContext);
+        *socketContext = nullptr;
+    }
 }
 
-void forgetRequest(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode)
+// Called with the request line's target before the library takes it apart; what
+// it returns is the request's context in the handler.
+void* rememberTarget(void*, const char* uri, MHD_Connection* connection)
 {
-    delete static_cast<RequestState*>(*context);
-    *context = nullptr;
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    auto* state = info ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
+    if (state) {
+        state->target = uri ? uri : "";
+        state->answered = false;
+    }
+    return state;
 }
 
 MHD_Result collectHeader(void* out, MHD_ValueKind, const char* key, size_t keySize, const char* value, size_t valueSize)
@@ -92,7 +105,7 @@ struct HttpLayer::Impl {
 MHD_Result HttpLayer::Impl::access(void* self, MHD_Connection* connection, const char*, const char* method, const char*,
                                    const char*, size_t* uploadSize, void** context)
 {
-    auto* state = static_cast<RequestState*>(*context);
+    auto* state = static_cast<ConnectionState*>(*context);
     if (!state)
         return MHD_NO;
     if (state->answered) {
@@ -195,8 +208,8 @@ bool HttpLayer::start(const std::string& host, int port)
     d.daemon =
         MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD, 0, nullptr, nullptr, &Impl::access, &d,
                          MHD_OPTION_LISTEN_SOCKET, d.listenFd, MHD_OPTION_URI_LOG_CALLBACK, &rememberTarget, nullptr,
-                         MHD_OPTION_NOTIFY_COMPLETED, &forgetRequest, nullptr, MHD_OPTION_CONNECTION_TIMEOUT, timeout,
-                         MHD_OPTION_THREAD_POOL_SIZE, threads > 1 ? threads : 0u, MHD_OPTION_END);
+                         MHD_OPTION_NOTIFY_CONNECTION, &trackConnection, nullptr, MHD_OPTION_CONNECTION_TIMEOUT,
+                         timeout, MHD_OPTION_THREAD_POOL_SIZE, threads > 1 ? threads : 0u, MHD_OPTION_END);
     if (!d.daemon) {
         d.error =
             QStringLiteral("nie można uruchomić serwera HTTP na %1:%2").arg(QString::fromStdString(host)).arg(port);
