@@ -346,7 +346,10 @@ struct RangeChoice {
 std::optional<qint64> parseByteOffset(std::string_view digits)
 {
     qint64 value = 0;
-    if (digits.empty() || digits.size() > 18)  // so that no value overflows
+    // Digits only: from_chars would take a minus sign too. At most 18, so that no
+    // value overflows.
+    if (digits.empty() || digits.size() > 18
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size())
