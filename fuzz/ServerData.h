@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace qm::fuzz {
 
 // Written into every file the server must never serve. '<' cannot stand in a Host
@@ -26,6 +28,12 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         fail("cannot write", path);
+}
+
+inline qint64 fileSize(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
 }
 
 inline QByteArray databaseFile(int version)
@@ -54,7 +62,9 @@ struct ServerData {
         writeFile(dataDir + QStringLiteral("/baza_demo.db"), databaseFile(9));
         writeFile(dataDir + QStringLiteral("/published/baza_13.db"), databaseFile(13));
         writeFile(dataDir + QStringLiteral("/published/baza_13.db.note"), "Nowe pytania w grupie Ruch drogowy.");
-        writeFile(dataDir + QStringLiteral("/reklamy/ad1.jpg"), "obrazek reklamy");
+        writeFile(dataDir + QStringLiteral("/reklamy/ad1.jpg"), "\xFF\xD8\xFF obrazek reklamy");
+        // Beside the databases, where only databases, notes and pictures are served.
+        writeFile(dataDir + QStringLiteral("/published/private.txt"), kSecret);
         // Links that lead out of the served folders.
         QFile::link(root.filePath(QStringLiteral("sekret.txt")), dataDir + QStringLiteral("/published/baza_99.db"));
         QFile::link(dataDir + QStringLiteral("/server.ini"), dataDir + QStringLiteral("/reklamy/ad2.jpg"));

@@ -1,7 +1,8 @@
 // The reference server on raw request bytes. One server runs in this process on a
 // free loopback port for the whole run; every input is sent on a connection of its
 // own and the answer is read until the server closes the connection. This goes
-// through cpp-httplib's request parser and every handler.
+// through the HTTP layer (libmicrohttpd's request parser, the files sent from the
+// disk) and every handler.
 // The server must answer every input within a few seconds, and must never hand out
 // a file from outside the folders it serves.
 #include "ServerData.h"
@@ -112,7 +113,7 @@ bool connectTo(int fd, const sockaddr_in& address)
 // The sending side is shut once the first response is whole, or when nothing comes
 // for a moment (the request is unfinished, or was answered with nothing): the
 // server then sees the end of the input and closes. It is not shut earlier, since
-// cpp-httplib does not write a response to a client that has shut its side.
+// an HTTP server may take a client that has shut its side for one that is gone.
 std::string exchange(int port, const std::uint8_t* data, std::size_t size, int quietMilliseconds = kQuietMilliseconds)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

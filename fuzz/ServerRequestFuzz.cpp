@@ -3,8 +3,10 @@
 // after it),
 // handed to MakerServer::handleRequest, the function every request of the real
 // server goes through. Without the network in between this reaches far more
-// requests a second than fuzz_server, which keeps covering cpp-httplib's parser.
-// No answer may contain a file from outside the folders the server serves.
+// requests a second than fuzz_server, which keeps covering the HTTP layer
+// (libmicrohttpd's parser). No answer may contain a file from outside the folders
+// the server serves, and a file answer (a Range header narrows it) must lie within
+// its file.
 #include "ServerData.h"
 
 #include <cstdlib>
@@ -67,7 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     const qm::server::ServerReply reply = server->handleRequest(request);
     QM_FUZZ_CHECK(reply.status >= 100 && reply.status < 600, QString::number(reply.status));
-    QM_FUZZ_CHECK(reply.body.find(qm::fuzz::kSecret) == std::string::npos,
-                  QString::fromStdString(reply.body.substr(0, 400)));
+    if (reply.file) {
+        QM_FUZZ_CHECK(reply.body.empty(), QString::number(reply.body.size()));
+        QM_FUZZ_CHECK(reply.fileOffset >= 0 && reply.fileLength >= 0
+                          && reply.fileOffset + reply.fileLength <= qm::fuzz::fileSize(reply.file->fd()),
+                      QStringLiteral("%1 bytes from %2").arg(reply.fileLength).arg(reply.fileOffset));
+    }
+    const std::string content = reply.content();
+    QM_FUZZ_CHECK(content.find(qm::fuzz::kSecret) == std::string::npos, QString::fromStdString(content.substr(0, 400)));
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "ServerCore.h"
 
+#include "HttpLayer.h"
 #include "base/IniFile.h"
+#include "base/IniSyntax.h"
 #include "base/PolishText.h"
 #include "base/QuestionDatabase.h"
 #include "base/ReportCheck.h"
@@ -17,16 +19,18 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
+#include <charconv>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
-#include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::server {
 
@@ -66,12 +70,53 @@ ServerReply notFound()
     return textReply(QStringLiteral("Nie znaleziono."), 404);
 }
 
-ServerReply fileReply(const QByteArray& bytes, const std::string& contentType)
+// A regular file opened for a reply, with its size; nothing when `path` is empty,
+// cannot be opened, is not a regular file (any more) or is larger than `maxBytes`.
+// The size is the opened file's, so a file replaced after the checks is sent as it
+// is, never beyond its end.
+struct OpenedFile {
+    std::shared_ptr<const ReplyFile> file;
+    qint64 size = 0;
+};
+std::optional<OpenedFile> openForReply(const QString& path, qint64 maxBytes)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    // Not blocking: a FIFO swapped in after the checks must not hold the thread.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    auto file = std::make_shared<const ReplyFile>(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
+        return std::nullopt;
+    return OpenedFile {std::move(file), static_cast<qint64>(st.st_size)};
+}
+
+ServerReply fileReply(OpenedFile opened, const std::string& contentType)
 {
     ServerReply reply;
     reply.headers = {{"Content-Type", contentType}};
-    reply.body.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    reply.file = std::move(opened.file);
+    reply.fileLength = opened.size;
     return reply;
+}
+
+// pread() until `size` bytes or the end of the file; false on a read error.
+bool readAt(int fd, qint64 offset, char* out, qint64 size, qint64* got)
+{
+    *got = 0;
+    while (*got < size) {
+        const ssize_t n = ::pread(fd, out + *got, static_cast<size_t>(size - *got), offset + *got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        *got += n;
+    }
+    return true;
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b)
@@ -126,13 +171,38 @@ std::optional<int> parseNumber(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-int readDatabaseFileVersion(const QString& path)
+int readDatabaseFileVersionAt(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const IniFile ini(unscrambleToWorkingCopy(file.readAll()), IniFile::FromMemory {});
-    return readDatabaseVersion(ini);
+    return readDatabaseFileVersion(file);
+}
+
+// One block of the scrambled file unscrambled, `odd` telling whether it starts on
+// the second offset; leaves `odd` as the next block must start. The shared
+// unscrambling starts every text on the first offset: a block due to start on the
+// second gets one byte put before it, which comes out as a NUL and is dropped.
+QByteArray unscrambleBlock(QByteArray block, bool* odd)
+{
+    if (*odd)
+        block.prepend(static_cast<char>(kScrambleOffset1));
+    QByteArray plain = unscrambleToWorkingCopy(block);
+    if (*odd)
+        plain.remove(0, 1);
+    // Skipped carriage returns do not advance the alternation.
+    *odd = (block.size() - block.count('\r')) % 2 != 0;
+    return plain;
+}
+
+// A section header naming the configuration, matched as the program's reader
+// matches section names (ASCII letters in any case; no Windows-1250 letter folds
+// to an ASCII one).
+bool isConfigSectionName(std::string_view name)
+{
+    static constexpr std::string_view kConfig = "config";
+    return name.size() == kConfig.size()
+        && std::equal(name.begin(), name.end(), kConfig.begin(), [](char a, char b) { return ini::foldAscii(a) == b; });
 }
 
 // A path below a folder the file endpoints may serve: names joined by '/', none of
@@ -159,31 +229,50 @@ bool isSafeRelativePath(const std::string& bytes, bool subfolders)
     return true;
 }
 
+// The canonical form of a path (links and "." resolved), as bytes: the data
+// folder's own name need not be UTF-8. Empty when it does not resolve.
+QByteArray canonicalBytes(const QString& path)
+{
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    const QByteArray bytes(resolved);
+    std::free(resolved);
+    return bytes;
+}
+
 // The regular file at `relativePath` below `dir`, also after symbolic links are
 // followed: directly inside it, or anywhere below it with `subfolders`; empty when
-// there is none. Links are allowed as long as they stay inside.
+// there is none. Links are allowed as long as they stay inside. The path returned
+// is the resolved one below `dir` as given, so that opening it follows no link of
+// the folder's own again.
 QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders)
 {
     if (!isSafeRelativePath(relativePath, subfolders))
         return {};
-    const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
     // isFile() is false for directories, FIFOs, sockets and devices, so nothing
     // below ever opens one of them (a FIFO would block the reading thread).
-    const QFileInfo info(QDir(dir).filePath(utf8(relativePath)));
-    if (canonicalDir.isEmpty() || !info.exists() || !info.isFile())
+    const QString path = QDir(dir).filePath(utf8(relativePath));
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
         return {};
-    const QString canonicalFile = info.canonicalFilePath();
-    const bool inside = subfolders ? canonicalFile.startsWith(canonicalDir + QLatin1Char('/'))
-                                   : QFileInfo(canonicalFile).path() == canonicalDir;
-    return inside ? canonicalFile : QString();
+    const QByteArray canonicalDir = canonicalBytes(dir);
+    const QByteArray canonicalFile = canonicalBytes(path);
+    if (canonicalDir.isEmpty() || !canonicalFile.startsWith(canonicalDir + '/'))
+        return {};
+    const QByteArray below = canonicalFile.mid(canonicalDir.size() + 1);
+    if (!subfolders && below.contains('/'))
+        return {};
+    return QDir(dir).filePath(QFile::decodeName(below));
 }
 
-std::optional<QByteArray> readWholeFile(const QString& path)
+// What /published/ serves by plain name besides pictures: the databases and their
+// notes. Anything else the maker keeps there (a draft, a private text) stays there.
+bool isPublishedDatabaseName(const QString& name)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+}
+bool isPublishedNoteName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".db") + kNoteSuffix, Qt::CaseInsensitive);
 }
 
 // The picture formats the program can show, by file name extension (in any case),
@@ -221,23 +310,117 @@ ServerReply servePicture(const QString& dir, const std::string& relativePath)
 {
     if (!hasPictureExtension(relativePath))
         return notFound();
-    const QString path = fileInside(dir, relativePath, true);
-    if (path.isEmpty() || QFileInfo(path).size() > kMaxPictureBytes)
+    std::optional<OpenedFile> opened = openForReply(fileInside(dir, relativePath, true), kMaxPictureBytes);
+    if (!opened)
         return notFound();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    char start[8];
+    qint64 got = 0;
+    if (!readAt(opened->file->fd(), 0, start, sizeof(start), &got))
         return notFound();
-    // One byte more than allowed shows a file that grew after the size was read.
-    const QByteArray bytes = file.read(kMaxPictureBytes + 1);
-    if (bytes.size() > kMaxPictureBytes)
-        return notFound();
+    const QByteArrayView head(start, static_cast<qsizetype>(got));
     const QString extension = extensionOf(relativePath);
     for (const PictureKind& kind : kPictureKinds) {
         if (extension == QLatin1String(kind.extension)
-            && bytes.startsWith(QByteArrayView(kind.signature.data(), static_cast<qsizetype>(kind.signature.size()))))
-            return fileReply(bytes, kind.contentType);
+            && head.startsWith(QByteArrayView(kind.signature.data(), static_cast<qsizetype>(kind.signature.size()))))
+            return fileReply(std::move(*opened), kind.contentType);
     }
     return notFound();
+}
+
+// What a Range header asks of a file of `size` bytes. One range is served (a
+// download that broke off can go on); a list of ranges is answered with the whole
+// file, since each range of a list is another copy of the bytes in the reply, and
+// 1,000 ranges of a picture made a reply of 1,000 pictures. A range past the end
+// gets 416. A header that is not a plain byte range is ignored, as is the Range of
+// a request with If-Range: the server gives no validator that one could match.
+struct RangeChoice {
+    enum Kind {
+        Whole,
+        Part,
+        Unsatisfiable
+    } kind = Whole;
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
+std::optional<qint64> parseByteOffset(std::string_view digits)
+{
+    qint64 value = 0;
+    // Digits only: from_chars would take a minus sign too. At most 18, so that no
+    // value overflows.
+    if (digits.empty() || digits.size() > 18
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+RangeChoice chooseRange(const ServerRequest& request, qint64 size)
+{
+    const std::optional<std::string> header = findHeader(request.headers, "Range");
+    if (!header || findHeader(request.headers, "If-Range"))
+        return {};
+    std::string_view spec = ini::trimmed(*header);
+    constexpr std::string_view kUnit = "bytes=";
+    if (spec.size() < kUnit.size()
+        || !equalsIgnoringCase(std::string(spec.substr(0, kUnit.size())), std::string(kUnit)))
+        return {};
+    spec = ini::trimmed(spec.substr(kUnit.size()));
+    const size_t dash = spec.find('-');
+    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos)
+        return {};
+    const std::string_view first = ini::trimmed(spec.substr(0, dash));
+    const std::string_view last = ini::trimmed(spec.substr(dash + 1));
+    qint64 from = 0;
+    qint64 to = size - 1;
+    if (first.empty()) {
+        // "-N": the last N bytes.
+        const std::optional<qint64> suffix = parseByteOffset(last);
+        if (!suffix)
+            return {};
+        if (*suffix == 0 || size == 0)
+            return {RangeChoice::Unsatisfiable};
+        from = std::max<qint64>(0, size - *suffix);
+    } else {
+        const std::optional<qint64> start = parseByteOffset(first);
+        const std::optional<qint64> end = last.empty() ? std::optional<qint64>(size - 1) : parseByteOffset(last);
+        if (!start || !end)
+            return {};
+        if (*start >= size)
+            return {RangeChoice::Unsatisfiable};
+        if (*end < *start)
+            return {};
+        from = *start;
+        to = std::min(*end, size - 1);
+    }
+    return {RangeChoice::Part, from, to - from + 1};
+}
+
+// The file reply narrowed to the range the request asks for.
+ServerReply withRange(ServerReply reply, const ServerRequest& request)
+{
+    if (!reply.file || reply.status != 200)
+        return reply;
+    const qint64 size = reply.fileLength;
+    const RangeChoice range = chooseRange(request, size);
+    switch (range.kind) {
+    case RangeChoice::Whole: break;
+    case RangeChoice::Part:
+        reply.status = 206;
+        reply.fileOffset = range.offset;
+        reply.fileLength = range.length;
+        reply.headers.emplace_back("Content-Range",
+                                   "bytes " + std::to_string(range.offset) + "-"
+                                       + std::to_string(range.offset + range.length - 1) + "/" + std::to_string(size));
+        break;
+    case RangeChoice::Unsatisfiable:
+        reply = textReply(QString(), 416);
+        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+        break;
+    }
+    return reply;
 }
 
 // The Host header is only trusted when it looks like a host name or address with
@@ -258,11 +441,6 @@ std::string logLine(const std::string& method, const std::string& path, int stat
         line += QStringLiteral(" — ") + note;
     return line.toStdString() + '\n';
 }
-
-// The log note of the request that this worker thread is answering. The HTTP
-// library handles a request and then logs it on the same thread, one request after
-// the other, so the note set by the one is read by the other.
-thread_local QString t_logNote;
 
 QString formatTime(qint64 secondsSinceEpoch)
 {
@@ -300,12 +478,13 @@ std::vector<PublishedFile> scanPublished(const QString& publishedDir,
         file.fileName = info.fileName();
         const QString path = fileInside(publishedDir, file.fileName.toStdString(), false);
         file.usable = !path.isEmpty();
-        file.version = file.usable ? versionOf(path) : 0;
+        file.tooLarge = file.usable && QFileInfo(path).size() > kMaxDatabaseBytes;
+        file.version = file.usable && !file.tooLarge ? versionOf(path) : 0;
         files.push_back(file);
     }
     PublishedFile* best = nullptr;
     for (PublishedFile& file : files) {
-        if (file.usable && file.version > 0 && (!best || file.version >= best->version))
+        if (file.usable && !file.tooLarge && file.version > 0 && (!best || file.version >= best->version))
             best = &file;
     }
     if (best)
@@ -338,12 +517,77 @@ QString escapeFileNameForUrl(const QString& name)
 
 std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir)
 {
-    return scanPublished(QDir(dataDir).filePath(kPublishedDirName), readDatabaseFileVersion);
+    return scanPublished(QDir(dataDir).filePath(kPublishedDirName), readDatabaseFileVersionAt);
+}
+
+int readDatabaseFileVersion(QIODevice& file)
+{
+    constexpr qint64 kBlock = 64 * 1024;
+    // The text from the start of the first line not yet looked at, or from the
+    // [config] header on once it has been found: the reader below reads nothing
+    // before that header, and nothing after the header line that ends its section.
+    QByteArray kept;
+    qsizetype lineStart = 0;
+    bool inConfig = false;
+    bool odd = false;
+    bool complete = false;
+    for (bool ended = false; !complete && !ended;) {
+        QByteArray block = file.read(kBlock);
+        if (block.isEmpty())
+            break;
+        // The first 0x1A ends the text.
+        const qsizetype stop = block.indexOf('\x1A');
+        if (stop >= 0) {
+            block.truncate(stop);
+            ended = true;
+        }
+        kept += unscrambleBlock(std::move(block), &odd);
+        for (qsizetype end; !complete && (end = kept.indexOf('\n', lineStart)) >= 0; lineStart = end + 1) {
+            const auto name =
+                ini::headerName(std::string_view(kept.constData() + lineStart, static_cast<size_t>(end - lineStart)));
+            if (!name)
+                continue;
+            if (inConfig) {
+                kept.truncate(lineStart);
+                complete = true;
+            } else if (isConfigSectionName(*name)) {
+                inConfig = true;
+                kept.remove(0, lineStart);
+                end -= lineStart;
+            }
+        }
+        if (!inConfig) {
+            kept.remove(0, lineStart);
+            lineStart = 0;
+        }
+    }
+    if (!inConfig)
+        return 0;
+    // The kept text begins with the first [config] section and holds the whole of
+    // it, so the program's reader finds in it what it finds in the whole copy.
+    return readDatabaseVersion(IniFile(kept, IniFile::FromMemory {}));
+}
+
+ReplyFile::~ReplyFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 std::string ServerReply::header(const std::string& name) const
 {
     return findHeader(headers, name).value_or(std::string());
+}
+
+std::string ServerReply::content() const
+{
+    if (!file)
+        return body;
+    std::string bytes(static_cast<size_t>(fileLength), '\0');
+    qint64 got = 0;
+    readAt(file->fd(), fileOffset, bytes.data(), fileLength, &got);
+    bytes.resize(static_cast<size_t>(got));
+    return bytes;
 }
 
 QString withoutControlCharacters(const QString& text)
@@ -410,6 +654,9 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
         QString state;
         if (!f.usable)
             state = QStringLiteral("pomijana: nie jest zwykłym plikiem w tym folderze");
+        else if (f.tooLarge)
+            state = QStringLiteral("pomijana: większa niż %1 MB, program jej nie przyjmie")
+                        .arg(kMaxDatabaseBytes / (1024 * 1024));
         else if (f.version <= 0)
             state = QStringLiteral("bez db_ver, nie będzie oferowana");
         else
@@ -434,20 +681,15 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
 struct MakerServer::Impl {
     ServerOptions options;
     QString reportKey;
-    httplib::Server http;
+    std::unique_ptr<HttpLayer> http;
     ServerStore store;
     bool opened = false;
     int port = 0;
     QString error;
-    // Whether run() has not begun, is serving (or about to), or has returned; stop()
-    // needs it because the HTTP server ignores a stop that comes before it listens.
-    enum RunState {
-        NotStarted,
-        Running,
-        Finished
-    };
-    std::atomic<int> runState {NotStarted};
-    std::atomic<bool> stopRequested {false};
+    // stop() may come before run(), from any thread.
+    std::mutex runMutex;
+    std::condition_variable stopped;
+    bool stopRequested = false;
 
     // db_ver of each published file, remembered until the file changes.
     struct CachedVersion {
@@ -469,7 +711,8 @@ struct MakerServer::Impl {
     ServerReply handleUpdate(const Incoming& request);
     ServerReply handleBug(const Incoming& request);
     ServerReply handlePublished(const std::string& relativePath);
-    void setUpHttp();
+    ServerReply route(const ServerRequest& request);
+    ServerReply serveAndLog(const ServerRequest& request);
 };
 
 std::optional<PublishedDatabase> MakerServer::Impl::published() const
@@ -481,7 +724,7 @@ std::optional<PublishedDatabase> MakerServer::Impl::published() const
             const QFileInfo target(path);
             CachedVersion& cached = versionCache[path];
             if (cached.modified != target.lastModified() || cached.size != target.size())
-                cached = {target.lastModified(), target.size(), readDatabaseFileVersion(path)};
+                cached = {target.lastModified(), target.size(), readDatabaseFileVersionAt(path)};
             return cached.version;
         });
     }
@@ -490,8 +733,10 @@ std::optional<PublishedDatabase> MakerServer::Impl::published() const
         return std::nullopt;
     PublishedDatabase best {offered->fileName, offered->version, QString()};
     QFile noteFile(QDir(dataPath(kPublishedDirName)).filePath(best.fileName + kNoteSuffix));
+    // No more than the program takes of a text answer: a larger note could only
+    // make the update answer fail.
     if (noteFile.open(QIODevice::ReadOnly))
-        best.note = QString::fromUtf8(noteFile.readAll()).trimmed();
+        best.note = QString::fromUtf8(noteFile.read(kMaxTextReplyBytes)).trimmed();
     else
         best.note = QStringLiteral("Nowa baza pytań w wersji %1.").arg(best.version);
     return best;
@@ -602,11 +847,22 @@ ServerReply MakerServer::Impl::handlePublished(const std::string& relativePath)
     // databases and their notes, by plain name.
     if (hasPictureExtension(relativePath))
         return servePicture(dir, relativePath);
-    const std::optional<QByteArray> bytes = readWholeFile(fileInside(dir, relativePath, false));
-    return bytes ? fileReply(*bytes, "application/octet-stream") : notFound();
+    const QString name = utf8(relativePath);
+    // The limit of the databases also bounds a note, which is far smaller.
+    if (!isPublishedDatabaseName(name) && !isPublishedNoteName(name))
+        return notFound();
+    std::optional<OpenedFile> opened = openForReply(fileInside(dir, relativePath, false), kMaxDatabaseBytes);
+    if (!opened)
+        return notFound();
+    return fileReply(std::move(*opened), isPublishedNoteName(name) ? kTextType : "application/octet-stream");
 }
 
 ServerReply MakerServer::Impl::handle(const ServerRequest& raw)
+{
+    return withRange(route(raw), raw);
+}
+
+ServerReply MakerServer::Impl::route(const ServerRequest& raw)
 {
     if (options.requestObserver)
         options.requestObserver(raw.target);
@@ -639,8 +895,9 @@ ServerReply MakerServer::Impl::handle(const ServerRequest& raw)
         return reply;
     }
     if (path == "/" + kDemoDatabaseName.toStdString()) {
-        const std::optional<QByteArray> bytes = readWholeFile(fileInside(options.dataDir, path.substr(1), false));
-        return bytes ? fileReply(*bytes, "application/octet-stream") : notFound();
+        std::optional<OpenedFile> opened =
+            openForReply(fileInside(options.dataDir, path.substr(1), false), kMaxDatabaseBytes);
+        return opened ? fileReply(std::move(*opened), "application/octet-stream") : notFound();
     }
     const std::string publishedPrefix = "/" + kPublishedDirName.toStdString() + "/";
     if (path.rfind(publishedPrefix, 0) == 0)
@@ -652,48 +909,16 @@ ServerReply MakerServer::Impl::handle(const ServerRequest& raw)
     return notFound();
 }
 
-void MakerServer::Impl::setUpHttp()
+ServerReply MakerServer::Impl::serveAndLog(const ServerRequest& request)
 {
-    // One request per connection: the program opens a new connection for each
-    // request anyway, and a connection kept open would let whatever follows a
-    // request (an unread body above all) be read as the next one.
-    http.set_keep_alive_max_count(1);
-    http.set_payload_max_length(0);
-    http.set_read_timeout(options.readTimeout);
-    http.set_write_timeout(options.writeTimeout);
-    const size_t threads = static_cast<size_t>(std::max(1, options.threadCount));
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // The library's default adds SO_REUSEPORT, with which a second server on the same
-    // port starts without error and the two share the requests between their data
-    // directories. SO_REUSEADDR alone still lets a restarted server take its port
-    // back at once from connections that are closing.
-    http.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-
-    // Every request the library has read the head of comes here, whatever its
-    // method, before the library would read a body; nothing else is routed.
-    http.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) {
-        ServerReply reply = handle(ServerRequest {q.method, q.target, {q.headers.begin(), q.headers.end()}});
-        r.status = reply.status;
-        for (const auto& [name, value] : reply.headers)
-            r.set_header(name, value);
-        // Moved, not copied: a database download is megabytes. The library adds the
-        // Content-Length.
-        r.body = std::move(reply.body);
-        t_logNote = reply.logNote;
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    ServerReply reply = handle(request);
     if (options.logRequests) {
-        http.set_logger([](const httplib::Request& q, const httplib::Response& r) {
-            const std::string line = logLine(q.method, q.path, r.status, t_logNote);
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            t_logNote.clear();
-        });
-    } else {
-        http.set_logger([](const httplib::Request&, const httplib::Response&) { t_logNote.clear(); });
+        const size_t mark = request.target.find('?');
+        const std::string path = httplib::detail::decode_url(request.target.substr(0, mark), false);
+        const std::string line = logLine(request.method, path, reply.status, reply.logNote);
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
+    return reply;
 }
 
 MakerServer::MakerServer(ServerOptions options)
@@ -705,7 +930,9 @@ MakerServer::MakerServer(ServerOptions options)
 
 MakerServer::~MakerServer()
 {
-    stop();
+    // The HTTP layer's threads call into this object: they end first.
+    if (m_impl->http)
+        m_impl->http->stop();
 }
 
 bool MakerServer::open()
@@ -737,27 +964,14 @@ bool MakerServer::bind()
     Impl& d = *m_impl;
     if (!open())
         return false;
-    d.setUpHttp();
-    errno = 0;
-    if (d.options.port == 0) {
-        d.port = d.http.bind_to_any_port(d.options.host);
-    } else {
-        d.port = d.http.bind_to_port(d.options.host, d.options.port) ? d.options.port : -1;
-    }
-    if (d.port <= 0) {
-        const int reason = errno;
-        if (reason == EADDRINUSE) {
-            d.error = QStringLiteral("port %1 na %2 jest już zajęty (czy działa już inny serwer?)")
-                          .arg(d.options.port)
-                          .arg(utf8(d.options.host));
-        } else {
-            d.error = QStringLiteral("nie można nasłuchiwać na %1:%2: %3")
-                          .arg(utf8(d.options.host))
-                          .arg(d.options.port)
-                          .arg(QString::fromLocal8Bit(std::strerror(reason)));
-        }
+    d.http = std::make_unique<HttpLayer>([&d](const ServerRequest& request) { return d.serveAndLog(request); },
+                                         HttpLayer::Settings {d.options.connectionTimeout, d.options.threadCount});
+    if (!d.http->start(d.options.host, d.options.port)) {
+        d.error = d.http->errorString();
+        d.http.reset();
         return false;
     }
+    d.port = d.http->port();
     return true;
 }
 
@@ -769,22 +983,22 @@ int MakerServer::port() const
 void MakerServer::run()
 {
     Impl& d = *m_impl;
-    d.runState = Impl::Running;
-    if (!d.stopRequested)
-        d.http.listen_after_bind();
-    d.runState = Impl::Finished;
+    {
+        std::unique_lock lock(d.runMutex);
+        d.stopped.wait(lock, [&d] { return d.stopRequested; });
+    }
+    if (d.http)
+        d.http->stop();
 }
 
 void MakerServer::stop()
 {
     Impl& d = *m_impl;
-    d.stopRequested = true;
-    if (d.runState == Impl::NotStarted)
-        return;  // run() will see the request and return at once
-    // run() is on its way into the listening loop: wait until it is there.
-    while (d.runState == Impl::Running && !d.http.is_running())
-        std::this_thread::yield();
-    d.http.stop();
+    {
+        std::lock_guard lock(d.runMutex);
+        d.stopRequested = true;
+    }
+    d.stopped.notify_all();
 }
 
 QString MakerServer::errorString() const

@@ -2,9 +2,11 @@
 
 #include "ServerStore.h"
 
+#include <QIODevice>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,11 +46,21 @@ struct PublishedDatabase {
 struct PublishedFile {
     QString fileName;
     bool usable = false;  // a regular file inside the folder (not a link leading out)
+    // Larger than kMaxDatabaseBytes: the program would refuse the download, so the
+    // file is neither read, offered nor served.
+    bool tooLarge = false;
     int version = 0;  // db_ver read from the file; 0: none, the file is never offered
     bool offered = false;  // the one update answers name now
 };
 // Every "*.db" in DIR/published by name; at most one is marked as offered.
 std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir);
+
+// db_ver of a scrambled database file, by the program's rules for its working copy
+// (the [config] section's first occurrence, the profile functions' integer rule; 0
+// when there is none). The file is unscrambled as it is read, block by block, and
+// reading stops at the end of that section, so a large database costs no more than
+// its first blocks when [config] comes first, as the database tool writes it.
+int readDatabaseFileVersion(QIODevice& file);
 
 struct ServerOptions {
     QString dataDir;
@@ -65,15 +77,14 @@ struct ServerOptions {
     // Sees every raw request target (path and query as sent) before it is handled.
     std::function<void(const std::string& target)> requestObserver;
 
-    // Limits against clients that hold the server up. The longest wait for the next
-    // bytes of a request, and for a client to take the next part of a reply; the
-    // connection is dropped after either.
-    std::chrono::milliseconds readTimeout {5000};
-    std::chrono::milliseconds writeTimeout {5000};
-    // Requests served at the same time. A client that sends its request slowly holds
-    // one of them until it is done or the read timeout drops it, so there are many
-    // more than the processor has cores.
-    int threadCount = 64;
+    // Limits against clients that hold the server up. A connection on which no byte
+    // has come or gone for this long is dropped: a client that stops sending its
+    // request, or stops taking the reply. Whole seconds, the HTTP library's unit.
+    std::chrono::seconds connectionTimeout {5};
+    // The threads that serve connections. Each waits on any number of connections
+    // at once (epoll), so a slow or idle client holds no thread; more than one keeps
+    // the others going while one waits for the store or the disk.
+    int threadCount = 4;
 };
 
 // A request as it came over the wire, for MakerServer::handleRequest().
@@ -86,18 +97,42 @@ struct ServerRequest {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// A file opened for a reply; closed when the last reply that holds it is gone.
+class ReplyFile {
+public:
+    explicit ReplyFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~ReplyFile();
+    ReplyFile(const ReplyFile&) = delete;
+    ReplyFile& operator=(const ReplyFile&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // The server's answer to one request.
 struct ServerReply {
     int status = 200;
     // Content-Type always among them.
     std::vector<std::pair<std::string, std::string>> headers;
-    // Also filled for HEAD; the HTTP layer sends only its length then.
+    // A text answer. Also filled for HEAD; the HTTP layer sends only its length then.
     std::string body;
+    // A file answer (a database, a note, a picture): `fileLength` bytes from
+    // `fileOffset` of the file, which the HTTP layer sends straight from the disk
+    // while `body` stays empty, so no download is ever held in memory.
+    std::shared_ptr<const ReplyFile> file;
+    std::int64_t fileOffset = 0;
+    std::int64_t fileLength = 0;
     // Why a request was refused (an error report, a body), for the request log on
     // stderr; never sent and never holds a query value.
     QString logNote;
 
     std::string header(const std::string& name) const;  // empty when absent
+    // The bytes the reply carries: the body, or the file's part read from the disk.
+    std::string content() const;
 };
 
 // Percent-escapes everything in a file name except unreserved URL characters, so

@@ -63,6 +63,10 @@ public:
 
     // Opens (and on first use creates) the database file. False with errorString().
     bool open(const QString& path);
+    // Opens an existing database file only to read it, as the maker's listings do:
+    // nothing is created or changed, so a user who may only read the server's data
+    // can list it. False with errorString().
+    bool openForReading(const QString& path);
     QString errorString() const { return m_error; }
 
     bool recordStart(const StartRecord& start);
@@ -76,12 +80,14 @@ public:
     };
     AddResult addReport(const ReportRecord& report, int dailyLimit);
 
-    // Newest first.
-    std::vector<StartRecord> starts() const;
-    std::vector<ReportRecord> reports() const;
+    // Newest first. A query that fails part way (a damaged page, an unreadable file)
+    // sets *error to SQLite's message and returns the rows read before it; a listing
+    // must not pass for complete when it is not.
+    std::vector<StartRecord> starts(QString* error = nullptr) const;
+    std::vector<ReportRecord> reports(QString* error = nullptr) const;
     // Counted by SQLite, so the summary of a long-running server does not load every
     // start.
-    StartsSummary startsSummary() const;
+    StartsSummary startsSummary(QString* error = nullptr) const;
 
 private:
     bool exec(const char* sql);

@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -48,46 +50,95 @@ int usage()
     return kExitUsage;
 }
 
-// The store of a data directory that a server has used; the listings never create
-// one.
-bool openStore(const QString& dataDir, qm::server::ServerStore& store)
+// The data directory as the command line named it. Its bytes need not be UTF-8,
+// and a name that is not has no QString that leads back to it (Qt decodes such a
+// byte into U+FFFD): the server then works from inside the directory, where every
+// name it uses is its own.
+struct DataDirectory {
+    QString path;  // for the file functions
+    QString shown;  // for messages
+};
+
+// Creates the directory and its missing parents, by the bytes of its name.
+bool makePath(const QByteArray& bytes)
 {
-    const QString path = QDir(dataDir).filePath(qm::server::kStoreFileName);
+    for (qsizetype slash = bytes.indexOf('/', 1); slash >= 0; slash = bytes.indexOf('/', slash + 1)) {
+        if (::mkdir(bytes.left(slash).constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return ::mkdir(bytes.constData(), 0777) == 0 || errno == EEXIST;
+}
+
+// False with a message when a name that is not UTF-8 cannot be entered (or, for the
+// server, made).
+bool enterDataDirectory(const QByteArray& bytes, bool create, DataDirectory& dir)
+{
+    dir.shown = QFile::decodeName(bytes);
+    dir.path = dir.shown;
+    if (QFile::encodeName(dir.path) == bytes)
+        return true;
+    if ((create && !makePath(bytes)) || ::chdir(bytes.constData()) != 0) {
+        print(stderr,
+              QStringLiteral("Nie można wejść do katalogu danych „%1”: %2\n")
+                  .arg(dir.shown, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    dir.path = QStringLiteral(".");
+    return true;
+}
+
+// The store of a data directory that a server has used, opened only for reading;
+// the listings never create or change one.
+bool openStore(const DataDirectory& dataDir, qm::server::ServerStore& store)
+{
+    const QString path = QDir(dataDir.path).filePath(qm::server::kStoreFileName);
+    const QString shown = QDir(dataDir.shown).filePath(qm::server::kStoreFileName);
     if (!QFile::exists(path)) {
         print(stderr,
               QStringLiteral("Brak zapisanych danych serwera w „%1” (nie ma %2).\n")
-                  .arg(dataDir, qm::server::kStoreFileName));
+                  .arg(dataDir.shown, qm::server::kStoreFileName));
         return false;
     }
-    if (!store.open(path)) {
-        print(stderr, QStringLiteral("Nie można otworzyć „%1”: %2\n").arg(path, store.errorString()));
+    if (!store.openForReading(path)) {
+        print(stderr, QStringLiteral("Nie można otworzyć „%1”: %2\n").arg(shown, store.errorString()));
         return false;
     }
     return true;
 }
 
-// Prints what `format` makes of the store of the data directory.
-int listFromStore(const QString& dataDir, const std::function<QString(const qm::server::ServerStore&)>& format)
+// Prints what `format` makes of the store of the data directory; `format` reports
+// a query that failed in its `error`, and then nothing is printed but the error.
+int listFromStore(const DataDirectory& dataDir,
+                  const std::function<QString(const qm::server::ServerStore&, QString* error)>& format)
 {
     qm::server::ServerStore store;
     if (!openStore(dataDir, store))
         return kExitFailure;
-    print(stdout, format(store));
-    return kExitOk;
-}
-
-int listPublished(const QString& dataDir)
-{
-    const QString dir = QDir(dataDir).filePath(qm::server::kPublishedDirName);
-    if (!QFileInfo(dir).isDir()) {
-        print(stderr, QStringLiteral("Nie ma folderu „%1”.\n").arg(dir));
+    QString error;
+    const QString listing = format(store, &error);
+    if (!error.isEmpty()) {
+        print(stderr,
+              QStringLiteral("Nie można odczytać „%1”: %2\n")
+                  .arg(QDir(dataDir.shown).filePath(qm::server::kStoreFileName), error));
         return kExitFailure;
     }
-    print(stdout, qm::server::formatPublished(qm::server::listPublishedDatabases(dataDir), dir));
+    print(stdout, listing);
     return kExitOk;
 }
 
-int serve(const qm::server::ServerOptions& options)
+int listPublished(const DataDirectory& dataDir)
+{
+    const QString dir = QDir(dataDir.path).filePath(qm::server::kPublishedDirName);
+    const QString shown = QDir(dataDir.shown).filePath(qm::server::kPublishedDirName);
+    if (!QFileInfo(dir).isDir()) {
+        print(stderr, QStringLiteral("Nie ma folderu „%1”.\n").arg(shown));
+        return kExitFailure;
+    }
+    print(stdout, qm::server::formatPublished(qm::server::listPublishedDatabases(dataDir.path), shown));
+    return kExitOk;
+}
+
+int serve(const qm::server::ServerOptions& options, const QString& shownDataDir)
 {
     // SIGINT and SIGTERM are taken by one thread that stops the server, so no
     // handler runs in the middle of the server's own work.
@@ -104,7 +155,7 @@ int serve(const qm::server::ServerOptions& options)
     }
     print(stderr,
           QStringLiteral("quizmaro-server: dane w „%1”, adres http://%2:%3/\n")
-              .arg(options.dataDir, QString::fromStdString(options.host))
+              .arg(shownDataDir, QString::fromStdString(options.host))
               .arg(server.port()));
 
     std::thread signalWaiter([&server, stopSignals] {
@@ -126,7 +177,7 @@ int serve(const qm::server::ServerOptions& options)
 int main(int argc, char** argv)
 {
     qm::server::ServerOptions options;
-    options.dataDir = QStringLiteral(".");
+    QByteArray dataDirBytes = ".";
     enum class Command {
         Serve,
         Reports,
@@ -148,7 +199,7 @@ int main(int argc, char** argv)
         } else if (i == 1 && std::strcmp(arg, "published") == 0) {
             command = Command::Published;
         } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
-            options.dataDir = QString::fromLocal8Bit(argv[++i]);
+            dataDirBytes = argv[++i];
         } else if (std::strcmp(arg, "--host") == 0 && hasValue) {
             options.host = argv[++i];
             serverOptionGiven = true;
@@ -162,18 +213,23 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (command == Command::Serve)
-        return serve(options);
     // The listings read the data directory and listen nowhere.
-    if (serverOptionGiven)
+    if (command != Command::Serve && serverOptionGiven)
         return usage();
+    DataDirectory dataDir;
+    if (!enterDataDirectory(dataDirBytes, command == Command::Serve, dataDir))
+        return kExitFailure;
+    if (command == Command::Serve) {
+        options.dataDir = dataDir.path;
+        return serve(options, dataDir.shown);
+    }
     if (command == Command::Reports)
-        return listFromStore(options.dataDir, [](const qm::server::ServerStore& store) {
-            return qm::server::formatReports(store.reports());
+        return listFromStore(dataDir, [](const qm::server::ServerStore& store, QString* error) {
+            return qm::server::formatReports(store.reports(error));
         });
     if (command == Command::Starts)
-        return listFromStore(options.dataDir, [](const qm::server::ServerStore& store) {
-            return qm::server::formatStarts(store.startsSummary());
+        return listFromStore(dataDir, [](const qm::server::ServerStore& store, QString* error) {
+            return qm::server::formatStarts(store.startsSummary(error));
         });
-    return listPublished(options.dataDir);
+    return listPublished(dataDir);
 }

@@ -8,13 +8,21 @@
 #include "support/ReferenceServer.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -27,10 +35,14 @@ struct CommandRun {
     QString err;
 };
 
-CommandRun run(const QStringList& args)
+// `prepare` may set up the process before it starts (the user it runs as, say).
+CommandRun runProgram(const QString& program, const QStringList& args,
+                      const std::function<void(QProcess&)>& prepare = {})
 {
     QProcess process;
-    process.start(kServer, args);
+    if (prepare)
+        prepare(process);
+    process.start(program, args);
     CommandRun result;
     if (!process.waitForFinished(10000)) {
         process.kill();
@@ -42,6 +54,25 @@ CommandRun run(const QStringList& args)
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+CommandRun run(const QStringList& args)
+{
+    return runProgram(kServer, args);
+}
+
+// The server's command with `args`, where the value of --data is `dataDir` followed
+// by the byte 0xFF, which no QString can carry to the command line: a shell puts
+// it there.
+CommandRun runWithDataDirEndingInFF(const QStringList& args, const QString& dataDir)
+{
+    return runProgram("/bin/sh",
+                      QStringList {"-c", R"sh(exec "$0" "$@" --data "$DIR$(printf '\377')")sh", kServer} + args,
+                      [&](QProcess& process) {
+                          QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                          environment.insert("DIR", dataDir);
+                          process.setProcessEnvironment(environment);
+                      });
 }
 
 TEST(ServerCommand, ServesUntilTerminated)
@@ -169,6 +200,184 @@ INSTANTIATE_TEST_SUITE_P(
                      {"baza_12.db  db_ver 12  ", QString::fromUtf8("← oferowana"), "baza_9.db   db_ver 9\n"}}),
     [](const ::testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
 
+// A listing stopped on the first damaged page of the store, printed what it had
+// read so far (2,313 of 3,000 reports) and ended with status 0.
+TEST(ServerCommand, ListingsOfADamagedStoreFail)
+{
+    QTemporaryDir data;
+    {
+        test::ReferenceServer ref(data.path());
+    }
+    const QString storePath = QDir(data.path()).filePath("server.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.toUtf8().constData(), &db), SQLITE_OK);
+    // Starts and reports one after the other, so that the pages of both tables
+    // alternate through the file.
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < 3000; ++i) {
+        sql += "INSERT INTO starts (time, s, u, sv, dv, d) VALUES (1700000000, 'inst" + std::to_string(i % 50)
+            + "', '', '2046', '7', 'C:/');";
+        sql += "INSERT INTO reports (time, type, question, s, u, sv, dv, text) VALUES (1700000000, 0, 0, 'inst', '', "
+               "'2046', '7', '"
+            + std::string(200, 'r') + "');";
+    }
+    sql += "COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    int pageSize = 0;
+    sqlite3_exec(
+        db, "PRAGMA page_size",
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = std::atoi(values[0]);
+            return 0;
+        },
+        &pageSize, nullptr);
+    sqlite3_close(db);  // the last connection: the log goes into the file
+    ASSERT_GT(pageSize, 0);
+
+    for (const char* command : {"reports", "starts"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run({command, "--data", data.path()}).exitCode, 0);
+    }
+    // Every third page from the fifth on gets a header no page has.
+    QFile store(storePath);
+    ASSERT_TRUE(store.open(QIODevice::ReadWrite));
+    for (qint64 page = 4; (page + 1) * pageSize < store.size(); page += 3) {
+        store.seek(page * pageSize);
+        store.write(QByteArray(16, '\xFF'));
+    }
+    store.close();
+
+    for (const char* command : {"reports", "starts"}) {
+        SCOPED_TRACE(command);
+        const CommandRun listing = run({command, "--data", data.path()});
+        EXPECT_EQ(listing.exitCode, 1);
+        EXPECT_TRUE(listing.out.isEmpty()) << "no listing that passes for complete";
+        EXPECT_TRUE(listing.err.contains(QString::fromUtf8("Nie można odczytać"))) << listing.err.toStdString();
+    }
+}
+
+void setPermissions(const QString& dir, mode_t dirMode, mode_t fileMode)
+{
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? dirMode : fileMode);
+    }
+    ::chmod(QFile::encodeName(dir).constData(), dirMode);
+}
+
+// The maker reads the data of the service, which belongs to the service's user:
+// "reports" failed with "attempt to write a readonly database". The listings open
+// the store only to read it. As root, for whom no permission holds, the listing
+// runs as the user nobody (when that user may run the server from where it was
+// built).
+TEST(ServerCommand, ListingsNeedOnlyReadAccess)
+{
+    QTemporaryDir data;
+    {
+        test::ReferenceServer ref(data.path());
+        ref.publish(9);
+        sendReports(ref, {QString::fromUtf8("Zgłoszenie do odczytu")});
+        sendStarts(ref, {"a"});
+    }
+    setPermissions(data.path(), 0555, 0444);
+    const auto asReader = [](QProcess& process) {
+        process.setChildProcessModifier([] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(99);
+        });
+    };
+    const struct {
+        const char* command;
+        const char* expected;
+    } cases[] = {
+        {"reports", "Zgłoszenie do odczytu"},
+        {"starts", "Razem: 1 uruchomienie, 1 instalacja"},
+        {"published", "baza_9.db  db_ver 9  ← oferowana"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const CommandRun listing = runProgram(kServer, {c.command, "--data", data.path()}, asReader);
+        EXPECT_EQ(listing.exitCode, 0) << listing.err.toStdString();
+        EXPECT_TRUE(listing.out.contains(QString::fromUtf8(c.expected))) << listing.out.toStdString();
+    }
+    setPermissions(data.path(), 0755, 0644);
+
+    // Whoever runs it, a listing changes nothing, not even a store it cannot use.
+    QTemporaryDir other;
+    const QString storePath = QDir(other.path()).filePath("server.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE other (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QFile storeFile(storePath);
+    ASSERT_TRUE(storeFile.open(QIODevice::ReadOnly));
+    const QByteArray original = storeFile.readAll();
+    storeFile.close();
+    for (const char* command : {"reports", "starts"}) {
+        SCOPED_TRACE(command);
+        const CommandRun listing = run({command, "--data", other.path()});
+        EXPECT_EQ(listing.exitCode, 1);
+        EXPECT_TRUE(listing.err.contains("no such table")) << listing.err.toStdString();
+    }
+    ASSERT_TRUE(storeFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(storeFile.readAll(), original);
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList {"server.sqlite"});
+}
+
+// A data directory whose name is not UTF-8 (a byte 0xFF in it) named an existing
+// folder, yet the listings said it was not there: Qt cannot carry such a name in a
+// QString. The server goes into the folder by its bytes.
+TEST(ServerCommand, DataDirectoryNamesAreBytes)
+{
+    QTemporaryDir parent;
+    // QTemporaryDir cannot name what it would have to remove; std::filesystem takes
+    // the bytes.
+    const struct RemoveAll {
+        std::filesystem::path path;
+        ~RemoveAll()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } cleanUp {QFile::encodeName(parent.path()).toStdString()};
+    const QString prepared = QDir(parent.path()).filePath("dane");
+    {
+        test::ReferenceServer ref(prepared);
+        ref.publish(12);
+        sendReports(ref, {QString::fromUtf8("Zgłoszenie spod nietypowej ścieżki")});
+    }
+    const QString base = QDir(parent.path()).filePath("dane");
+    ASSERT_EQ(::rename(QFile::encodeName(prepared).constData(), (QFile::encodeName(base) + "\xFF").constData()), 0);
+
+    const CommandRun published = runWithDataDirEndingInFF({"published"}, base);
+    EXPECT_EQ(published.exitCode, 0) << published.err.toStdString();
+    EXPECT_TRUE(published.out.contains("baza_12.db  db_ver 12")) << published.out.toStdString();
+    const CommandRun reports = runWithDataDirEndingInFF({"reports"}, base);
+    EXPECT_EQ(reports.exitCode, 0) << reports.err.toStdString();
+    EXPECT_TRUE(reports.out.contains(QString::fromUtf8("Zgłoszenie spod nietypowej ścieżki")));
+
+    // The server made a missing one of that name, not one with U+FFFD in its name.
+    const QString fresh = QDir(parent.path()).filePath("nowe");
+    QProcess server;
+    server.setReadChannel(QProcess::StandardError);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DIR", fresh);
+    server.setProcessEnvironment(environment);
+    server.start("/bin/sh", {"-c", R"sh(exec "$0" --port 0 --data "$DIR$(printf '\377')")sh", kServer});
+    ASSERT_TRUE(server.waitForStarted());
+    QString output;
+    while (!output.contains("adres http://")) {
+        ASSERT_TRUE(server.waitForReadyRead(10000)) << output.toStdString();
+        output += QString::fromUtf8(server.readAllStandardError());
+    }
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(10000));
+    struct stat made {};
+    EXPECT_EQ(::stat((QFile::encodeName(fresh) + "\xFF/server.sqlite").constData(), &made), 0);
+    EXPECT_FALSE(QFileInfo::exists(fresh + QChar(0xFFFD)));
+}
+
 TEST(ServerCommand, HelpIsPolishAndSucceeds)
 {
     for (const char* option : {"--help", "-h"}) {
@@ -194,8 +403,9 @@ TEST(ServerCommand, RefusesWhatItCannotDo)
     }
 
     for (const QStringList& args :
-         {QStringList {"--port", "x"}, QStringList {"--port", "70000"}, QStringList {"--what"}, QStringList {"--data"},
-          QStringList {"reports", "--port", "1"}, QStringList {"--data", data.path(), "starts"}}) {
+         {QStringList {"--port", "x"}, QStringList {"--port", "70000"}, QStringList {"--what"}, QStringList {"--bogus"},
+          QStringList {"--data"}, QStringList {"published", "--bogus"}, QStringList {"reports", "--port", "1"},
+          QStringList {"--data", data.path(), "starts"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const CommandRun wrong = run(args);
         EXPECT_EQ(wrong.exitCode, 2);

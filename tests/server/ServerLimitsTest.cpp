@@ -1,5 +1,6 @@
 // The reference server against clients that do not behave like the program: bodies
-// it never asked for, clients that send or read slowly, a second server on its port.
+// it never asked for, clients that send or read slowly or not at all, byte ranges,
+// a second server on its port.
 #include "ServerCore.h"
 
 #include "support/ReferenceServer.h"
@@ -256,20 +257,104 @@ INSTANTIATE_TEST_SUITE_P(Limits, SlowClients,
                          ::testing::Values(
                              // Ten clients hold ten threads for the whole read timeout; enough are left.
                              SlowCase {"EnoughThreadsByDefault", Misbehaviour::SendsPartOfTheHead, 10, {}, 3s},
+                             // Far more idle clients than a server of a thread per connection
+                             // has threads: none of them holds one.
+                             SlowCase {"ManyIdleConnections", Misbehaviour::SendsPartOfTheHead, 500, {}, 3s},
                              // More slow clients than threads: the read timeout lets go of them in turn.
                              SlowCase {"ReadTimeoutFreesThreads", Misbehaviour::SendsPartOfTheHead, 10,
                                        [](server::ServerOptions& o) {
                                            o.threadCount = 2;
-                                           o.readTimeout = 200ms;
+                                           o.connectionTimeout = 1s;
                                        },
                                        8s},
                              SlowCase {"WriteTimeoutFreesThreads", Misbehaviour::NeverReadsTheReply, 3,
                                        [](server::ServerOptions& o) {
                                            o.threadCount = 1;
-                                           o.writeTimeout = 200ms;
+                                           o.connectionTimeout = 1s;
                                        },
                                        8s}),
                          [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- byte ranges
+
+const QByteArray kPicture = QByteArray("\xFF\xD8\xFF\xE0", 4) + "0123456789";  // 14 bytes
+
+struct RangeCase {
+    const char* range;  // the Range header; nullptr: none
+    int status;
+    int from;  // the bytes of the picture sent (206), or -1 for none
+    int length;
+    const char* contentRange;  // empty: no Content-Range
+};
+
+// One range is served (a broken-off download can go on); a list of ranges gets the
+// whole file, since each range of a list puts another copy of the bytes into the
+// reply; a range past the end gets 416, and anything else is ignored.
+TEST(Ranges, AtMostOneRangeIsServed)
+{
+    ReferenceServer ref;
+    test::writeFile(QDir(ref.dataDir()).filePath("reklamy/ad1.jpg"), kPicture);
+    const RangeCase cases[] = {
+        {nullptr, 200, 0, 14, ""},
+        {"bytes=4-8", 206, 4, 5, "bytes 4-8/14"},
+        {"bytes=10-", 206, 10, 4, "bytes 10-13/14"},
+        {"bytes=-3", 206, 11, 3, "bytes 11-13/14"},
+        {"bytes=-30", 206, 0, 14, "bytes 0-13/14"},
+        {"bytes=4-100", 206, 4, 10, "bytes 4-13/14"},
+        {"Bytes=0-0", 206, 0, 1, "bytes 0-0/14"},
+        {"bytes=0-,0-", 200, 0, 14, ""},
+        {"bytes=0-1,4-5", 200, 0, 14, ""},
+        {"bytes=14-", 416, -1, 0, "bytes */14"},
+        {"bytes=20-30", 416, -1, 0, "bytes */14"},
+        {"bytes=-0", 416, -1, 0, "bytes */14"},
+        {"bytes=8-4", 200, 0, 14, ""},
+        {"bytes=x-3", 200, 0, 14, ""},
+        {"bytes=-", 200, 0, 14, ""},
+        {"bytes=--5", 200, 0, 14, ""},
+        {"bytes=-5-", 200, 0, 14, ""},
+        {"bytes=+2-3", 200, 0, 14, ""},
+        {"bytes=99999999999999999999-", 200, 0, 14, ""},
+        {"items=0-3", 200, 0, 14, ""},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.range ? c.range : "no Range");
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (c.range)
+            headers.emplace_back("Range", c.range);
+        const server::ServerReply reply = ref.handle("/reklamy/ad1.jpg", "GET", headers);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.header("Content-Range"), c.contentRange);
+        EXPECT_EQ(QByteArray::fromStdString(reply.content()),
+                  c.from < 0 ? QByteArray() : kPicture.mid(c.from, c.length));
+    }
+    // A validator the server never gave cannot match: the whole file.
+    EXPECT_EQ(ref.handle("/reklamy/ad1.jpg", "GET", {{"Range", "bytes=4-8"}, {"If-Range", "\"x\""}}).status, 200);
+    // Text answers are never cut.
+    const server::ServerReply text = ref.handle("/script_update.php?s=x&sv=2046&dv=7", "GET", {{"Range", "bytes=0-3"}});
+    EXPECT_EQ(text.status, 200);
+    EXPECT_EQ(text.body, server::kUpToDateMessage.toStdString());
+}
+
+// A header of 3 KB with 1,000 ranges made a reply of 1,000 pictures, held in memory.
+TEST(Ranges, ManyRangesGetTheFileOnceOverTheWire)
+{
+    ReferenceServer ref;
+    const QByteArray picture = kPicture + QByteArray(64 * 1024, 'x');
+    test::writeFile(QDir(ref.dataDir()).filePath("reklamy/ad1.jpg"), picture);
+    std::string ranges = "bytes=0-";
+    for (int i = 1; i < 1000; ++i)
+        ranges += ",0-";
+    httplib::Client client("127.0.0.1", ref.port());
+    const httplib::Result result = client.Get("/reklamy/ad1.jpg", {{"Range", ranges}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body.size(), static_cast<size_t>(picture.size()));
+
+    const httplib::Result part = client.Get("/reklamy/ad1.jpg", {{"Range", "bytes=4-8"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, "01234");
+}
 
 // ---------------------------------------------------------------- the port
 

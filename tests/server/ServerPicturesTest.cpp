@@ -93,7 +93,7 @@ TEST_F(Pictures, ServesPictureFilesBelowTheirFolder)
         const server::ServerReply reply = ref.handle(c.target);
         ASSERT_EQ(reply.status, 200);
         EXPECT_EQ(reply.header("Content-Type"), c.contentType);
-        EXPECT_EQ(QByteArray::fromStdString(reply.body), c.body);
+        EXPECT_EQ(QByteArray::fromStdString(reply.content()), c.body);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(Pictures, RefusesEverythingElse)
         SCOPED_TRACE(target);
         const server::ServerReply reply = ref.handle(target);
         EXPECT_EQ(reply.status, 404);
-        EXPECT_EQ(reply.body.find("png picture"), std::string::npos);
+        EXPECT_EQ(reply.content().find("png picture"), std::string::npos);
     }
 }
 
