@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/DatabaseCheck.h"
+#include "base/PictureRule.h"
 #include "base/PolishText.h"
 #include "base/WorkingCopy.h"
 
@@ -99,6 +100,28 @@ void validateCharacters(const QString& text, QStringList& errors)
 
 // ---------------------------------------------------------------- pictures
 
+QString fileErrorText(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::ReadError: return QStringLiteral("błąd odczytu");
+    case QFileDevice::WriteError: return QStringLiteral("błąd zapisu (może brakuje miejsca na dysku)");
+    case QFileDevice::FatalError: return QStringLiteral("błąd krytyczny");
+    case QFileDevice::ResourceError: return QStringLiteral("brak zasobów (miejsca na dysku lub pamięci)");
+    case QFileDevice::OpenError: return QStringLiteral("nie można otworzyć pliku");
+    case QFileDevice::AbortError: return QStringLiteral("przerwano");
+    case QFileDevice::TimeOutError: return QStringLiteral("przekroczony czas");
+    case QFileDevice::RemoveError: return QStringLiteral("nie można usunąć pliku");
+    case QFileDevice::RenameError: return QStringLiteral("nie można zastąpić pliku docelowego");
+    case QFileDevice::PositionError: return QStringLiteral("błąd pozycji w pliku");
+    case QFileDevice::ResizeError: return QStringLiteral("nie można zmienić rozmiaru pliku");
+    case QFileDevice::PermissionsError: return QStringLiteral("brak uprawnień");
+    case QFileDevice::CopyError: return QStringLiteral("nie można skopiować pliku");
+    case QFileDevice::NoError:
+    case QFileDevice::UnspecifiedError: break;
+    }
+    return QStringLiteral("nieznany błąd");
+}
+
 QString imageErrorText(QImageReader::ImageReaderError error)
 {
     switch (error) {
@@ -111,14 +134,25 @@ QString imageErrorText(QImageReader::ImageReaderError error)
     return QStringLiteral("nieznany błąd");
 }
 
-// Why the picture cannot be shown; empty when it can.
-QString pictureProblem(const QString& path)
+// What a learner would miss: a picture the update cannot bring, or one it brings
+// that cannot be shown.
+const QString kNotDelivered = QStringLiteral(" (aktualizacja go nie dostarczy)");
+
+// Why the picture at `path` cannot reach a learner or be shown; empty when it can.
+// Its name has passed the picture rule.
+QString pictureProblem(const QString& name, const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("nie istnieje (%1)").arg(QDir::toNativeSeparators(path));
     if (!info.isFile())
         return QStringLiteral("nie jest zwykłym plikiem (%1)").arg(QDir::toNativeSeparators(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("nie da się odczytać: %1").arg(fileErrorText(file.error()));
+    const QString refused = pictureContentProblem(name, info.size(), file.read(kPictureSignatureBytes));
+    if (!refused.isEmpty())
+        return refused + kNotDelivered;
     QImageReader reader(path);
     if (reader.read().isNull())
         return QStringLiteral("nie da się odczytać: %1").arg(imageErrorText(reader.error()));
@@ -130,20 +164,33 @@ QString located(int line, const QString& text)
     return line > 0 ? QStringLiteral("wiersz %1: %2").arg(line).arg(text) : text;
 }
 
-void checkPictures(const std::vector<PictureUse>& pictures, const QString& pictureDir, QStringList& problems)
+// The names are judged without the files (the packed database is often written
+// far from its pictures); the files only when `pictureDir` is given. Returns how
+// many pictures were not found there.
+int checkPictures(const std::vector<PictureUse>& pictures, const QString& pictureDir, QStringList& problems)
 {
     const QDir dir(pictureDir);
     // Many questions share a picture (a road sign); each file is read once.
     QHash<QString, QString> problemOf;
+    int missing = 0;
     for (const PictureUse& p : pictures) {
-        const QString path = dir.filePath(p.name);
-        auto it = problemOf.constFind(path);
-        if (it == problemOf.cend())
-            it = problemOf.insert(path, pictureProblem(path));
-        if (!it.value().isEmpty())
+        QString problem = pictureNameProblem(p.name);
+        if (!problem.isEmpty()) {
+            problem += kNotDelivered;
+        } else if (!pictureDir.isNull()) {
+            const QString path = dir.filePath(p.name);
+            auto it = problemOf.constFind(path);
+            if (it == problemOf.cend())
+                it = problemOf.insert(path, pictureProblem(p.name, path));
+            problem = it.value();
+            if (!QFileInfo::exists(path))
+                ++missing;
+        }
+        if (!problem.isEmpty())
             problems << located(p.line,
-                                QStringLiteral("pytanie %1: obrazek „%2” %3").arg(p.question).arg(p.name, it.value()));
+                                QStringLiteral("pytanie %1: obrazek „%2” %3").arg(p.question).arg(p.name, problem));
     }
+    return missing;
 }
 
 // Whether `copy` is `plain` with every LF written as CR LF.
@@ -173,34 +220,11 @@ CheckReport checkWorkingCopy(const QByteArray& text, const QString& pictureDir)
     report.installable = !result.unusable;
     for (const DatabaseFinding& f : result.findings)
         (f.level == FindingLevel::Warning ? report.warnings : report.problems) << located(f.line, f.text);
-    if (!pictureDir.isNull())
-        checkPictures(result.pictures, pictureDir, report.problems);
+    report.missingPictures = checkPictures(result.pictures, pictureDir, report.problems);
     return report;
 }
 
 // ---------------------------------------------------------------- files
-
-QString fileErrorText(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::ReadError: return QStringLiteral("błąd odczytu");
-    case QFileDevice::WriteError: return QStringLiteral("błąd zapisu (może brakuje miejsca na dysku)");
-    case QFileDevice::FatalError: return QStringLiteral("błąd krytyczny");
-    case QFileDevice::ResourceError: return QStringLiteral("brak zasobów (miejsca na dysku lub pamięci)");
-    case QFileDevice::OpenError: return QStringLiteral("nie można otworzyć pliku");
-    case QFileDevice::AbortError: return QStringLiteral("przerwano");
-    case QFileDevice::TimeOutError: return QStringLiteral("przekroczony czas");
-    case QFileDevice::RemoveError: return QStringLiteral("nie można usunąć pliku");
-    case QFileDevice::RenameError: return QStringLiteral("nie można zastąpić pliku docelowego");
-    case QFileDevice::PositionError: return QStringLiteral("błąd pozycji w pliku");
-    case QFileDevice::ResizeError: return QStringLiteral("nie można zmienić rozmiaru pliku");
-    case QFileDevice::PermissionsError: return QStringLiteral("brak uprawnień");
-    case QFileDevice::CopyError: return QStringLiteral("nie można skopiować pliku");
-    case QFileDevice::NoError:
-    case QFileDevice::UnspecifiedError: break;
-    }
-    return QStringLiteral("nieznany błąd");
-}
 
 // A device, a pipe or a socket is not a database file: reading a pipe would wait
 // for a writer, and replacing a device node (the tool may run as root) would break

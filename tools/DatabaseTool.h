@@ -26,11 +26,13 @@ struct CheckReport {
     QStringList warnings;  // allowed, but probably not meant
     int questionCount = 0;
     int databaseVersion = 0;
+    int missingPictures = 0;  // question pictures not found where they were looked for
     bool installable = false;  // whether the program would install it as an update
     bool ok() const { return problems.isEmpty(); }
 };
 // pictureDir: the directory the picture names are relative to (the database file's
-// own directory, unless told otherwise); a null text: pictures are not looked at.
+// own directory, unless told otherwise); a null text: the picture files are not
+// looked at (their names are judged all the same).
 CheckReport checkDatabase(const QByteArray& databaseBytes, const QString& pictureDir);
 
 // Packing: checks that every character can be stored, encodes the text in
@@ -39,7 +41,7 @@ CheckReport checkDatabase(const QByteArray& databaseBytes, const QString& pictur
 // has them), and runs every check of checkDatabase on that.
 struct PackOptions {
     bool force = false;  // pack even when the check finds errors (characters that cannot be stored still refuse)
-    QString pictureDir;  // null: pictures are not looked at
+    QString pictureDir;  // null: picture files are not looked at (their names are)
 };
 struct PackResult {
     QByteArray packed;  // the database file's bytes; empty when refused

@@ -307,10 +307,11 @@ TEST_F(DatabaseToolCheck, ProblemsAreFoundAndNamed)
         {"line without =", QString(good).replace("c=Odpowiedź C do pytania 5\n", "c=Odpowiedź C\ndo pytania 5\n"),
          "pytanie 5: wiersz bez „=”"},
         {"duplicated section", good + "[5]\nq=x\n", "sekcja [5] powtórzona"},
-        {"picture is a directory", withKey(good, "3", "p", "obrazki"), "nie jest zwykłym plikiem"},
+        {"picture is a directory", withKey(good, "3", "p", "obrazki.png"), "nie jest zwykłym plikiem"},
         {"no final line end", good.chopped(1), "nie kończy się końcem wiersza"},
     };
     QDir().mkpath(dir.filePath("obrazki"));
+    QDir().mkpath(dir.filePath("obrazki.png"));
     for (const Case& c : cases) {
         const CheckReport r = check(c.ini);
         EXPECT_FALSE(r.ok()) << c.name;
@@ -340,9 +341,10 @@ TEST_F(DatabaseToolCheck, NamesTheLine)
 
 TEST_F(DatabaseToolCheck, PictureErrorsAreInPolish)
 {
-    test::writeFile(dir.filePath("zepsuty.png"), "to nie jest obrazek");
-    test::writeFile(dir.filePath("obrazek.xyz"), "to nie jest obrazek");
-    const CheckReport r = check(withKey(withKey(good, "3", "p", "zepsuty.png"), "4", "p", "obrazek.xyz"));
+    // Each starts as its format does, so only the decoder finds the fault.
+    test::writeFile(dir.filePath("zepsuty.png"), "\x89PNG\r\n\x1A\nto nie jest obrazek");
+    test::writeFile(dir.filePath("zepsuty.gif"), "GIF89a to nie jest obrazek");
+    const CheckReport r = check(withKey(withKey(good, "3", "p", "zepsuty.png"), "4", "p", "zepsuty.gif"));
     ASSERT_EQ(r.problems.size(), 2) << r.problems.join(" | ").toStdString();
     // The image reader's own texts are English ("Unsupported image format").
     for (const QString& p : r.problems) {
@@ -559,6 +561,57 @@ TEST(DatabaseToolCommandLine, PicturesAreLookedForWhereTold)
         EXPECT_EQ(r.code, kExitFailure);
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("Katalog obrazków „%1”: ").arg(notADir))) << r.err.toStdString();
     }
+}
+
+// What the update cannot bring to a learner is an error of pack and check, each
+// with the picture rule's reason: the server would refuse it or the program skip it.
+TEST(DatabaseToolCommandLine, PicturesTheUpdateCannotDeliverAreErrors)
+{
+    QTemporaryDir dir;
+    const QString pictures = dir.filePath("obrazki");
+    paintPicture(pictures + "/duzy.png", "PNG");
+    {
+        QFile big(pictures + "/duzy.png");
+        ASSERT_TRUE(big.resize(12268339));  // 11.7 MB; the decoder ignores what follows the picture
+    }
+    paintPicture(pictures + "/jpeg.png", "JPEG");
+    paintPicture(dir.filePath("x.png"), "PNG");
+    const QString absolute = dir.filePath("abs/path.png");
+    paintPicture(absolute, "PNG");
+    paintPicture(pictures + "/dobry.png", "PNG");
+    QString ini = withKey(kGood, "1", "p", "duzy.png");
+    ini = withKey(ini, "2", "p", "jpeg.png");
+    ini = withKey(ini, "3", "p", absolute);
+    ini = withKey(ini, "4", "p", "../x.png");
+    ini = withKey(ini, "5", "p", "dobry.png");
+    const QString source = test::writeFile(dir.filePath("baza.ini"), ini.toUtf8());
+    const QString db = dir.filePath("baza.db");
+    const QString reasons[] = {
+        QStringLiteral("pytanie 1: obrazek „duzy.png” ma 11,7 MB, a program pobiera obrazki do 2 MB (aktualizacja go "
+                       "nie dostarczy)"),
+        QStringLiteral("pytanie 2: obrazek „jpeg.png” jest w formacie JPEG, a ma rozszerzenie „.png”"),
+        QStringLiteral("pytanie 3: obrazek „%1” ma ścieżkę bezwzględną").arg(absolute),
+        QStringLiteral("pytanie 4: obrazek „../x.png” wychodzi poza folder bazy („..”)"),
+    };
+
+    const ToolRun pack = run({"pack", "--pictures", pictures, source, db});
+    EXPECT_EQ(pack.code, kExitFailure);
+    EXPECT_TRUE(pack.err.endsWith(QStringLiteral("Nie spakowano: 4 błędy.\n"))) << pack.err.toStdString();
+    EXPECT_FALSE(QFile::exists(db));
+    ASSERT_EQ(run({"pack", "--force", "--pictures", pictures, source, db}).code, kExitOk);
+    const ToolRun check = run({"check", "--pictures", pictures, db});
+    EXPECT_EQ(check.code, kExitFailure);
+    for (const QString& reason : reasons) {
+        EXPECT_TRUE(pack.err.contains(reason)) << pack.err.toStdString();
+        EXPECT_TRUE(check.out.contains(reason)) << check.out.toStdString();
+    }
+    EXPECT_FALSE(check.out.contains("dobry.png")) << check.out.toStdString();
+
+    // A name is judged without the files, so pack says it even without --pictures.
+    const ToolRun names = run({"pack", source, db});
+    EXPECT_EQ(names.code, kExitFailure);
+    EXPECT_TRUE(names.err.contains(reasons[3])) << names.err.toStdString();
+    EXPECT_FALSE(names.err.contains("duzy.png")) << names.err.toStdString();
 }
 
 // A pipe, a device or a directory is neither read nor replaced: reading a pipe
