@@ -61,6 +61,116 @@ const std::bitset<0x10000>& storableCharacters()
     return table;
 }
 
+bool isHighByte(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// How one line of a source reads. A Windows-1250 line is valid UTF-8 only by
+// chance, and then mostly decodes to letters of other scripts ("Ół" is U+04F3), so
+// a line counts as UTF-8 only when all it decodes to has a place in Windows-1250.
+enum class LineEncoding {
+    Ascii,
+    Utf8,
+    Ansi,
+};
+struct SourceLine {
+    QByteArrayView bytes;  // with its line end
+    LineEncoding encoding;
+};
+
+LineEncoding encodingOf(QByteArrayView line)
+{
+    if (std::none_of(line.begin(), line.end(), isHighByte))
+        return LineEncoding::Ascii;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(line);
+    if (utf8.hasError())
+        return LineEncoding::Ansi;
+    const std::bitset<0x10000>& storable = storableCharacters();
+    const bool fits = std::all_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c.unicode() < 0x80 || (!c.isSurrogate() && storable.test(c.unicode()));
+    });
+    return fits ? LineEncoding::Utf8 : LineEncoding::Ansi;
+}
+
+// The lines of a text, each with its line end.
+std::vector<SourceLine> sourceLines(QByteArrayView text)
+{
+    std::vector<SourceLine> lines;
+    for (qsizetype begin = 0; begin < text.size();) {
+        const qsizetype newline = text.indexOf('\n', begin);
+        const qsizetype end = newline < 0 ? text.size() : newline + 1;
+        const QByteArrayView bytes = text.sliced(begin, end - begin);
+        lines.push_back({bytes, encodingOf(bytes)});
+        begin = end;
+    }
+    return lines;
+}
+
+// The runs of lines in `encoding`; a run goes on over ASCII lines (a pasted
+// question has its "aa=b" and its header), not over lines in the other encoding.
+QList<LineRange> rangesIn(const std::vector<SourceLine>& lines, LineEncoding encoding)
+{
+    QList<LineRange> ranges;
+    std::optional<LineRange> range;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (lines[i].encoding == encoding) {
+            if (!range)
+                range = LineRange {number, number};
+            range->last = number;
+        } else if (lines[i].encoding != LineEncoding::Ascii && range) {
+            ranges << *range;
+            range.reset();
+        }
+    }
+    if (range)
+        ranges << *range;
+    return ranges;
+}
+
+QString linesText(const LineRange& r)
+{
+    return r.first == r.last ? QStringLiteral("wiersz %1").arg(r.first)
+                             : QStringLiteral("wiersze %1–%2").arg(r.first).arg(r.last);
+}
+
+// One error per run of lines in the other encoding.
+void reportMixedEncodings(const DecodedSource& source, QStringList& errors)
+{
+    const QString utf8 = QStringLiteral("UTF-8");
+    const QString ansi = QStringLiteral("Windows-1250");
+    for (const LineRange& r : source.otherEncoding) {
+        errors << QStringLiteral("%1: tekst w %2, a reszta pliku jest w %3 — zapisz cały plik w jednym kodowaniu")
+                      .arg(linesText(r), source.utf8 ? ansi : utf8, source.utf8 ? utf8 : ansi);
+    }
+}
+
+// The first word of a line that holds a byte beyond ASCII.
+QByteArrayView firstWordBeyondAscii(QByteArrayView line)
+{
+    const auto high = std::find_if(line.begin(), line.end(), isHighByte);
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '=' || c == '\r' || c == '\n'; };
+    const auto begin = std::find_if(std::make_reverse_iterator(high), line.rend(), isSpace).base();
+    const auto end = std::find_if(high, line.end(), isSpace);
+    return line.sliced(begin - line.begin(), end - begin);
+}
+
+// A database packed from UTF-8 lines as if they were Windows-1250 (an older tool,
+// or --force over a source whose lines were read as one encoding) shows learners
+// "prÄ™dkoĹ›ci". The working copy is Windows-1250 throughout, so a line that reads
+// as UTF-8 is such a line.
+void reportUtf8InWorkingCopy(QByteArrayView workingCopy, QStringList& problems)
+{
+    const std::vector<SourceLine> lines = sourceLines(workingCopy);
+    for (const LineRange& r : rangesIn(lines, LineEncoding::Utf8)) {
+        const QByteArrayView word = firstWordBeyondAscii(lines[static_cast<size_t>(r.first - 1)].bytes);
+        problems << QStringLiteral("%1: tekst w UTF-8 zapisany jako Windows-1250 — program pokaże „%2” zamiast „%3”")
+                        .arg(linesText(r), decodeAnsi(word), QString::fromUtf8(word));
+    }
+}
+
 // The characters that the program could not read back exactly: those without a
 // place in Windows-1250, and control characters other than tab (0x1A would end the
 // reading, CR is dropped by it; the rest are not text). The text has LF line ends.
@@ -218,6 +328,7 @@ CheckReport checkWorkingCopy(const QByteArray& text, const QString& pictureDir)
     report.questionCount = result.config.questionCount;
     report.databaseVersion = result.databaseVersion;
     report.installable = !result.unusable;
+    reportUtf8InWorkingCopy(text, report.problems);
     for (const DatabaseFinding& f : result.findings)
         (f.level == FindingLevel::Warning ? report.warnings : report.problems) << located(f.line, f.text);
     report.missingPictures = checkPictures(result.pictures, pictureDir, report.problems);
@@ -442,8 +553,7 @@ DecodedSource decodeSource(const QByteArray& bytes)
     DecodedSource result;
     const bool bom = bytes.startsWith(kUtf8Bom);
     const QByteArrayView body = bom ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : QByteArrayView(bytes);
-    const bool nonAscii =
-        std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool nonAscii = std::any_of(body.begin(), body.end(), isHighByte);
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(body);
@@ -452,13 +562,23 @@ DecodedSource decodeSource(const QByteArray& bytes)
         result.utf8 = true;
         return result;
     }
-    if (bom) {
-        result.error = QStringLiteral("plik zaczyna się znacznikiem UTF-8, ale nie jest poprawnym tekstem UTF-8");
+    if (!nonAscii) {
+        result.text = decodeAnsi(body);  // plain ASCII reads the same either way
         return result;
     }
-    // Plain ASCII reads the same either way; anything else that is not valid UTF-8
-    // is the program's own code page.
-    result.text = decodeAnsi(body);
+
+    // Not UTF-8 as a whole: each line in the encoding it reads as. Whole-file
+    // Windows-1250 would turn the UTF-8 lines into "prÄ™dkoĹ›ci", and the errors
+    // would then point at those correct lines rather than at the pasted ones.
+    const std::vector<SourceLine> lines = sourceLines(body);
+    const auto count = [&](LineEncoding e) {
+        return std::count_if(lines.begin(), lines.end(), [&](const SourceLine& l) { return l.encoding == e; });
+    };
+    const auto utf8Lines = count(LineEncoding::Utf8);
+    result.utf8 = bom || (utf8Lines > 0 && utf8Lines >= count(LineEncoding::Ansi));
+    for (const SourceLine& line : lines)
+        result.text += line.encoding == LineEncoding::Utf8 ? QString::fromUtf8(line.bytes) : decodeAnsi(line.bytes);
+    result.otherEncoding = rangesIn(lines, result.utf8 ? LineEncoding::Ansi : LineEncoding::Utf8);
     return result;
 }
 
@@ -466,21 +586,19 @@ PackResult packSource(const QByteArray& sourceBytes, const PackOptions& options)
 {
     PackResult result;
     const DecodedSource decoded = decodeSource(sourceBytes);
-    if (!decoded.error.isEmpty()) {
-        result.errors << decoded.error;
-        return result;
-    }
+    result.utf8 = decoded.utf8;
+    reportMixedEncodings(decoded, result.errors);
 
     // CR LF and LF both end a line; a CR on its own is reported by
     // validateCharacters because it stays inside the line it appears in.
-    result.utf8 = decoded.utf8;
     QString text = decoded.text;
     if (text.contains(QLatin1Char('\r')))
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // Text that cannot be stored is refused even with --force: there is nothing
     // faithful to write.
+    const qsizetype before = result.errors.size();
     validateCharacters(text, result.errors);
-    if (!result.errors.isEmpty())
+    if (result.errors.size() > before || (decoded.mixed() && !options.force))
         return result;
 
     const QByteArray plain = encodeAnsi(text);
@@ -494,7 +612,7 @@ PackResult packSource(const QByteArray& sourceBytes, const PackOptions& options)
     }
 
     const CheckReport report = checkWorkingCopy(workingCopy, options.pictureDir);
-    result.errors = report.problems;
+    result.errors << report.problems;
     result.warnings = report.warnings;
     result.installable = report.installable;
     if (report.ok() || options.force)

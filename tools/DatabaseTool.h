@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +12,20 @@ namespace qm::tool {
 // Source text of a database: the readable INI file the database is made from.
 // It may be UTF-8 (with or without a byte-order mark) or Windows-1250; a file that
 // is valid UTF-8 and holds at least one non-ASCII character is taken as UTF-8.
+// A file that is neither is read line by line: an editor that saved a paste
+// without converting it leaves lines of both encodings in one file, and each is
+// then read in its own, the file counting as written in the encoding most of its
+// lines use (UTF-8 when it starts with a byte-order mark).
+struct LineRange {
+    int first = 0;  // 1-based
+    int last = 0;
+};
 struct DecodedSource {
     QString text;  // line ends as in the file
-    bool utf8 = false;  // which encoding was detected
-    QString error;  // non-empty when the bytes cannot be decoded
+    bool utf8 = false;  // which encoding the file is written in
+    // Lines in the other encoding; a range spans only ASCII lines between them.
+    QList<LineRange> otherEncoding;
+    bool mixed() const { return !otherEncoding.isEmpty(); }
 };
 DecodedSource decodeSource(const QByteArray& bytes);
 
@@ -35,12 +46,15 @@ struct CheckReport {
 // looked at (their names are judged all the same).
 CheckReport checkDatabase(const QByteArray& databaseBytes, const QString& pictureDir);
 
-// Packing: checks that every character can be stored, encodes the text in
+// Packing: refuses a source of mixed encodings (naming the lines), checks that
+// every character can be stored, encodes the text in
 // Windows-1250 with LF line ends, scrambles it, checks in memory that the program's
 // unscrambling gives back the same text (with CR LF line ends, as the working copy
 // has them), and runs every check of checkDatabase on that.
 struct PackOptions {
-    bool force = false;  // pack even when the check finds errors (characters that cannot be stored still refuse)
+    // Pack even when the check finds errors, or the encodings are mixed (each line is
+    // then packed as read in its own); characters that cannot be stored still refuse.
+    bool force = false;
     QString pictureDir;  // null: picture files are not looked at (their names are)
 };
 struct PackResult {

@@ -98,11 +98,76 @@ TEST(DatabaseToolSource, EncodingIsDetected)
     };
     for (const Case& c : cases) {
         const DecodedSource d = decodeSource(c.bytes);
-        EXPECT_TRUE(d.error.isEmpty()) << c.name;
+        EXPECT_FALSE(d.mixed()) << c.name;
         EXPECT_EQ(d.utf8, c.utf8) << c.name;
         EXPECT_EQ(d.text, c.text) << c.name;
     }
-    EXPECT_FALSE(decodeSource("\xEF\xBB\xBFk=\xB9\n").error.isEmpty()) << "a byte-order mark promises UTF-8";
+}
+
+// The bytes of an INI text with the given lines (1-based) in Windows-1250 and the
+// rest in UTF-8, or the other way round.
+QByteArray mixedBytes(const QString& ini, const QList<int>& otherLines, bool utf8)
+{
+    QByteArray bytes;
+    const QStringList lines = ini.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool inUtf8 = otherLines.contains(static_cast<int>(i + 1)) != utf8;
+        bytes += inUtf8 ? lines[i].toUtf8() : encodeAnsi(lines[i]);
+        if (i + 1 < lines.size())
+            bytes += '\n';
+    }
+    return bytes;
+}
+
+// 1-based number of the line that starts with `start`.
+int lineOf(const QString& ini, const QString& start)
+{
+    const QStringList lines = ini.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(start))
+            return static_cast<int>(i + 1);
+    }
+    ADD_FAILURE() << start.toStdString();
+    return 0;
+}
+
+// Lines saved in the other encoding are found and read in their own, each in its
+// own line, whichever encoding the rest of the file has.
+TEST(DatabaseToolSource, MixedEncodingsAreFoundLineByLine)
+{
+    const QString text = QStringLiteral("[s]\nk=Łódź\nl=prędkości\nm=ASCII\nn=żółw\no=źle\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+        QList<LineRange> other;
+    };
+    const Case cases[] = {
+        {"one Windows-1250 line in UTF-8", mixedBytes(text, {3}, true), true, {{3, 3}}},
+        {"one UTF-8 line in Windows-1250", mixedBytes(text, {3}, false), false, {{3, 3}}},
+        {"most lines decide", mixedBytes(text, {2, 3, 4, 5}, false), true, {{6, 6}}},
+        {"runs apart", mixedBytes(text, {2, 5}, true), true, {{2, 2}, {5, 5}}},
+        {"run over an ASCII line", mixedBytes(text + "p=źdźbło\n", {5, 6}, true), true, {{5, 6}}},
+        {"byte-order mark makes UTF-8 the file's encoding",
+         "\xEF\xBB\xBF" + mixedBytes(text, {2, 3, 5}, true),
+         true,
+         {{2, 5}}},
+        // "Ół" in Windows-1250 is valid UTF-8 (U+04F3), a letter Windows-1250 has no place for.
+        {"Windows-1250 that happens to be valid UTF-8", mixedBytes("[s]\nk=ÓŁ\nl=Ół\nm=ą\n", {}, false), false, {}},
+    };
+    for (const Case& c : cases) {
+        const DecodedSource d = decodeSource(c.bytes);
+        EXPECT_EQ(d.utf8, c.utf8) << c.name;
+        ASSERT_EQ(d.otherEncoding.size(), c.other.size()) << c.name;
+        for (qsizetype i = 0; i < c.other.size(); ++i) {
+            EXPECT_EQ(d.otherEncoding[i].first, c.other[i].first) << c.name;
+            EXPECT_EQ(d.otherEncoding[i].last, c.other[i].last) << c.name;
+        }
+    }
+    const QString ansi = decodeSource(mixedBytes(QStringLiteral("[s]\nk=ÓŁ\nl=Ół\nm=ą\n"), {}, false)).text;
+    EXPECT_EQ(ansi, QStringLiteral("[s]\nk=ÓŁ\nl=Ół\nm=ą\n"));
+    EXPECT_EQ(decodeSource(mixedBytes(text, {3}, true)).text, text);
+    EXPECT_EQ(decodeSource(mixedBytes(text, {3}, false)).text, text);
 }
 
 // ---------------------------------------------------------------- pack and unpack
@@ -171,6 +236,41 @@ TEST(DatabaseToolPack, RefusesWhatCouldNotBeReadBackAndNamesTheLine)
     }
     // Every problem is listed, not only the first.
     EXPECT_EQ(packSource("a\x01\nb\x02\nc\n\x03").errors.size(), 3);
+}
+
+// A line saved in Windows-1250 inside a UTF-8 source was reported at a correct
+// line further up ("znak sterujący U+0081": the second byte of "Ł" read as
+// Windows-1250), and UTF-8 lines in a Windows-1250 source were packed as
+// "prÄ™dkoĹ›ci". Both are refused with the lines named; --force packs each line
+// as read in its own encoding.
+TEST(DatabaseToolPack, MixedEncodingsAreRefusedWithTheirLines)
+{
+    QString ini = withKey(kGood, "1", "q", QStringLiteral("Łuk drogi: z jaką prędkością?"));
+    ini = withKey(ini, "3", "q", QStringLiteral("Ile wynosi dopuszczalna prędkość?"));
+    const int correct = lineOf(ini, QStringLiteral("q=Łuk"));
+    const int pasted = lineOf(ini, QStringLiteral("q=Ile"));
+    ASSERT_LT(correct, pasted);
+    struct Case {
+        const char* name;
+        bool utf8;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Windows-1250 line in UTF-8", true, "tekst w Windows-1250, a reszta pliku jest w UTF-8"},
+        {"UTF-8 line in Windows-1250", false, "tekst w UTF-8, a reszta pliku jest w Windows-1250"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray source = mixedBytes(ini, {pasted}, c.utf8);
+        const PackResult refused = packSource(source);
+        EXPECT_TRUE(refused.packed.isEmpty()) << c.name;
+        ASSERT_EQ(refused.errors.size(), 1) << c.name << ": " << refused.errors.join(" | ").toStdString();
+        EXPECT_TRUE(refused.errors[0].startsWith(QStringLiteral("wiersz %1: %2").arg(pasted).arg(c.error)))
+            << c.name << ": " << refused.errors[0].toStdString();
+
+        const PackResult forced = packSource(source, {true, QString()});
+        EXPECT_EQ(forced.packed, scramble(encodeAnsi(ini))) << c.name;
+        EXPECT_EQ(forced.errors.size(), 1) << c.name;
+    }
 }
 
 // Packing runs the whole check: what the program would read other than it was
@@ -329,6 +429,20 @@ TEST_F(DatabaseToolCheck, TellsWhetherTheProgramWouldInstallIt)
     EXPECT_TRUE(check(withKey(good, "3", "p", "brak.png")).installable);
     EXPECT_FALSE(check(withKey(good, "5", "aa", "cab")).installable);
     EXPECT_FALSE(check(good.chopped(1)).installable);
+}
+
+// A database packed from a Windows-1250 source with UTF-8 lines in it (by an
+// older tool) passed the check, and learners read "prędkoĹ›ci".
+TEST_F(DatabaseToolCheck, Utf8LinesPackedAsWindows1250AreNamed)
+{
+    const QString ini = withKey(good, "4", "q", QStringLiteral("Z jaką prędkością?"));
+    const int line = lineOf(ini, QStringLiteral("q=Z jaką"));
+    const CheckReport r = checkDatabase(scramble(mixedBytes(ini, {line}, false)), dir.path());
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.problems,
+              QStringList {QStringLiteral("wiersz %1: tekst w UTF-8 zapisany jako Windows-1250 — program "
+                                          "pokaże „jakÄ…” zamiast „jaką”")
+                               .arg(line)});
 }
 
 TEST_F(DatabaseToolCheck, NamesTheLine)
