@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/DatabaseCheck.h"
+#include "base/IniSyntax.h"
 #include "base/PictureRule.h"
 #include "base/PolishText.h"
 #include "base/WorkingCopy.h"
@@ -424,24 +425,30 @@ bool pictureDirUsable(const QString& dir, QTextStream& err)
 // The program checks a downloaded database the same way before it installs it.
 const QString kNotInstallable = QStringLiteral("Program nie zainstaluje tej bazy przy aktualizacji.\n");
 
-QString usageText()
+struct Arguments {
+    QStringList positional;  // the command and its operands
+    QStringList options;  // the options given, as written
+    bool utf8 = false;
+    bool force = false;
+    QString pictureDir;  // null when not given
+};
+
+// A database file, not its source: a source "checked" or "unpacked" as a database
+// gives pages of nonsense (its text unscrambled).
+bool refuseSource(const QString& path, const QByteArray& bytes, QTextStream& err)
 {
-    return QStringLiteral("Użycie:\n"
-                          "  quizmaro-db pack [--force] [--pictures KATALOG] ŹRÓDŁO.ini WYNIK.db\n"
-                          "        pakuje tekst bazy (UTF-8 lub Windows-1250) po sprawdzeniu go tak jak check;\n"
-                          "        przy błędach nie pakuje, chyba że podano --force; --pictures: sprawdza\n"
-                          "        też obrazki w KATALOGU\n"
-                          "  quizmaro-db unpack [--utf8] BAZA.db WYNIK.ini\n"
-                          "        rozpakowuje bazę tak, jak robi to program (Windows-1250, CR LF)\n"
-                          "        lub do UTF-8 z --utf8\n"
-                          "  quizmaro-db check [--pictures KATALOG] BAZA.db\n"
-                          "        sprawdza bazę i obrazki obok niej (lub w KATALOGU)\n"
-                          "Kody wyjścia: 0 — w porządku, 1 — błąd pliku lub treści, 2 — złe argumenty.\n");
+    if (!isSourceText(bytes))
+        return false;
+    err << QStringLiteral("„%1”: to jest plik źródłowy, nie baza: użyj pack (quizmaro-db pack %1 WYNIK.db).\n")
+               .arg(path);
+    return true;
 }
 
-int runPack(const QString& sourcePath, const QString& outputPath, const PackOptions& options, QTextStream& out,
-            QTextStream& err)
+int runPack(const Arguments& a, QTextStream& out, QTextStream& err)
 {
+    const QString& sourcePath = a.positional[1];
+    const QString& outputPath = a.positional[2];
+    const PackOptions options {a.force, a.pictureDir};
     QByteArray source;
     if (!readWholeFile(sourcePath, source, err))
         return kExitFailure;
@@ -469,10 +476,13 @@ int runPack(const QString& sourcePath, const QString& outputPath, const PackOpti
     return kExitOk;
 }
 
-int runUnpack(const QString& databasePath, const QString& outputPath, bool utf8, QTextStream& out, QTextStream& err)
+int runUnpack(const Arguments& a, QTextStream& out, QTextStream& err)
 {
+    const QString& databasePath = a.positional[1];
+    const QString& outputPath = a.positional[2];
+    const bool utf8 = a.utf8;
     QByteArray database;
-    if (!readWholeFile(databasePath, database, err))
+    if (!readWholeFile(databasePath, database, err) || refuseSource(databasePath, database, err))
         return kExitFailure;
     const QByteArray text = unpackDatabase(database, utf8);
     if (!writeWholeFile(outputPath, text, err))
@@ -482,10 +492,12 @@ int runUnpack(const QString& databasePath, const QString& outputPath, bool utf8,
     return kExitOk;
 }
 
-int runCheck(const QString& databasePath, QString pictureDir, QTextStream& out, QTextStream& err)
+int runCheck(const Arguments& a, QTextStream& out, QTextStream& err)
 {
+    const QString& databasePath = a.positional[1];
+    QString pictureDir = a.pictureDir;
     QByteArray database;
-    if (!readWholeFile(databasePath, database, err))
+    if (!readWholeFile(databasePath, database, err) || refuseSource(databasePath, database, err))
         return kExitFailure;
     if (pictureDir.isNull())
         pictureDir = QFileInfo(databasePath).absolutePath();
@@ -510,40 +522,140 @@ int runCheck(const QString& databasePath, QString pictureDir, QTextStream& out, 
                .arg(errorsText(report.problems.size()), warningsText(report.warnings.size()), databasePath);
     if (!report.installable)
         out << kNotInstallable;
+    // The pictures are often kept apart from the packed file.
+    if (report.missingPictures > 0 && a.pictureDir.isNull()) {
+        out << QStringLiteral("Obrazków szukano obok bazy, w „%1”; jeśli leżą gdzie indziej, podaj ich katalog: "
+                              "quizmaro-db check --pictures KATALOG %2\n")
+                   .arg(QDir::toNativeSeparators(pictureDir), databasePath);
+    }
     return kExitFailure;
 }
 
-struct Arguments {
-    QStringList positional;
-    bool utf8 = false;
-    bool force = false;
-    QString pictureDir;  // null when not given
+// ---------------------------------------------------------------- the command line
+
+struct Command {
+    QLatin1StringView name;
+    QString syntax;  // after "quizmaro-db "
+    QString description;  // lines of the full usage
+    QStringList options;  // the options it takes
+    qsizetype operands;
+    int (*run)(const Arguments&, QTextStream& out, QTextStream& err);
 };
 
-// Null when the arguments cannot be understood at all.
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> list = {
+        {QLatin1StringView("pack"),
+         QStringLiteral("pack [--force] [--pictures KATALOG] ŹRÓDŁO.ini WYNIK.db"),
+         QStringLiteral("pakuje tekst bazy (UTF-8 lub Windows-1250) po sprawdzeniu go tak jak check;\n"
+                        "przy błędach nie pakuje, chyba że podano --force; --pictures: sprawdza\n"
+                        "też obrazki w KATALOGU"),
+         {QStringLiteral("--force"), QStringLiteral("--pictures")},
+         2,
+         runPack},
+        {QLatin1StringView("unpack"),
+         QStringLiteral("unpack [--utf8] BAZA.db WYNIK.ini"),
+         QStringLiteral("rozpakowuje bazę tak, jak robi to program (Windows-1250, CR LF)\n"
+                        "lub do UTF-8 z --utf8"),
+         {QStringLiteral("--utf8")},
+         2,
+         runUnpack},
+        {QLatin1StringView("check"),
+         QStringLiteral("check [--pictures KATALOG] BAZA.db"),
+         QStringLiteral("sprawdza bazę i obrazki obok niej (lub w KATALOGU)"),
+         {QStringLiteral("--pictures")},
+         1,
+         runCheck},
+    };
+    return list;
+}
+
+QString usageText(bool withDescriptions)
+{
+    QString text = QStringLiteral("Użycie:\n");
+    for (const Command& c : commands()) {
+        text += QStringLiteral("  quizmaro-db ") + c.syntax + QLatin1Char('\n');
+        if (withDescriptions) {
+            for (const QString& line : c.description.split(QLatin1Char('\n')))
+                text += QStringLiteral("        ") + line + QLatin1Char('\n');
+        }
+    }
+    if (withDescriptions)
+        text += QStringLiteral("Kody wyjścia: 0 — w porządku, 1 — błąd pliku lub treści, 2 — złe argumenty.\n");
+    else
+        text += QStringLiteral("Opis poleceń: quizmaro-db --help\n");
+    return text;
+}
+
+// The options that take a value: the Arguments field it goes to, and what it names.
+struct ValueOption {
+    QLatin1StringView name;
+    QString Arguments::*field;
+    QString what;  // in the genitive: "Opcja --pictures wymaga jednego katalogu."
+};
+const ValueOption kValueOptions[] = {
+    {QLatin1StringView("--pictures"), &Arguments::pictureDir, QStringLiteral("katalogu")},
+};
+
+// Null when the arguments cannot be understood; what was wrong is written to `err`.
 std::optional<Arguments> parseArguments(const QStringList& arguments, QTextStream& err)
 {
     Arguments a;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
+        const auto valueOption = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                              [&](const ValueOption& o) { return arg == o.name; });
         if (arg == QLatin1String("--utf8")) {
             a.utf8 = true;
         } else if (arg == QLatin1String("--force")) {
             a.force = true;
-        } else if (arg == QLatin1String("--pictures")) {
-            if (i + 1 >= arguments.size() || !a.pictureDir.isNull()) {
-                err << QStringLiteral("Opcja --pictures wymaga jednego katalogu.\n");
+        } else if (valueOption != std::end(kValueOptions)) {
+            QString& value = a.*(valueOption->field);
+            if (i + 1 >= arguments.size() || !value.isNull()) {
+                err << QStringLiteral("Opcja %1 wymaga jednego %2.\n").arg(arg, valueOption->what);
                 return std::nullopt;
             }
-            a.pictureDir = arguments[++i];
+            value = arguments[++i];
         } else if (arg.startsWith(QLatin1String("--"))) {
-            err << QStringLiteral("Nieznana opcja „%1”.\n").arg(arg);
+            err << QStringLiteral("Nieznany argument: %1\n").arg(arg);
             return std::nullopt;
         } else {
             a.positional << arg;
+            continue;
         }
+        a.options << arg;
     }
     return a;
+}
+
+// The command the arguments name, when they fit it; null otherwise, with what did
+// not fit written to `err`.
+const Command* commandFor(const Arguments& a, QTextStream& err)
+{
+    const QString name = a.positional.value(0);
+    const auto& list = commands();
+    const auto command = std::find_if(list.begin(), list.end(), [&](const Command& c) { return name == c.name; });
+    if (command == list.end()) {
+        if (!name.isEmpty())
+            err << QStringLiteral("Nieznany argument: %1\n").arg(name);
+        return nullptr;
+    }
+    for (const QString& option : a.options) {
+        if (!command->options.contains(option)) {
+            err << QStringLiteral("Polecenie %1 nie przyjmuje opcji %2.\n").arg(name, option);
+            return nullptr;
+        }
+    }
+    const qsizetype operands = a.positional.size() - 1;
+    if (operands > command->operands) {
+        err << QStringLiteral("Nieznany argument: %1\n").arg(a.positional[command->operands + 1]);
+        return nullptr;
+    }
+    if (operands < command->operands) {
+        err << QStringLiteral("Za mało argumentów polecenia %1.\n").arg(name);
+        return nullptr;
+    }
+    return &*command;
 }
 
 }  // namespace
@@ -629,6 +741,23 @@ QByteArray unpackDatabase(const QByteArray& databaseBytes, bool utf8)
     return decodeAnsi(copy).toUtf8();
 }
 
+bool isSourceText(const QByteArray& bytes)
+{
+    // A scrambled file never holds a plain "[config]" line: '[' scrambles to 'g' or 'V'.
+    const QByteArrayView body = bytes.startsWith(kUtf8Bom) ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : bytes;
+    for (qsizetype begin = 0; begin < body.size();) {
+        const qsizetype newline = body.indexOf('\n', begin);
+        const qsizetype end = newline < 0 ? body.size() : newline;
+        const std::string_view text(body.data() + begin, static_cast<size_t>(end - begin));
+        begin = end + 1;
+        const std::optional<std::string_view> name = ini::headerName(text);
+        if (name && name->size() == 6
+            && std::equal(name->begin(), name->end(), "config", [](char a, char b) { return ini::foldAscii(a) == b; }))
+            return true;
+    }
+    return false;
+}
+
 CheckReport checkDatabase(const QByteArray& databaseBytes, const QString& pictureDir)
 {
     return checkWorkingCopy(unscrambleToWorkingCopy(databaseBytes), pictureDir);
@@ -637,30 +766,17 @@ CheckReport checkDatabase(const QByteArray& databaseBytes, const QString& pictur
 int runDatabaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     if (arguments.contains(QLatin1String("-h")) || arguments.contains(QLatin1String("--help"))) {
-        out << usageText();
+        out << usageText(true);
         return kExitOk;
     }
     const std::optional<Arguments> a = parseArguments(arguments, err);
-    int result = -1;
-    if (a) {
-        const QString command = a->positional.value(0);
-        const qsizetype operands = a->positional.size() - 1;
-        const bool pictures = !a->pictureDir.isNull();
-        if (command == QLatin1String("pack") && operands == 2 && !a->utf8)
-            result = runPack(a->positional[1], a->positional[2], {a->force, a->pictureDir}, out, err);
-        else if (command == QLatin1String("unpack") && operands == 2 && !a->force && !pictures)
-            result = runUnpack(a->positional[1], a->positional[2], a->utf8, out, err);
-        else if (command == QLatin1String("check") && operands == 1 && !a->utf8 && !a->force)
-            result = runCheck(a->positional[1], a->pictureDir, out, err);
-    }
-    if (result >= 0) {
-        out.flush();
-        err.flush();
-        return result;
-    }
-    err << usageText();
+    const Command* command = a ? commandFor(*a, err) : nullptr;
+    const int result = command ? command->run(*a, out, err) : kExitUsage;
+    if (!command)
+        err << usageText(false);
+    out.flush();
     err.flush();
-    return kExitUsage;
+    return result;
 }
 
 }  // namespace qm::tool

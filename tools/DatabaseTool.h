@@ -72,10 +72,14 @@ PackResult packSource(const QByteArray& sourceBytes, const PackOptions& options 
 // into the same database file).
 QByteArray unpackDatabase(const QByteArray& databaseBytes, bool utf8);
 
+// Whether the bytes are a database's source (INI text with a [config] section)
+// rather than a packed database.
+bool isSourceText(const QByteArray& bytes);
+
 // The command line: "pack [--force] [--pictures DIR] SRC OUT",
 // "unpack [--utf8] IN OUT", "check [--pictures DIR] IN".
 // Returns the process exit code: 0 success, 1 a file or content problem, 2 wrong
-// arguments (the usage text is printed).
+// arguments (what did not fit is named, then the commands' syntax is printed).
 int runDatabaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 inline constexpr int kExitOk = 0;

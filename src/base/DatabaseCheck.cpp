@@ -412,30 +412,10 @@ private:
     void checkConfigValues()
     {
         const DatabaseConfig& config = m_result.config;
-        // The start-up's own check, with the reason spelled out.
-        if (startUpRefuses()) {
-            int reasons = 0;
-            const auto zeroKey = [&](const QString& key) {
-                ++reasons;
-                add(FindingLevel::Unusable, configLine(key.toStdString()), [&] {
-                    return QStringLiteral("[config] %1: brak, 0 lub nie liczba — program uzna bazę za uszkodzoną")
-                        .arg(key);
-                });
-            };
-            if (m_result.databaseVersion == 0)
-                zeroKey(QStringLiteral("db_ver"));
-            if (config.questionCount == 0)
-                zeroKey(QStringLiteral("l_pytania"));
-            for (int k = 0; k < kGroupCount; ++k) {
-                if (config.groupStarts[static_cast<size_t>(k)] == 0)
-                    zeroKey(kGroupKeys[static_cast<size_t>(k)]);
-            }
-            // Should the start-up refuse for a reason not spelled out above, the
-            // refusal still shows.
-            if (reasons == 0) {
-                add(FindingLevel::Unusable, m_configLine,
-                    [] { return QStringLiteral("[config]: program uzna bazę za uszkodzoną"); });
-            }
+        // The start-up's own check, with the reasons spelled out.
+        for (const DamageReason& reason : databaseDamageReasons(config, m_result.databaseVersion, m_records)) {
+            add(FindingLevel::Unusable, configLine(reason.key.toStdString()),
+                [&] { return QStringLiteral("[config] %1 — program uzna bazę za uszkodzoną").arg(reason.text); });
         }
         if (!m_everything)
             return;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -64,6 +65,16 @@ int readDatabaseVersion(const IniFile& ini);
 // Damaged when the version, the question count or any group start is 0.
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion);
 
+// One reason why the start-up calls a database damaged, for the maker: the
+// program's own message names none, so the tool and the server say which.
+struct DamageReason {
+    QString key;  // the `config` key at fault: db_ver, l_pytania, a group start or adscount
+    QString text;  // Polish, with the values: "l_pytania=131, a sekcji pytań jest 130"
+};
+// Every reason isDatabaseDamaged finds, in the order of the keys; none when the
+// database is not damaged.
+std::vector<DamageReason> databaseDamageReasons(const DatabaseConfig& config, int databaseVersion);
+
 // The records a working copy really holds: sections named by a question number
 // ("1", "2", ...) and advertisement sections ("ad1", ...), each number once.
 struct DatabaseRecordCounts {
@@ -81,6 +92,8 @@ DatabaseRecordCounts countDatabaseRecords(const IniFile& ini);
 // group that cannot supply its quota, and the learning window leads a start outside
 // the questions to the nearest one, so a database with an odd start stays usable.
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const DatabaseRecordCounts& records);
+std::vector<DamageReason> databaseDamageReasons(const DatabaseConfig& config, int databaseVersion,
+                                                const DatabaseRecordCounts& records);
 
 inline const QString kDamagedDatabaseMessage =
     QStringLiteral("Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n"

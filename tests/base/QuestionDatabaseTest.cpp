@@ -171,6 +171,40 @@ TEST(QuestionDatabase, CountsBeyondTheRecordsAreDamage)
     }
 }
 
+// The reasons name the key and the values, so a maker learns what to fix; every
+// damaged case has at least one and a sound database none.
+TEST(QuestionDatabase, DamageReasonsNameTheKeyAndTheValues)
+{
+    const QString ads = QStringLiteral("[ad1]\ntext=a\n[ad2]\ntext=b\n");
+    struct Case {
+        const char* name;
+        QString ini;
+        QStringList reasons;
+    };
+    const Case cases[] = {
+        {"sound", test::sampleDatabaseIni(5), {}},
+        {"one question more than held", sampleWith("l_pytania=31\n"), {"l_pytania=31, a sekcji pytań jest 30"}},
+        {"more ads claimed than held", sampleWith("adscount=3\n", ads), {"adscount=3, a sekcji reklam jest 2"}},
+        {"version missing", sampleWith("db_ver=x\n"), {"db_ver: brak, 0 lub nie liczba"}},
+        {"two at once",
+         sampleWith("db_ver=0\nznaki=0\n"),
+         {"db_ver: brak, 0 lub nie liczba", "znaki: brak, 0 lub nie liczba"}},
+    };
+    for (const Case& c : cases) {
+        const IniFile ini = iniFromText(c.ini);
+        const DatabaseConfig config = readDatabaseConfig(ini);
+        const int version = readDatabaseVersion(ini);
+        const DatabaseRecordCounts records = countDatabaseRecords(ini);
+        QStringList texts;
+        for (const DamageReason& r : databaseDamageReasons(config, version, records)) {
+            texts << r.text;
+            EXPECT_TRUE(r.text.startsWith(r.key)) << c.name;
+        }
+        EXPECT_EQ(texts, c.reasons) << c.name;
+        EXPECT_EQ(isDatabaseDamaged(config, version, records), !c.reasons.isEmpty()) << c.name;
+    }
+}
+
 TEST(QuestionDatabase, RecordsAreCountedOnTheIndexedWorkingCopy)
 {
     QTemporaryDir dir;

@@ -387,6 +387,10 @@ TEST_F(DatabaseToolCheck, ProblemsAreFoundAndNamed)
         {"db_ver missing", withKey(good, "config", "db_ver", QString()), "db_ver"},
         {"group start missing", withKey(good, "config", "r_drogowy", QString()), "r_drogowy"},
         {"l_pytania not a number", withKey(good, "config", "l_pytania", "30x"), "l_pytania"},
+        {"more questions claimed than held", withKey(good, "config", "l_pytania", "31"),
+         "wiersz 3: [config] l_pytania=31, a sekcji pytań jest 30 — program uzna bazę za uszkodzoną"},
+        {"more advertisements claimed than held", withKey(good, "config", "adscount", "2") + "[ad1]\ntext=x\n",
+         "[config] adscount=2, a sekcji reklam jest 1"},
         {"last group short", withKey(good, "config", "znaki", "29"), "Znaki drogowe"},
         {"middle group short", withKey(good, "config", "r_drogowy", "18"), "Pytania techniczne"},
         {"starts not ascending", withKey(good, "config", "e_praktyczny", "12"), "nie rosną"},
@@ -493,32 +497,95 @@ TEST_F(DatabaseToolCheck, EmptyAndHugeCountsAreReportedBriefly)
 
 // ---------------------------------------------------------------- command line
 
-TEST(DatabaseToolCommandLine, WrongArgumentsShowUsage)
+// What did not fit is named first, then the commands' syntax (the descriptions
+// only with --help).
+TEST(DatabaseToolCommandLine, WrongArgumentsAreNamedBeforeTheShortUsage)
 {
-    const QStringList wrong[] = {
-        {},
-        {"bake", "a", "b"},
-        {"pack", "a.ini"},
-        {"pack", "a.ini", "b.db", "c"},
-        {"unpack", "a.db"},
-        {"check"},
-        {"check", "a.db", "b"},
-        {"check", "--verbose", "a.db"},
-        {"pack", "--utf8", "a.ini", "b.db"},
-        {"unpack", "--force", "a.db", "b.ini"},
-        {"unpack", "--pictures", "obrazki", "a.db", "b.ini"},
-        {"check", "--force", "a.db"},
-        {"check", "a.db", "--pictures"},
-        {"check", "--pictures", "a", "--pictures", "b", "a.db"},
+    struct Case {
+        QStringList arguments;
+        const char* named;  // the first line of the error output; empty: none
     };
-    for (const QStringList& args : wrong) {
-        const ToolRun r = run(args);
-        EXPECT_EQ(r.code, kExitUsage) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Użycie:"))) << args.join(' ').toStdString();
+    const Case cases[] = {
+        {{}, ""},
+        {{"bake", "a", "b"}, "Nieznany argument: bake"},
+        {{"check", "--bogus", "a.db"}, "Nieznany argument: --bogus"},
+        {{"check", "--verbose", "a.db"}, "Nieznany argument: --verbose"},
+        {{"pack", "a.ini"}, "Za mało argumentów polecenia pack."},
+        {{"pack", "a.ini", "b.db", "c"}, "Nieznany argument: c"},
+        {{"unpack", "a.db"}, "Za mało argumentów polecenia unpack."},
+        {{"check"}, "Za mało argumentów polecenia check."},
+        {{"check", "a.db", "b"}, "Nieznany argument: b"},
+        {{"pack", "--utf8", "a.ini", "b.db"}, "Polecenie pack nie przyjmuje opcji --utf8."},
+        {{"unpack", "--force", "a.db", "b.ini"}, "Polecenie unpack nie przyjmuje opcji --force."},
+        {{"unpack", "--pictures", "obrazki", "a.db", "b.ini"}, "Polecenie unpack nie przyjmuje opcji --pictures."},
+        {{"check", "--force", "a.db"}, "Polecenie check nie przyjmuje opcji --force."},
+        {{"check", "a.db", "--pictures"}, "Opcja --pictures wymaga jednego katalogu."},
+        {{"check", "--pictures", "a", "--pictures", "b", "a.db"}, "Opcja --pictures wymaga jednego katalogu."},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.arguments);
+        const std::string args = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.code, kExitUsage) << args;
+        const QString named = QString::fromUtf8(c.named);
+        EXPECT_TRUE(
+            r.err.startsWith(named.isEmpty() ? QStringLiteral("Użycie:\n") : named + QStringLiteral("\nUżycie:\n")))
+            << args << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("  quizmaro-db check [--pictures KATALOG] BAZA.db\n"))) << args;
+        EXPECT_FALSE(r.err.contains(QStringLiteral("rozpakowuje"))) << args << ": the short usage has no descriptions";
     }
     const ToolRun help = run({"--help"});
     EXPECT_EQ(help.code, kExitOk);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("Użycie:")));
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Użycie:\n")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("rozpakowuje")));
+}
+
+// A source given where a database belongs is named as such, instead of the
+// nonsense its unscrambled text would give.
+TEST(DatabaseToolCommandLine, SourceWhereADatabaseBelongsIsNamed)
+{
+    QTemporaryDir dir;
+    const QString source = test::writeFile(dir.filePath("baza.ini"), kGood.toUtf8());
+    const QString commented = test::writeFile(dir.filePath("bom.ini"), "\xEF\xBB\xBF; baza\n  [Config] \ndb_ver=1\n");
+    for (const QString& path : {source, commented}) {
+        for (const QStringList& args : {QStringList {"check", path}, QStringList {"unpack", path, dir.filePath("x")}}) {
+            const ToolRun r = run(args);
+            EXPECT_EQ(r.code, kExitFailure) << args.join(' ').toStdString();
+            EXPECT_EQ(r.out, QString()) << args.join(' ').toStdString();
+            EXPECT_EQ(r.err,
+                      QStringLiteral("„%1”: to jest plik źródłowy, nie baza: użyj pack (quizmaro-db pack %1 "
+                                     "WYNIK.db).\n")
+                          .arg(path))
+                << args.join(' ').toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("x")));
+    EXPECT_FALSE(isSourceText(scramble(encodeAnsi(kGood))));
+}
+
+// Pictures missing beside the packed file most often live elsewhere: check says
+// once where it looked and how to point it there.
+TEST(DatabaseToolCommandLine, MissingPicturesSuggestPicturesOnce)
+{
+    QTemporaryDir dir;
+    QString ini = kGood;
+    for (int n = 1; n <= 3; ++n)
+        ini = withKey(ini, QString::number(n), "p", QStringLiteral("znaki/a%1.png").arg(n));
+    const QString db = test::writeDatabase(dir.filePath("wynik/baza.db"), ini);
+    for (int n = 1; n <= 3; ++n)
+        paintPicture(dir.filePath(QStringLiteral("obrazki/znaki/a%1.png").arg(n)), "PNG");
+
+    const ToolRun beside = run({"check", db});
+    EXPECT_EQ(beside.code, kExitFailure);
+    const QString hint = QStringLiteral("Obrazków szukano obok bazy, w „%1”; jeśli leżą gdzie indziej, podaj ich "
+                                        "katalog: quizmaro-db check --pictures KATALOG %2\n")
+                             .arg(dir.filePath("wynik"), db);
+    EXPECT_TRUE(beside.out.endsWith(hint)) << beside.out.toStdString();
+    EXPECT_EQ(beside.out.count(QStringLiteral("--pictures")), 1);
+
+    EXPECT_EQ(run({"check", "--pictures", dir.filePath("obrazki"), db}).code, kExitOk);
+    const ToolRun wrongDir = run({"check", "--pictures", dir.filePath("wynik"), db});
+    EXPECT_EQ(wrongDir.code, kExitFailure);
+    EXPECT_FALSE(wrongDir.out.contains(QStringLiteral("Obrazków szukano"))) << "the folder was given";
 }
 
 TEST(DatabaseToolCommandLine, MissingFilesFailWithAMessage)
