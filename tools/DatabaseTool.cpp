@@ -1,5 +1,7 @@
 #include "tools/DatabaseTool.h"
 
+#include "tools/DatabaseDiff.h"
+
 #include "base/Ansi.h"
 #include "base/DatabaseCheck.h"
 #include "base/IniSyntax.h"
@@ -431,6 +433,7 @@ struct Arguments {
     bool utf8 = false;
     bool force = false;
     QString pictureDir;  // null when not given
+    QString note;  // null when not given
 };
 
 // A database file, not its source: a source "checked" or "unpacked" as a database
@@ -531,6 +534,23 @@ int runCheck(const Arguments& a, QTextStream& out, QTextStream& err)
     return kExitFailure;
 }
 
+int runDiff(const Arguments& a, QTextStream& out, QTextStream& err)
+{
+    QByteArray oldBytes;
+    QByteArray newBytes;
+    if (!readWholeFile(a.positional[1], oldBytes, err) || !readWholeFile(a.positional[2], newBytes, err))
+        return kExitFailure;
+    const DatabaseDiff diff = diffDatabases(oldBytes, newBytes);
+    for (const QString& line : diffReport(diff))
+        out << line << '\n';
+    if (!a.note.isNull()) {
+        if (!writeWholeFile(a.note, diff.note.toUtf8() + '\n', err))
+            return kExitFailure;
+        out << QStringLiteral("Szkic notatki zapisano w „%1”.\n").arg(a.note);
+    }
+    return kExitOk;
+}
+
 // ---------------------------------------------------------------- the command line
 
 struct Command {
@@ -566,6 +586,14 @@ const std::vector<Command>& commands()
          {QStringLiteral("--pictures")},
          1,
          runCheck},
+        {QLatin1StringView("diff"),
+         QStringLiteral("diff [--note PLIK] STARA NOWA"),
+         QStringLiteral("porównuje dwie bazy (spakowane lub źródła) po treści pytań: dodane, zmienione,\n"
+                        "usunięte i przeniesione pytania, nowe i zbędne obrazki, szkic notatki o\n"
+                        "aktualizacji dla uczących się; --note: zapisuje szkic do PLIKU (UTF-8)"),
+         {QStringLiteral("--note")},
+         2,
+         runDiff},
     };
     return list;
 }
@@ -595,6 +623,7 @@ struct ValueOption {
 };
 const ValueOption kValueOptions[] = {
     {QLatin1StringView("--pictures"), &Arguments::pictureDir, QStringLiteral("katalogu")},
+    {QLatin1StringView("--note"), &Arguments::note, QStringLiteral("pliku")},
 };
 
 // Null when the arguments cannot be understood; what was wrong is written to `err`.

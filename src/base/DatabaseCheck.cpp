@@ -205,7 +205,8 @@ public:
     Checker(const QByteArray& text, CheckDepth depth)
         : m_text(text)
         , m_data(text.constData(), static_cast<size_t>(text.size()))
-        , m_everything(depth == CheckDepth::Everything)
+        , m_everything(depth != CheckDepth::UntilUnusable)
+        , m_keepQuestions(depth == CheckDepth::EverythingWithQuestions)
     {
     }
 
@@ -562,11 +563,26 @@ private:
                 }
             }
         }
-        if (m_everything && keys[KeyP].present && !keys[KeyP].value.empty()) {
-            std::string_view picture = keys[KeyP].value;
-            picture = picture.substr(0, std::min(picture.size(), static_cast<size_t>(IniFile::kMaxValueLength)));
-            m_result.pictures.push_back({number, keys[KeyP].line, decoded(picture)});
+        if (m_everything && keys[KeyP].present && !keys[KeyP].value.empty())
+            m_result.pictures.push_back({number, keys[KeyP].line, readValue(keys[KeyP])});
+        if (m_keepQuestions) {
+            QuestionEntry entry;
+            entry.number = number;
+            entry.record.q = keys[KeyQ].present ? readValue(keys[KeyQ]) : kMissingQuestionText;
+            entry.record.a = readValue(keys[KeyA]);
+            entry.record.b = readValue(keys[KeyB]);
+            entry.record.c = readValue(keys[KeyC]);
+            entry.record.p = readValue(keys[KeyP]);
+            entry.answerKey = readValue(keys[KeyAa]);
+            entry.remark = readValue(keys[KeyRemark]);
+            m_result.questions.push_back(std::move(entry));
         }
+    }
+
+    // A value as the reader returns it: cut to the length it reads.
+    static QString readValue(const KeyValue& key)
+    {
+        return decoded(key.value.substr(0, std::min(key.value.size(), static_cast<size_t>(IniFile::kMaxValueLength))));
     }
 
     void checkAdvertisement(const Section& s, int number)
@@ -647,6 +663,7 @@ private:
     const QByteArray& m_text;
     std::string_view m_data;
     bool m_everything;
+    bool m_keepQuestions;
     DatabaseCheckResult m_result;
     DatabaseRecordCounts m_records;
     std::vector<Section> m_sections;

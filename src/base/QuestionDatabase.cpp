@@ -2,6 +2,8 @@
 
 #include "base/IniFile.h"
 
+#include <QCryptographicHash>
+
 #include <limits>
 
 namespace qm {
@@ -36,6 +38,24 @@ QString readAnswerKey(const IniFile& ini, int number, const QString& defaultValu
 QString readRemark(const IniFile& ini, int number)
 {
     return ini.readString(QString::number(number), QStringLiteral("uwagi"), QString());
+}
+
+QByteArray questionFingerprint(const QuestionRecord& record, const QString& answerKey)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString* text : {&record.q, &record.a, &record.b, &record.c, &answerKey, &record.p}) {
+        const QByteArray bytes = text->toUtf8();
+        // The length first, so that no two different sets of texts run together
+        // into the same bytes.
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return hash.result();
+}
+
+QByteArray questionFingerprint(const IniFile& ini, int number)
+{
+    return questionFingerprint(readQuestion(ini, number), readAnswerKey(ini, number, QString()));
 }
 
 GroupRange groupRange(const GroupStartArray& starts, int group)

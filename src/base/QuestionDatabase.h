@@ -29,6 +29,22 @@ QString readAnswerKey(const IniFile& ini, int number, const QString& defaultValu
 // The remark `uwagi`, empty when the record has none.
 QString readRemark(const IniFile& ini, int number);
 
+// A question's identity by its content, the same under any number: the results
+// history keeps a question's results by it, and comparing two databases pairs
+// questions by it, so a renumbering is a move and not a change.
+// It covers exactly the question text `q`, the answers `a`, `b` and `c`, the
+// answer key `aa` and the picture name `p`, each as the readers return it (the
+// blanks around a value and one pair of enclosing quotation marks dropped, cut
+// at IniFile::kMaxValueLength characters; letter case kept): any of them changed
+// is another question, for a learner sees it or is scored by it. The remark
+// `uwagi` and the number are not covered: a corrected explanation leaves the
+// question the same. The result is 32 bytes (SHA-256 over the six texts in UTF-8,
+// each preceded by its length).
+QByteArray questionFingerprint(const QuestionRecord& record, const QString& answerKey);
+// The same read from the database: readQuestion, and `aa` with a missing key
+// taken as empty.
+QByteArray questionFingerprint(const IniFile& ini, int number);
+
 // The six question groups, in the order of the `config` keys.
 inline constexpr int kGroupCount = 6;
 // Configuration keys of the first question of each group.

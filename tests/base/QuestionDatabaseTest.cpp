@@ -49,6 +49,41 @@ TEST(QuestionDatabase, RecordIsReadWithPolishTextsAndTrimmedKey)
     EXPECT_EQ(readRemark(ini, 7), "Art. 25 ust. 1.");
 }
 
+// The fingerprint follows what a learner sees and is scored by, not the number
+// or the remark, and not how the file writes a value.
+TEST(QuestionDatabase, FingerprintCoversTheQuestionAnswersKeyAndPicture)
+{
+    const QString base =
+        QStringLiteral("[7]\nq=Które znaki?\na=Żółty\nb=Zielony\nc=Ćma\np=znaki/a7.png\naa=ab\nuwagi=Art. 25.\n");
+    const QByteArray original = questionFingerprint(iniFromText(base), 7);
+    EXPECT_EQ(original.size(), 32);
+    struct Case {
+        const char* name;
+        QString ini;
+        int number;
+        bool same;
+    };
+    const Case cases[] = {
+        {"another number", QString(base).replace("[7]", "[12]"), 12, true},
+        {"another remark", QString(base).replace("Art. 25.", "Art. 26."), 7, true},
+        {"no remark", QString(base).replace("uwagi=Art. 25.\n", ""), 7, true},
+        {"blanks and quotation marks the reader drops", QString(base).replace("b=Zielony", "b=  \"Zielony\"  "), 7,
+         true},
+        {"key names in upper case", QString(base).replace("\nq=", "\nQ=").replace("aa=", "AA="), 7, true},
+        {"question text", QString(base).replace("Które znaki?", "Które znaki!"), 7, false},
+        {"answer A", QString(base).replace("Żółty", "Żółte"), 7, false},
+        {"answer B", QString(base).replace("Zielony", "zielony"), 7, false},
+        {"answer C", QString(base).replace("Ćma", "Ćmy"), 7, false},
+        {"answer key", QString(base).replace("aa=ab", "aa=ac"), 7, false},
+        {"picture", QString(base).replace("a7.png", "a8.png"), 7, false},
+        {"picture removed", QString(base).replace("p=znaki/a7.png\n", ""), 7, false},
+        {"answers swapped", QString(base).replace("a=Żółty\nb=Zielony", "a=Zielony\nb=Żółty"), 7, false},
+        {"text moved between answers", QString(base).replace("a=Żółty\nb=Zielony", "a=ŻółtyZielony\nb="), 7, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(questionFingerprint(iniFromText(c.ini), c.number) == original, c.same) << c.name;
+}
+
 TEST(QuestionDatabase, PresentButEmptyAnswerKeyIsNotTheDefault)
 {
     const IniFile ini = iniFromText("[3]\nq=x\naa=\n");

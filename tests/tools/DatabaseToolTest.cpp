@@ -795,6 +795,27 @@ TEST(DatabaseToolCommandLine, PicturesTheUpdateCannotDeliverAreErrors)
     EXPECT_FALSE(names.err.contains("duzy.png")) << names.err.toStdString();
 }
 
+TEST(DatabaseToolCommandLine, DiffPrintsTheChangesAndWritesTheNote)
+{
+    QTemporaryDir dir;
+    const QString published = test::writeDatabase(dir.filePath("baza_7.db"), kGood);
+    const QString edited = withKey(withKey(kGood, "config", "db_ver", "8"), "2", "b", QStringLiteral("Poprawiona"));
+    const QString source = test::writeFile(dir.filePath("nowa.ini"), edited.toUtf8());
+    const QString note = dir.filePath("baza_8.db.note");
+
+    const ToolRun r = run({"diff", "--note", note, published, source});
+    EXPECT_EQ(r.code, kExitOk) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Zmienione pytania (1):\n  pytanie 2: odpowiedź B\n")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Szkic notatki zapisano w „%1”.\n").arg(note))) << r.out.toStdString();
+    EXPECT_EQ(QString::fromUtf8(test::readFile(note)),
+              QStringLiteral("Nowa baza pytań w wersji 8.\nPoprawione pytania: 1.\n"));
+
+    const ToolRun missing = run({"diff", published, dir.filePath("brak.db")});
+    EXPECT_EQ(missing.code, kExitFailure);
+    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("Nie można odczytać pliku"))) << missing.err.toStdString();
+}
+
 // A pipe, a device or a directory is neither read nor replaced: reading a pipe
 // would wait for a writer, and replacing a device node breaks the system.
 TEST(DatabaseToolCommandLine, OnlyRegularFilesAreReadOrReplaced)
