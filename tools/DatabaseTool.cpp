@@ -4,6 +4,7 @@
 
 #include "base/Ansi.h"
 #include "base/DatabaseCheck.h"
+#include "base/DatabaseSignature.h"
 #include "base/IniSyntax.h"
 #include "base/PictureRule.h"
 #include "base/PolishText.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -434,6 +436,7 @@ struct Arguments {
     bool force = false;
     QString pictureDir;  // null when not given
     QString note;  // null when not given
+    QString key;  // null when not given
 };
 
 // A database file, not its source: a source "checked" or "unpacked" as a database
@@ -551,6 +554,139 @@ int runDiff(const Arguments& a, QTextStream& out, QTextStream& err)
     return kExitOk;
 }
 
+// ---------------------------------------------------------------- signatures
+
+// The maker's secret key lives in the user's own configuration, away from the
+// folders that are published or shipped.
+QString defaultSecretKeyPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/quizmaro-db/podpis.key");
+}
+
+QString secretKeyPath(const Arguments& a)
+{
+    return a.key.isNull() ? defaultSecretKeyPath() : a.key;
+}
+
+// "podpis.key" -> "podpis.pub", anything else gets ".pub" added.
+QString publicKeyPathFor(const QString& secretPath)
+{
+    const QString base = secretPath.endsWith(QLatin1String(".key")) ? secretPath.chopped(4) : secretPath;
+    return base + QStringLiteral(".pub");
+}
+
+// Writes a new file, never one that exists (O_EXCL), with its permissions from
+// the start: a secret key must never be readable by others, not even for a moment.
+QString writeNewFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions))
+        return fileErrorText(file.error());
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = fileErrorText(file.error());
+        file.remove();
+        return reason;
+    }
+    return QString();
+}
+
+int runKeygen(const Arguments& a, QTextStream& out, QTextStream& err)
+{
+    const QString secretPath = secretKeyPath(a);
+    const QString publicPath = publicKeyPathFor(secretPath);
+    for (const QString& path : {secretPath, publicPath}) {
+        // A key replaced is a key lost: every program that ships the old public
+        // key would refuse what the new one signs.
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            err << QStringLiteral("Plik „%1” już istnieje: narzędzie nie zastępuje kluczy (programy z dotychczasowym "
+                                  "kluczem publicznym odrzuciłyby bazy podpisane nowym).\n")
+                       .arg(path);
+            return kExitFailure;
+        }
+    }
+    const QString dir = QFileInfo(secretPath).path();
+    if (a.key.isNull() && !QFileInfo::exists(dir)) {
+        if (!QDir().mkpath(dir)
+            || !QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            err << QStringLiteral("Nie można utworzyć katalogu „%1”.\n").arg(dir);
+            return kExitFailure;
+        }
+    }
+    const SigningKeys keys = makeSigningKeys();
+    QString reason = writeNewFile(secretPath, keys.secretKeyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!reason.isEmpty()) {
+        err << QStringLiteral("Nie można zapisać pliku „%1”: %2.\n").arg(secretPath, reason);
+        return kExitFailure;
+    }
+    reason = writeNewFile(publicPath, keys.publicKeyFile,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
+    if (!reason.isEmpty()) {
+        QFile::remove(secretPath);  // half a pair is no use
+        err << QStringLiteral("Nie można zapisać pliku „%1”: %2.\n").arg(publicPath, reason);
+        return kExitFailure;
+    }
+    out << QStringLiteral("Klucz prywatny: „%1” (czytelny tylko dla Ciebie; zrób jego kopię zapasową i nikomu go "
+                          "nie dawaj).\n"
+                          "Klucz publiczny: „%2”, id %3: dołącz go do programu jako „%4” (obok bazy albo w "
+                          "folderze danych pakietu).\n")
+               .arg(secretPath, publicPath, publicKeyId(keys.publicKeyFile), kMakerKeyFileName);
+    return kExitOk;
+}
+
+int runSign(const Arguments& a, QTextStream& out, QTextStream& err)
+{
+    const QString& databasePath = a.positional[1];
+    const QString keyPath = secretKeyPath(a);
+    QByteArray database;
+    QByteArray secretKey;
+    if (!readWholeFile(databasePath, database, err) || refuseSource(databasePath, database, err)
+        || !readWholeFile(keyPath, secretKey, err))
+        return kExitFailure;
+    const DatabaseSigning signing = signDatabase(database, secretKey);
+    secretKey.fill('\0');
+    if (!signing.error.isEmpty()) {
+        err << QStringLiteral("Nie podpisano: „%1”: %2.\n").arg(keyPath, signing.error);
+        return kExitFailure;
+    }
+    if (QFileInfo(keyPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+        err << QStringLiteral("ostrzeżenie: klucz prywatny „%1” mogą czytać inni użytkownicy (chmod 600 „%1”).\n")
+                   .arg(keyPath);
+    }
+    const QString signaturePath = databasePath + kSignatureSuffix;
+    if (!writeWholeFile(signaturePath, signing.signatureFile, err))
+        return kExitFailure;
+    out << QStringLiteral("Podpisano „%1”: „%2”.\n").arg(databasePath, signaturePath);
+    // A signature vouches for the file, not for its content.
+    if (checkDatabaseText(unscrambleToWorkingCopy(database), CheckDepth::UntilUnusable).unusable)
+        out << QStringLiteral("Uwaga: ") + kNotInstallable;
+    return kExitOk;
+}
+
+int runVerify(const Arguments& a, QTextStream& out, QTextStream& err)
+{
+    const QString& databasePath = a.positional[1];
+    const QString signaturePath = databasePath + kSignatureSuffix;
+    QByteArray database;
+    QByteArray signature;
+    QByteArray publicKey;
+    // No signature file is an answer of its own ("baza nie ma podpisu").
+    const QFileInfo signatureInfo(signaturePath);
+    const bool signatureThere = signatureInfo.exists() || signatureInfo.isSymLink();
+    if (!readWholeFile(databasePath, database, err) || (signatureThere && !readWholeFile(signaturePath, signature, err))
+        || !readWholeFile(a.positional[2], publicKey, err))
+        return kExitFailure;
+    const SignatureCheck check = verifyDatabaseSignature(database, signature, publicKey);
+    if (!check.valid()) {
+        err << QStringLiteral("„%1”: %2.\n").arg(databasePath, check.reason);
+        return kExitFailure;
+    }
+    out << QStringLiteral("Podpis prawidłowy: „%1” podpisano kluczem %2.\n").arg(databasePath, check.keyId);
+    return kExitOk;
+}
+
 // ---------------------------------------------------------------- the command line
 
 struct Command {
@@ -594,6 +730,26 @@ const std::vector<Command>& commands()
          {QStringLiteral("--note")},
          2,
          runDiff},
+        {QLatin1StringView("keygen"),
+         QStringLiteral("keygen [--key TAJNY]"),
+         QStringLiteral("tworzy parę kluczy do podpisywania baz: prywatny TAJNY (domyślnie\n"
+                        "~/.config/quizmaro-db/podpis.key, tryb 0600) i publiczny obok niego (.pub);\n"
+                        "istniejących kluczy nie zastępuje"),
+         {QStringLiteral("--key")},
+         0,
+         runKeygen},
+        {QLatin1StringView("sign"),
+         QStringLiteral("sign [--key TAJNY] BAZA.db"),
+         QStringLiteral("podpisuje bazę kluczem prywatnym; podpis zapisuje obok niej w BAZA.db.sig"),
+         {QStringLiteral("--key")},
+         1,
+         runSign},
+        {QLatin1StringView("verify"),
+         QStringLiteral("verify BAZA.db KLUCZ.pub"),
+         QStringLiteral("sprawdza podpis BAZA.db.sig kluczem publicznym, tak jak zrobi to program"),
+         {},
+         2,
+         runVerify},
     };
     return list;
 }
@@ -624,6 +780,7 @@ struct ValueOption {
 const ValueOption kValueOptions[] = {
     {QLatin1StringView("--pictures"), &Arguments::pictureDir, QStringLiteral("katalogu")},
     {QLatin1StringView("--note"), &Arguments::note, QStringLiteral("pliku")},
+    {QLatin1StringView("--key"), &Arguments::key, QStringLiteral("pliku klucza")},
 };
 
 // Null when the arguments cannot be understood; what was wrong is written to `err`.

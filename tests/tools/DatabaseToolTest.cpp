@@ -1,6 +1,7 @@
 #include "tools/DatabaseTool.h"
 
 #include "base/Ansi.h"
+#include "base/DatabaseSignature.h"
 #include "base/WorkingCopy.h"
 #include "support/TestFiles.h"
 
@@ -814,6 +815,134 @@ TEST(DatabaseToolCommandLine, DiffPrintsTheChangesAndWritesTheNote)
     const ToolRun missing = run({"diff", published, dir.filePath("brak.db")});
     EXPECT_EQ(missing.code, kExitFailure);
     EXPECT_TRUE(missing.err.startsWith(QStringLiteral("Nie można odczytać pliku"))) << missing.err.toStdString();
+}
+
+// ---------------------------------------------------------------- signatures
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QFileDevice::Permissions permissionsOf(const QString& path)
+{
+    // The "user" flags repeat the owner's for the owner running the test.
+    return QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+TEST(DatabaseToolSignatures, KeygenWritesAPairAndNeverReplacesIt)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("podpis.key");
+    const QString pub = dir.filePath("podpis.pub");
+    const ToolRun made = run({"keygen", "--key", secret});
+    ASSERT_EQ(made.code, kExitOk) << made.err.toStdString();
+    EXPECT_EQ(permissionsOf(secret), kOwnerOnly);
+    EXPECT_EQ(permissionsOf(pub), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_TRUE(made.out.contains(publicKeyId(test::readFile(pub)))) << made.out.toStdString();
+    EXPECT_TRUE(made.out.contains(QStringLiteral("„klucz_producenta.pub”"))) << made.out.toStdString();
+
+    const QByteArray secretBytes = test::readFile(secret);
+    const QByteArray publicBytes = test::readFile(pub);
+    const ToolRun again = run({"keygen", "--key", secret});
+    EXPECT_EQ(again.code, kExitFailure);
+    EXPECT_TRUE(again.err.startsWith(QStringLiteral("Plik „%1” już istnieje").arg(secret))) << again.err.toStdString();
+    EXPECT_EQ(test::readFile(secret), secretBytes);
+    EXPECT_EQ(test::readFile(pub), publicBytes);
+
+    // Half a pair left behind still stops it, and the other half is not written.
+    const QString lone = test::writeFile(dir.filePath("drugi.pub"), "stary klucz\n");
+    EXPECT_EQ(run({"keygen", "--key", dir.filePath("drugi.key")}).code, kExitFailure);
+    EXPECT_FALSE(QFile::exists(dir.filePath("drugi.key")));
+    EXPECT_EQ(test::readFile(lone), "stary klucz\n");
+}
+
+// Without --key the secret key goes into the user's configuration, in a folder
+// only the user can enter.
+TEST(DatabaseToolSignatures, TheDefaultKeyLivesInTheUsersConfiguration)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const ToolRun made = run({"keygen"});
+    QTemporaryDir work;
+    const QString db = test::writeDatabase(work.filePath("baza.db"), kGood);
+    const ToolRun sign = run({"sign", db});
+    qputenv("XDG_CONFIG_HOME", saved);
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(made.code, kExitOk) << made.err.toStdString();
+    const QString folder = dir.filePath("quizmaro-db");
+    EXPECT_EQ(permissionsOf(folder), kOwnerOnly | QFileDevice::ExeOwner);
+    EXPECT_EQ(permissionsOf(folder + "/podpis.key"), kOwnerOnly);
+    EXPECT_EQ(sign.code, kExitOk) << sign.err.toStdString();
+    EXPECT_EQ(run({"verify", db, folder + "/podpis.pub"}).code, kExitOk);
+}
+
+TEST(DatabaseToolSignatures, SignThenVerifyAsTheProgramWill)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("podpis.key");
+    ASSERT_EQ(run({"keygen", "--key", secret}).code, kExitOk);
+    ASSERT_EQ(run({"keygen", "--key", dir.filePath("obcy.key")}).code, kExitOk);
+    const QString db = test::writeDatabase(dir.filePath("baza_8.db"), kGood);
+    const QString pub = dir.filePath("podpis.pub");
+
+    const ToolRun sign = run({"sign", "--key", secret, db});
+    ASSERT_EQ(sign.code, kExitOk) << sign.err.toStdString();
+    EXPECT_EQ(sign.out, QStringLiteral("Podpisano „%1”: „%1.sig”.\n").arg(db));
+    EXPECT_EQ(sign.err, QString());
+    const ToolRun good = run({"verify", db, pub});
+    EXPECT_EQ(good.code, kExitOk) << good.err.toStdString();
+    EXPECT_EQ(
+        good.out,
+        QStringLiteral("Podpis prawidłowy: „%1” podpisano kluczem %2.\n").arg(db, publicKeyId(test::readFile(pub))));
+
+    const ToolRun otherKey = run({"verify", db, dir.filePath("obcy.pub")});
+    EXPECT_EQ(otherKey.code, kExitFailure);
+    EXPECT_TRUE(otherKey.err.contains(QStringLiteral("bazę podpisano innym kluczem"))) << otherKey.err.toStdString();
+
+    QByteArray forged = test::readFile(db);
+    forged[10] = static_cast<char>(forged[10] ^ 1);
+    test::writeFile(db, forged);
+    const ToolRun changed = run({"verify", db, pub});
+    EXPECT_EQ(changed.code, kExitFailure);
+    EXPECT_EQ(changed.err,
+              QStringLiteral("„%1”: podpis nie zgadza się z bazą: plik zmieniono po podpisaniu albo podpis jest "
+                             "podrobiony.\n")
+                  .arg(db));
+
+    QFile::remove(db + ".sig");
+    const ToolRun unsignedDb = run({"verify", db, pub});
+    EXPECT_EQ(unsignedDb.code, kExitFailure);
+    EXPECT_EQ(unsignedDb.err, QStringLiteral("„%1”: baza nie ma podpisu.\n").arg(db));
+}
+
+TEST(DatabaseToolSignatures, SignRefusesWhatIsNotADatabaseOrNotAKey)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("podpis.key");
+    ASSERT_EQ(run({"keygen", "--key", secret}).code, kExitOk);
+    const QString source = test::writeFile(dir.filePath("baza.ini"), kGood.toUtf8());
+    const ToolRun fromSource = run({"sign", "--key", secret, source});
+    EXPECT_EQ(fromSource.code, kExitFailure);
+    EXPECT_TRUE(fromSource.err.contains(QStringLiteral("to jest plik źródłowy, nie baza")))
+        << fromSource.err.toStdString();
+    EXPECT_FALSE(QFile::exists(source + ".sig"));
+
+    const QString db = test::writeDatabase(dir.filePath("baza.db"), kGood);
+    const ToolRun publicKey = run({"sign", "--key", dir.filePath("podpis.pub"), db});
+    EXPECT_EQ(publicKey.code, kExitFailure);
+    EXPECT_TRUE(publicKey.err.startsWith(QStringLiteral("Nie podpisano:"))) << publicKey.err.toStdString();
+    EXPECT_FALSE(QFile::exists(db + ".sig"));
+
+    // A key others can read still signs, with a warning; a database the program
+    // would refuse is signed with a reminder.
+    QFile::setPermissions(secret, kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString broken = test::writeDatabase(dir.filePath("zla.db"), withKey(kGood, "2", "aa", "cab"));
+    const ToolRun warned = run({"sign", "--key", secret, broken});
+    EXPECT_EQ(warned.code, kExitOk);
+    EXPECT_TRUE(warned.err.startsWith(QStringLiteral("ostrzeżenie: klucz prywatny"))) << warned.err.toStdString();
+    EXPECT_TRUE(warned.out.endsWith(QStringLiteral("Uwaga: Program nie zainstaluje tej bazy przy aktualizacji.\n")))
+        << warned.out.toStdString();
 }
 
 // A pipe, a device or a directory is neither read nor replaced: reading a pipe
