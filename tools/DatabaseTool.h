@@ -77,7 +77,8 @@ QByteArray unpackDatabase(const QByteArray& databaseBytes, bool utf8);
 bool isSourceText(const QByteArray& bytes);
 
 // The command line: "pack [--force] [--pictures DIR] SRC OUT",
-// "unpack [--utf8] IN OUT", "check [--pictures DIR] IN".
+// "unpack [--utf8] IN OUT", "check [--pictures DIR] IN", "diff [--note FILE] OLD NEW",
+// "keygen [--key SECRET]", "sign [--key SECRET] DB", "verify DB PUBLIC".
 // Returns the process exit code: 0 success, 1 a file or content problem, 2 wrong
 // arguments (what did not fit is named, then the commands' syntax is printed).
 int runDatabaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err);
