@@ -107,7 +107,8 @@ QString pictureNameProblem(const QString& name)
                     [](const QString& part) { return part.isEmpty() || part == QLatin1String("."); }))
         return QStringLiteral("ma w ścieżce pusty człon albo „.”");
     if (!formatByName(name))
-        return QStringLiteral("nie ma rozszerzenia obrazka, który pokazuje program (.jpg, .jpeg, .png, .gif, .bmp)");
+        return QStringLiteral(
+            "nie ma rozszerzenia, po którym program rozpozna obrazek (.jpg, .jpeg, .png, .gif, .bmp)");
     return QString();
 }
 

@@ -41,9 +41,9 @@ TEST(PictureRule, UnsafeNamesAreRefusedWithTheirReason)
         {"znaki/", "pusty człon albo „.”"},
         {"a\x01.png", "znak sterujący"},
         {"a\n.png", "znak sterujący"},
-        {"schemat.tif", "nie ma rozszerzenia obrazka"},
-        {"png", "nie ma rozszerzenia obrazka"},
-        {"obrazek.png.txt", "nie ma rozszerzenia obrazka"},
+        {"schemat.tif", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
+        {"png", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
+        {"obrazek.png.txt", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
     };
     for (const Case& c : cases) {
         const QString reason = pictureNameProblem(QString::fromUtf8(c.name));
