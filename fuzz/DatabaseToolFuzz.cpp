@@ -1,10 +1,13 @@
 // The database tool on arbitrary input, taken both as a database source (pack, then
 // unpack and check what was packed) and as a database file (unpack and check it as
-// it is). A source that packs must unpack to the same text, and the unpacked UTF-8
-// text must pack into the same database file again.
+// it is, compare it, read it as a signature or a key). A source that packs must
+// unpack to the same text, and the unpacked UTF-8 text must pack into the same
+// database file again.
 #include "FuzzSupport.h"
 
 #include "base/Ansi.h"
+#include "base/DatabaseSignature.h"
+#include "tools/DatabaseDiff.h"
 #include "tools/DatabaseTool.h"
 
 #include <QDir>
@@ -63,5 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)unpackDatabase(input, false);
     (void)unpackDatabase(input, true);
     (void)checkDatabase(input, pictureDir());
+    (void)diffReport(diffDatabases(input, input));
+    static const qm::SigningKeys keys = qm::makeSigningKeys();
+    QM_FUZZ_CHECK(!qm::verifyDatabaseSignature(input, input, keys.publicKeyFile).valid());
+    (void)qm::verifyDatabaseSignature(input, input, input);
     return 0;
 }

@@ -10,7 +10,7 @@ set -euo pipefail
 RUN=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev
   # The reference server's HTTP layer (event-driven, so slow clients hold no thread).
   libmicrohttpd-dev
   fonts-wine fonts-liberation2 fonts-dejavu-core

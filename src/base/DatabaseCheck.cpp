@@ -205,7 +205,8 @@ public:
     Checker(const QByteArray& text, CheckDepth depth)
         : m_text(text)
         , m_data(text.constData(), static_cast<size_t>(text.size()))
-        , m_everything(depth == CheckDepth::Everything)
+        , m_everything(depth != CheckDepth::UntilUnusable)
+        , m_keepQuestions(depth == CheckDepth::EverythingWithQuestions)
     {
     }
 
@@ -412,30 +413,10 @@ private:
     void checkConfigValues()
     {
         const DatabaseConfig& config = m_result.config;
-        // The start-up's own check, with the reason spelled out.
-        if (startUpRefuses()) {
-            int reasons = 0;
-            const auto zeroKey = [&](const QString& key) {
-                ++reasons;
-                add(FindingLevel::Unusable, configLine(key.toStdString()), [&] {
-                    return QStringLiteral("[config] %1: brak, 0 lub nie liczba — program uzna bazę za uszkodzoną")
-                        .arg(key);
-                });
-            };
-            if (m_result.databaseVersion == 0)
-                zeroKey(QStringLiteral("db_ver"));
-            if (config.questionCount == 0)
-                zeroKey(QStringLiteral("l_pytania"));
-            for (int k = 0; k < kGroupCount; ++k) {
-                if (config.groupStarts[static_cast<size_t>(k)] == 0)
-                    zeroKey(kGroupKeys[static_cast<size_t>(k)]);
-            }
-            // Should the start-up refuse for a reason not spelled out above, the
-            // refusal still shows.
-            if (reasons == 0) {
-                add(FindingLevel::Unusable, m_configLine,
-                    [] { return QStringLiteral("[config]: program uzna bazę za uszkodzoną"); });
-            }
+        // The start-up's own check, with the reasons spelled out.
+        for (const DamageReason& reason : databaseDamageReasons(config, m_result.databaseVersion, m_records)) {
+            add(FindingLevel::Unusable, configLine(reason.key.toStdString()),
+                [&] { return QStringLiteral("[config] %1 — program uzna bazę za uszkodzoną").arg(reason.text); });
         }
         if (!m_everything)
             return;
@@ -582,11 +563,26 @@ private:
                 }
             }
         }
-        if (m_everything && keys[KeyP].present && !keys[KeyP].value.empty()) {
-            std::string_view picture = keys[KeyP].value;
-            picture = picture.substr(0, std::min(picture.size(), static_cast<size_t>(IniFile::kMaxValueLength)));
-            m_result.pictures.push_back({number, keys[KeyP].line, decoded(picture)});
+        if (m_everything && keys[KeyP].present && !keys[KeyP].value.empty())
+            m_result.pictures.push_back({number, keys[KeyP].line, readValue(keys[KeyP])});
+        if (m_keepQuestions) {
+            QuestionEntry entry;
+            entry.number = number;
+            entry.record.q = keys[KeyQ].present ? readValue(keys[KeyQ]) : kMissingQuestionText;
+            entry.record.a = readValue(keys[KeyA]);
+            entry.record.b = readValue(keys[KeyB]);
+            entry.record.c = readValue(keys[KeyC]);
+            entry.record.p = readValue(keys[KeyP]);
+            entry.answerKey = readValue(keys[KeyAa]);
+            entry.remark = readValue(keys[KeyRemark]);
+            m_result.questions.push_back(std::move(entry));
         }
+    }
+
+    // A value as the reader returns it: cut to the length it reads.
+    static QString readValue(const KeyValue& key)
+    {
+        return decoded(key.value.substr(0, std::min(key.value.size(), static_cast<size_t>(IniFile::kMaxValueLength))));
     }
 
     void checkAdvertisement(const Section& s, int number)
@@ -667,6 +663,7 @@ private:
     const QByteArray& m_text;
     std::string_view m_data;
     bool m_everything;
+    bool m_keepQuestions;
     DatabaseCheckResult m_result;
     DatabaseRecordCounts m_records;
     std::vector<Section> m_sections;

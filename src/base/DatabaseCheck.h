@@ -36,20 +36,32 @@ struct PictureUse {
     QString name;  // as written, relative to the database file's directory
 };
 
+// A question 1..l_pytania as the program's readers return it (readQuestion,
+// readAnswerKey, readRemark), for comparing two databases.
+struct QuestionEntry {
+    int number = 0;
+    QuestionRecord record;  // a missing q is kMissingQuestionText, as readQuestion gives it
+    QString answerKey;  // `aa`; empty when missing
+    QString remark;
+};
+
 enum class CheckDepth {
     // Stops at the first Unusable finding and keeps no texts: what the program
     // needs before it installs a download.
     UntilUnusable,
     // Every finding with its text, and the pictures: what the database tool reports.
     Everything,
+    // Everything, and every question's texts.
+    EverythingWithQuestions,
 };
 
 struct DatabaseCheckResult {
     DatabaseConfig config;  // as the start-up loads it
     int databaseVersion = 0;
     bool unusable = false;
-    std::vector<DatabaseFinding> findings;  // CheckDepth::Everything only
-    std::vector<PictureUse> pictures;  // CheckDepth::Everything only
+    std::vector<DatabaseFinding> findings;  // from CheckDepth::Everything
+    std::vector<PictureUse> pictures;  // from CheckDepth::Everything
+    std::vector<QuestionEntry> questions;  // CheckDepth::EverythingWithQuestions only, in the file's order
 };
 
 // Checks the unscrambled text of a database (the working copy, CR LF or LF line

@@ -2,6 +2,8 @@
 
 #include "base/IniFile.h"
 
+#include <QCryptographicHash>
+
 #include <limits>
 
 namespace qm {
@@ -36,6 +38,24 @@ QString readAnswerKey(const IniFile& ini, int number, const QString& defaultValu
 QString readRemark(const IniFile& ini, int number)
 {
     return ini.readString(QString::number(number), QStringLiteral("uwagi"), QString());
+}
+
+QByteArray questionFingerprint(const QuestionRecord& record, const QString& answerKey)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString* text : {&record.q, &record.a, &record.b, &record.c, &answerKey, &record.p}) {
+        const QByteArray bytes = text->toUtf8();
+        // The length first, so that no two different sets of texts run together
+        // into the same bytes.
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return hash.result();
+}
+
+QByteArray questionFingerprint(const IniFile& ini, int number)
+{
+    return questionFingerprint(readQuestion(ini, number), readAnswerKey(ini, number, QString()));
 }
 
 GroupRange groupRange(const GroupStartArray& starts, int group)
@@ -78,15 +98,26 @@ int readDatabaseVersion(const IniFile& ini)
     return ini.readInteger(kConfigSection, QStringLiteral("db_ver"), 0);
 }
 
-bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion)
+std::vector<DamageReason> databaseDamageReasons(const DatabaseConfig& config, int databaseVersion)
 {
-    if (databaseVersion == 0 || config.questionCount == 0)
-        return true;
+    std::vector<DamageReason> reasons;
+    const auto zero = [&](const QString& key) {
+        reasons.push_back({key, key + QStringLiteral(": brak, 0 lub nie liczba")});
+    };
+    if (databaseVersion == 0)
+        zero(QStringLiteral("db_ver"));
+    if (config.questionCount == 0)
+        zero(QStringLiteral("l_pytania"));
     for (int k = 0; k < kGroupCount; ++k) {
         if (config.groupStarts[static_cast<size_t>(k)] == 0)
-            return true;
+            zero(kGroupKeys[static_cast<size_t>(k)]);
     }
-    return false;
+    return reasons;
+}
+
+bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion)
+{
+    return !databaseDamageReasons(config, databaseVersion).empty();
 }
 
 DatabaseRecordCounts countDatabaseRecords(const IniFile& ini)
@@ -94,11 +125,26 @@ DatabaseRecordCounts countDatabaseRecords(const IniFile& ini)
     return {ini.numberedSectionCount(""), ini.numberedSectionCount("ad")};
 }
 
+std::vector<DamageReason> databaseDamageReasons(const DatabaseConfig& config, int databaseVersion,
+                                                const DatabaseRecordCounts& records)
+{
+    std::vector<DamageReason> reasons = databaseDamageReasons(config, databaseVersion);
+    if (config.questionCount > records.questions) {
+        reasons.push_back(
+            {QStringLiteral("l_pytania"),
+             QStringLiteral("l_pytania=%1, a sekcji pytań jest %2").arg(config.questionCount).arg(records.questions)});
+    }
+    if (config.adCount > records.ads) {
+        reasons.push_back(
+            {QStringLiteral("adscount"),
+             QStringLiteral("adscount=%1, a sekcji reklam jest %2").arg(config.adCount).arg(records.ads)});
+    }
+    return reasons;
+}
+
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const DatabaseRecordCounts& records)
 {
-    if (isDatabaseDamaged(config, databaseVersion))
-        return true;
-    return config.questionCount > records.questions || config.adCount > records.ads;
+    return !databaseDamageReasons(config, databaseVersion, records).empty();
 }
 
 }  // namespace qm

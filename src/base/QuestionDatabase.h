@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -27,6 +28,22 @@ QuestionRecord readQuestion(const IniFile& ini, int number);
 QString readAnswerKey(const IniFile& ini, int number, const QString& defaultValue);
 // The remark `uwagi`, empty when the record has none.
 QString readRemark(const IniFile& ini, int number);
+
+// A question's identity by its content, the same under any number: the results
+// history keeps a question's results by it, and comparing two databases pairs
+// questions by it, so a renumbering is a move and not a change.
+// It covers exactly the question text `q`, the answers `a`, `b` and `c`, the
+// answer key `aa` and the picture name `p`, each as the readers return it (the
+// blanks around a value and one pair of enclosing quotation marks dropped, cut
+// at IniFile::kMaxValueLength characters; letter case kept): any of them changed
+// is another question, for a learner sees it or is scored by it. The remark
+// `uwagi` and the number are not covered: a corrected explanation leaves the
+// question the same. The result is 32 bytes (SHA-256 over the six texts in UTF-8,
+// each preceded by its length).
+QByteArray questionFingerprint(const QuestionRecord& record, const QString& answerKey);
+// The same read from the database: readQuestion, and `aa` with a missing key
+// taken as empty.
+QByteArray questionFingerprint(const IniFile& ini, int number);
 
 // The six question groups, in the order of the `config` keys.
 inline constexpr int kGroupCount = 6;
@@ -64,6 +81,16 @@ int readDatabaseVersion(const IniFile& ini);
 // Damaged when the version, the question count or any group start is 0.
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion);
 
+// One reason why the start-up calls a database damaged, for the maker: the
+// program's own message names none, so the tool and the server say which.
+struct DamageReason {
+    QString key;  // the `config` key at fault: db_ver, l_pytania, a group start or adscount
+    QString text;  // Polish, with the values: "l_pytania=131, a sekcji pytań jest 130"
+};
+// Every reason isDatabaseDamaged finds, in the order of the keys; none when the
+// database is not damaged.
+std::vector<DamageReason> databaseDamageReasons(const DatabaseConfig& config, int databaseVersion);
+
 // The records a working copy really holds: sections named by a question number
 // ("1", "2", ...) and advertisement sections ("ad1", ...), each number once.
 struct DatabaseRecordCounts {
@@ -81,6 +108,8 @@ DatabaseRecordCounts countDatabaseRecords(const IniFile& ini);
 // group that cannot supply its quota, and the learning window leads a start outside
 // the questions to the nearest one, so a database with an odd start stays usable.
 bool isDatabaseDamaged(const DatabaseConfig& config, int databaseVersion, const DatabaseRecordCounts& records);
+std::vector<DamageReason> databaseDamageReasons(const DatabaseConfig& config, int databaseVersion,
+                                                const DatabaseRecordCounts& records);
 
 inline const QString kDamagedDatabaseMessage =
     QStringLiteral("Plik bazy danych jest uszkodzony!\n\nAby naprawić problem:\n"

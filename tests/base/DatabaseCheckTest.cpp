@@ -81,6 +81,34 @@ bool programReadsEverything(const QByteArray& text)
     return true;
 }
 
+// The questions the check keeps are those the readers return, text for text: a
+// comparison of two databases sees what a learner sees.
+void expectQuestionsAsTheReaderReadsThem(const QByteArray& text)
+{
+    const IniFile ini(text, IniFile::FromMemory {});
+    const DatabaseCheckResult r = checkDatabaseText(text, CheckDepth::EverythingWithQuestions);
+    std::vector<int> expected;
+    for (int n = 1; n <= r.config.questionCount && n <= 1000; ++n) {
+        if (ini.sectionExists(QString::number(n)))
+            expected.push_back(n);
+    }
+    std::vector<int> numbers;
+    for (const QuestionEntry& e : r.questions) {
+        numbers.push_back(e.number);
+        const QuestionRecord read = readQuestion(ini, e.number);
+        EXPECT_EQ(e.record.q, read.q) << e.number;
+        EXPECT_EQ(e.record.a, read.a) << e.number;
+        EXPECT_EQ(e.record.b, read.b) << e.number;
+        EXPECT_EQ(e.record.c, read.c) << e.number;
+        EXPECT_EQ(e.record.p, read.p) << e.number;
+        EXPECT_EQ(e.answerKey, readAnswerKey(ini, e.number, QString())) << e.number;
+        EXPECT_EQ(e.remark, readRemark(ini, e.number)) << e.number;
+        EXPECT_EQ(questionFingerprint(e.record, e.answerKey), questionFingerprint(ini, e.number)) << e.number;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, expected);
+}
+
 bool unusable(const QByteArray& text, CheckDepth depth = CheckDepth::UntilUnusable)
 {
     return checkDatabaseText(text, depth).unusable;
@@ -160,7 +188,11 @@ TEST(DatabaseCheck, ReaderQuirksAgreeWithTheReader)
     for (const QString& ini : cases) {
         const QByteArray text = workingCopy(ini);
         EXPECT_EQ(unusable(text), !programReadsEverything(text)) << ini.toStdString();
+        expectQuestionsAsTheReaderReadsThem(text);
     }
+    expectQuestionsAsTheReaderReadsThem(workingCopy(s));
+    // A value longer than the reader reads is kept as far as it reads.
+    expectQuestionsAsTheReaderReadsThem(workingCopy(replaced(s, "aa=c\n", "aa=c\nuwagi=" + QString(3000, 'u') + "\n")));
 }
 
 // A hostile configuration may claim any number; the work depends on the file.

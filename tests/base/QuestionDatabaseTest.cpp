@@ -49,6 +49,41 @@ TEST(QuestionDatabase, RecordIsReadWithPolishTextsAndTrimmedKey)
     EXPECT_EQ(readRemark(ini, 7), "Art. 25 ust. 1.");
 }
 
+// The fingerprint follows what a learner sees and is scored by, not the number
+// or the remark, and not how the file writes a value.
+TEST(QuestionDatabase, FingerprintCoversTheQuestionAnswersKeyAndPicture)
+{
+    const QString base =
+        QStringLiteral("[7]\nq=Które znaki?\na=Żółty\nb=Zielony\nc=Ćma\np=znaki/a7.png\naa=ab\nuwagi=Art. 25.\n");
+    const QByteArray original = questionFingerprint(iniFromText(base), 7);
+    EXPECT_EQ(original.size(), 32);
+    struct Case {
+        const char* name;
+        QString ini;
+        int number;
+        bool same;
+    };
+    const Case cases[] = {
+        {"another number", QString(base).replace("[7]", "[12]"), 12, true},
+        {"another remark", QString(base).replace("Art. 25.", "Art. 26."), 7, true},
+        {"no remark", QString(base).replace("uwagi=Art. 25.\n", ""), 7, true},
+        {"blanks and quotation marks the reader drops", QString(base).replace("b=Zielony", "b=  \"Zielony\"  "), 7,
+         true},
+        {"key names in upper case", QString(base).replace("\nq=", "\nQ=").replace("aa=", "AA="), 7, true},
+        {"question text", QString(base).replace("Które znaki?", "Które znaki!"), 7, false},
+        {"answer A", QString(base).replace("Żółty", "Żółte"), 7, false},
+        {"answer B", QString(base).replace("Zielony", "zielony"), 7, false},
+        {"answer C", QString(base).replace("Ćma", "Ćmy"), 7, false},
+        {"answer key", QString(base).replace("aa=ab", "aa=ac"), 7, false},
+        {"picture", QString(base).replace("a7.png", "a8.png"), 7, false},
+        {"picture removed", QString(base).replace("p=znaki/a7.png\n", ""), 7, false},
+        {"answers swapped", QString(base).replace("a=Żółty\nb=Zielony", "a=Zielony\nb=Żółty"), 7, false},
+        {"text moved between answers", QString(base).replace("a=Żółty\nb=Zielony", "a=ŻółtyZielony\nb="), 7, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(questionFingerprint(iniFromText(c.ini), c.number) == original, c.same) << c.name;
+}
+
 TEST(QuestionDatabase, PresentButEmptyAnswerKeyIsNotTheDefault)
 {
     const IniFile ini = iniFromText("[3]\nq=x\naa=\n");
@@ -168,6 +203,40 @@ TEST(QuestionDatabase, CountsBeyondTheRecordsAreDamage)
         const IniFile ini = iniFromText(c.ini);
         const DatabaseConfig config = readDatabaseConfig(ini);
         EXPECT_EQ(isDatabaseDamaged(config, readDatabaseVersion(ini), countDatabaseRecords(ini)), c.damaged) << c.name;
+    }
+}
+
+// The reasons name the key and the values, so a maker learns what to fix; every
+// damaged case has at least one and a sound database none.
+TEST(QuestionDatabase, DamageReasonsNameTheKeyAndTheValues)
+{
+    const QString ads = QStringLiteral("[ad1]\ntext=a\n[ad2]\ntext=b\n");
+    struct Case {
+        const char* name;
+        QString ini;
+        QStringList reasons;
+    };
+    const Case cases[] = {
+        {"sound", test::sampleDatabaseIni(5), {}},
+        {"one question more than held", sampleWith("l_pytania=31\n"), {"l_pytania=31, a sekcji pytań jest 30"}},
+        {"more ads claimed than held", sampleWith("adscount=3\n", ads), {"adscount=3, a sekcji reklam jest 2"}},
+        {"version missing", sampleWith("db_ver=x\n"), {"db_ver: brak, 0 lub nie liczba"}},
+        {"two at once",
+         sampleWith("db_ver=0\nznaki=0\n"),
+         {"db_ver: brak, 0 lub nie liczba", "znaki: brak, 0 lub nie liczba"}},
+    };
+    for (const Case& c : cases) {
+        const IniFile ini = iniFromText(c.ini);
+        const DatabaseConfig config = readDatabaseConfig(ini);
+        const int version = readDatabaseVersion(ini);
+        const DatabaseRecordCounts records = countDatabaseRecords(ini);
+        QStringList texts;
+        for (const DamageReason& r : databaseDamageReasons(config, version, records)) {
+            texts << r.text;
+            EXPECT_TRUE(r.text.startsWith(r.key)) << c.name;
+        }
+        EXPECT_EQ(texts, c.reasons) << c.name;
+        EXPECT_EQ(isDatabaseDamaged(config, version, records), !c.reasons.isEmpty()) << c.name;
     }
 }
 

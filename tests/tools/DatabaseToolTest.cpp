@@ -1,6 +1,7 @@
 #include "tools/DatabaseTool.h"
 
 #include "base/Ansi.h"
+#include "base/DatabaseSignature.h"
 #include "base/WorkingCopy.h"
 #include "support/TestFiles.h"
 
@@ -98,11 +99,76 @@ TEST(DatabaseToolSource, EncodingIsDetected)
     };
     for (const Case& c : cases) {
         const DecodedSource d = decodeSource(c.bytes);
-        EXPECT_TRUE(d.error.isEmpty()) << c.name;
+        EXPECT_FALSE(d.mixed()) << c.name;
         EXPECT_EQ(d.utf8, c.utf8) << c.name;
         EXPECT_EQ(d.text, c.text) << c.name;
     }
-    EXPECT_FALSE(decodeSource("\xEF\xBB\xBFk=\xB9\n").error.isEmpty()) << "a byte-order mark promises UTF-8";
+}
+
+// The bytes of an INI text with the given lines (1-based) in Windows-1250 and the
+// rest in UTF-8, or the other way round.
+QByteArray mixedBytes(const QString& ini, const QList<int>& otherLines, bool utf8)
+{
+    QByteArray bytes;
+    const QStringList lines = ini.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool inUtf8 = otherLines.contains(static_cast<int>(i + 1)) != utf8;
+        bytes += inUtf8 ? lines[i].toUtf8() : encodeAnsi(lines[i]);
+        if (i + 1 < lines.size())
+            bytes += '\n';
+    }
+    return bytes;
+}
+
+// 1-based number of the line that starts with `start`.
+int lineOf(const QString& ini, const QString& start)
+{
+    const QStringList lines = ini.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(start))
+            return static_cast<int>(i + 1);
+    }
+    ADD_FAILURE() << start.toStdString();
+    return 0;
+}
+
+// Lines saved in the other encoding are found and read in their own, each in its
+// own line, whichever encoding the rest of the file has.
+TEST(DatabaseToolSource, MixedEncodingsAreFoundLineByLine)
+{
+    const QString text = QStringLiteral("[s]\nk=Łódź\nl=prędkości\nm=ASCII\nn=żółw\no=źle\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+        QList<LineRange> other;
+    };
+    const Case cases[] = {
+        {"one Windows-1250 line in UTF-8", mixedBytes(text, {3}, true), true, {{3, 3}}},
+        {"one UTF-8 line in Windows-1250", mixedBytes(text, {3}, false), false, {{3, 3}}},
+        {"most lines decide", mixedBytes(text, {2, 3, 4, 5}, false), true, {{6, 6}}},
+        {"runs apart", mixedBytes(text, {2, 5}, true), true, {{2, 2}, {5, 5}}},
+        {"run over an ASCII line", mixedBytes(text + "p=źdźbło\n", {5, 6}, true), true, {{5, 6}}},
+        {"byte-order mark makes UTF-8 the file's encoding",
+         "\xEF\xBB\xBF" + mixedBytes(text, {2, 3, 5}, true),
+         true,
+         {{2, 5}}},
+        // "Ół" in Windows-1250 is valid UTF-8 (U+04F3), a letter Windows-1250 has no place for.
+        {"Windows-1250 that happens to be valid UTF-8", mixedBytes("[s]\nk=ÓŁ\nl=Ół\nm=ą\n", {}, false), false, {}},
+    };
+    for (const Case& c : cases) {
+        const DecodedSource d = decodeSource(c.bytes);
+        EXPECT_EQ(d.utf8, c.utf8) << c.name;
+        ASSERT_EQ(d.otherEncoding.size(), c.other.size()) << c.name;
+        for (qsizetype i = 0; i < c.other.size(); ++i) {
+            EXPECT_EQ(d.otherEncoding[i].first, c.other[i].first) << c.name;
+            EXPECT_EQ(d.otherEncoding[i].last, c.other[i].last) << c.name;
+        }
+    }
+    const QString ansi = decodeSource(mixedBytes(QStringLiteral("[s]\nk=ÓŁ\nl=Ół\nm=ą\n"), {}, false)).text;
+    EXPECT_EQ(ansi, QStringLiteral("[s]\nk=ÓŁ\nl=Ół\nm=ą\n"));
+    EXPECT_EQ(decodeSource(mixedBytes(text, {3}, true)).text, text);
+    EXPECT_EQ(decodeSource(mixedBytes(text, {3}, false)).text, text);
 }
 
 // ---------------------------------------------------------------- pack and unpack
@@ -171,6 +237,41 @@ TEST(DatabaseToolPack, RefusesWhatCouldNotBeReadBackAndNamesTheLine)
     }
     // Every problem is listed, not only the first.
     EXPECT_EQ(packSource("a\x01\nb\x02\nc\n\x03").errors.size(), 3);
+}
+
+// A line saved in Windows-1250 inside a UTF-8 source was reported at a correct
+// line further up ("znak sterujący U+0081": the second byte of "Ł" read as
+// Windows-1250), and UTF-8 lines in a Windows-1250 source were packed as
+// "prÄ™dkoĹ›ci". Both are refused with the lines named; --force packs each line
+// as read in its own encoding.
+TEST(DatabaseToolPack, MixedEncodingsAreRefusedWithTheirLines)
+{
+    QString ini = withKey(kGood, "1", "q", QStringLiteral("Łuk drogi: z jaką prędkością?"));
+    ini = withKey(ini, "3", "q", QStringLiteral("Ile wynosi dopuszczalna prędkość?"));
+    const int correct = lineOf(ini, QStringLiteral("q=Łuk"));
+    const int pasted = lineOf(ini, QStringLiteral("q=Ile"));
+    ASSERT_LT(correct, pasted);
+    struct Case {
+        const char* name;
+        bool utf8;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Windows-1250 line in UTF-8", true, "tekst w Windows-1250, a reszta pliku jest w UTF-8"},
+        {"UTF-8 line in Windows-1250", false, "tekst w UTF-8, a reszta pliku jest w Windows-1250"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray source = mixedBytes(ini, {pasted}, c.utf8);
+        const PackResult refused = packSource(source);
+        EXPECT_TRUE(refused.packed.isEmpty()) << c.name;
+        ASSERT_EQ(refused.errors.size(), 1) << c.name << ": " << refused.errors.join(" | ").toStdString();
+        EXPECT_TRUE(refused.errors[0].startsWith(QStringLiteral("wiersz %1: %2").arg(pasted).arg(c.error)))
+            << c.name << ": " << refused.errors[0].toStdString();
+
+        const PackResult forced = packSource(source, {true, QString()});
+        EXPECT_EQ(forced.packed, scramble(encodeAnsi(ini))) << c.name;
+        EXPECT_EQ(forced.errors.size(), 1) << c.name;
+    }
 }
 
 // Packing runs the whole check: what the program would read other than it was
@@ -287,6 +388,10 @@ TEST_F(DatabaseToolCheck, ProblemsAreFoundAndNamed)
         {"db_ver missing", withKey(good, "config", "db_ver", QString()), "db_ver"},
         {"group start missing", withKey(good, "config", "r_drogowy", QString()), "r_drogowy"},
         {"l_pytania not a number", withKey(good, "config", "l_pytania", "30x"), "l_pytania"},
+        {"more questions claimed than held", withKey(good, "config", "l_pytania", "31"),
+         "wiersz 3: [config] l_pytania=31, a sekcji pytań jest 30 — program uzna bazę za uszkodzoną"},
+        {"more advertisements claimed than held", withKey(good, "config", "adscount", "2") + "[ad1]\ntext=x\n",
+         "[config] adscount=2, a sekcji reklam jest 1"},
         {"last group short", withKey(good, "config", "znaki", "29"), "Znaki drogowe"},
         {"middle group short", withKey(good, "config", "r_drogowy", "18"), "Pytania techniczne"},
         {"starts not ascending", withKey(good, "config", "e_praktyczny", "12"), "nie rosną"},
@@ -307,10 +412,11 @@ TEST_F(DatabaseToolCheck, ProblemsAreFoundAndNamed)
         {"line without =", QString(good).replace("c=Odpowiedź C do pytania 5\n", "c=Odpowiedź C\ndo pytania 5\n"),
          "pytanie 5: wiersz bez „=”"},
         {"duplicated section", good + "[5]\nq=x\n", "sekcja [5] powtórzona"},
-        {"picture is a directory", withKey(good, "3", "p", "obrazki"), "nie jest zwykłym plikiem"},
+        {"picture is a directory", withKey(good, "3", "p", "obrazki.png"), "nie jest zwykłym plikiem"},
         {"no final line end", good.chopped(1), "nie kończy się końcem wiersza"},
     };
     QDir().mkpath(dir.filePath("obrazki"));
+    QDir().mkpath(dir.filePath("obrazki.png"));
     for (const Case& c : cases) {
         const CheckReport r = check(c.ini);
         EXPECT_FALSE(r.ok()) << c.name;
@@ -330,6 +436,20 @@ TEST_F(DatabaseToolCheck, TellsWhetherTheProgramWouldInstallIt)
     EXPECT_FALSE(check(good.chopped(1)).installable);
 }
 
+// A database packed from a Windows-1250 source with UTF-8 lines in it (by an
+// older tool) passed the check, and learners read "prędkoĹ›ci".
+TEST_F(DatabaseToolCheck, Utf8LinesPackedAsWindows1250AreNamed)
+{
+    const QString ini = withKey(good, "4", "q", QStringLiteral("Z jaką prędkością?"));
+    const int line = lineOf(ini, QStringLiteral("q=Z jaką"));
+    const CheckReport r = checkDatabase(scramble(mixedBytes(ini, {line}, false)), dir.path());
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.problems,
+              QStringList {QStringLiteral("wiersz %1: tekst w UTF-8 zapisany jako Windows-1250 — program "
+                                          "pokaże „jakÄ…” zamiast „jaką”")
+                               .arg(line)});
+}
+
 TEST_F(DatabaseToolCheck, NamesTheLine)
 {
     // [config] and its nine keys are lines 1-10; question 1 starts on line 11.
@@ -340,9 +460,10 @@ TEST_F(DatabaseToolCheck, NamesTheLine)
 
 TEST_F(DatabaseToolCheck, PictureErrorsAreInPolish)
 {
-    test::writeFile(dir.filePath("zepsuty.png"), "to nie jest obrazek");
-    test::writeFile(dir.filePath("obrazek.xyz"), "to nie jest obrazek");
-    const CheckReport r = check(withKey(withKey(good, "3", "p", "zepsuty.png"), "4", "p", "obrazek.xyz"));
+    // Each starts as its format does, so only the decoder finds the fault.
+    test::writeFile(dir.filePath("zepsuty.png"), "\x89PNG\r\n\x1A\nto nie jest obrazek");
+    test::writeFile(dir.filePath("zepsuty.gif"), "GIF89a to nie jest obrazek");
+    const CheckReport r = check(withKey(withKey(good, "3", "p", "zepsuty.png"), "4", "p", "zepsuty.gif"));
     ASSERT_EQ(r.problems.size(), 2) << r.problems.join(" | ").toStdString();
     // The image reader's own texts are English ("Unsupported image format").
     for (const QString& p : r.problems) {
@@ -377,32 +498,95 @@ TEST_F(DatabaseToolCheck, EmptyAndHugeCountsAreReportedBriefly)
 
 // ---------------------------------------------------------------- command line
 
-TEST(DatabaseToolCommandLine, WrongArgumentsShowUsage)
+// What did not fit is named first, then the commands' syntax (the descriptions
+// only with --help).
+TEST(DatabaseToolCommandLine, WrongArgumentsAreNamedBeforeTheShortUsage)
 {
-    const QStringList wrong[] = {
-        {},
-        {"bake", "a", "b"},
-        {"pack", "a.ini"},
-        {"pack", "a.ini", "b.db", "c"},
-        {"unpack", "a.db"},
-        {"check"},
-        {"check", "a.db", "b"},
-        {"check", "--verbose", "a.db"},
-        {"pack", "--utf8", "a.ini", "b.db"},
-        {"unpack", "--force", "a.db", "b.ini"},
-        {"unpack", "--pictures", "obrazki", "a.db", "b.ini"},
-        {"check", "--force", "a.db"},
-        {"check", "a.db", "--pictures"},
-        {"check", "--pictures", "a", "--pictures", "b", "a.db"},
+    struct Case {
+        QStringList arguments;
+        const char* named;  // the first line of the error output; empty: none
     };
-    for (const QStringList& args : wrong) {
-        const ToolRun r = run(args);
-        EXPECT_EQ(r.code, kExitUsage) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Użycie:"))) << args.join(' ').toStdString();
+    const Case cases[] = {
+        {{}, ""},
+        {{"bake", "a", "b"}, "Nieznany argument: bake"},
+        {{"check", "--bogus", "a.db"}, "Nieznany argument: --bogus"},
+        {{"check", "--verbose", "a.db"}, "Nieznany argument: --verbose"},
+        {{"pack", "a.ini"}, "Za mało argumentów polecenia pack."},
+        {{"pack", "a.ini", "b.db", "c"}, "Nieznany argument: c"},
+        {{"unpack", "a.db"}, "Za mało argumentów polecenia unpack."},
+        {{"check"}, "Za mało argumentów polecenia check."},
+        {{"check", "a.db", "b"}, "Nieznany argument: b"},
+        {{"pack", "--utf8", "a.ini", "b.db"}, "Polecenie pack nie przyjmuje opcji --utf8."},
+        {{"unpack", "--force", "a.db", "b.ini"}, "Polecenie unpack nie przyjmuje opcji --force."},
+        {{"unpack", "--pictures", "obrazki", "a.db", "b.ini"}, "Polecenie unpack nie przyjmuje opcji --pictures."},
+        {{"check", "--force", "a.db"}, "Polecenie check nie przyjmuje opcji --force."},
+        {{"check", "a.db", "--pictures"}, "Opcja --pictures wymaga jednego katalogu."},
+        {{"check", "--pictures", "a", "--pictures", "b", "a.db"}, "Opcja --pictures wymaga jednego katalogu."},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.arguments);
+        const std::string args = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.code, kExitUsage) << args;
+        const QString named = QString::fromUtf8(c.named);
+        EXPECT_TRUE(
+            r.err.startsWith(named.isEmpty() ? QStringLiteral("Użycie:\n") : named + QStringLiteral("\nUżycie:\n")))
+            << args << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("  quizmaro-db check [--pictures KATALOG] BAZA.db\n"))) << args;
+        EXPECT_FALSE(r.err.contains(QStringLiteral("rozpakowuje"))) << args << ": the short usage has no descriptions";
     }
     const ToolRun help = run({"--help"});
     EXPECT_EQ(help.code, kExitOk);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("Użycie:")));
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Użycie:\n")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("rozpakowuje")));
+}
+
+// A source given where a database belongs is named as such, instead of the
+// nonsense its unscrambled text would give.
+TEST(DatabaseToolCommandLine, SourceWhereADatabaseBelongsIsNamed)
+{
+    QTemporaryDir dir;
+    const QString source = test::writeFile(dir.filePath("baza.ini"), kGood.toUtf8());
+    const QString commented = test::writeFile(dir.filePath("bom.ini"), "\xEF\xBB\xBF; baza\n  [Config] \ndb_ver=1\n");
+    for (const QString& path : {source, commented}) {
+        for (const QStringList& args : {QStringList {"check", path}, QStringList {"unpack", path, dir.filePath("x")}}) {
+            const ToolRun r = run(args);
+            EXPECT_EQ(r.code, kExitFailure) << args.join(' ').toStdString();
+            EXPECT_EQ(r.out, QString()) << args.join(' ').toStdString();
+            EXPECT_EQ(r.err,
+                      QStringLiteral("„%1”: to jest plik źródłowy, nie baza: użyj pack (quizmaro-db pack %1 "
+                                     "WYNIK.db).\n")
+                          .arg(path))
+                << args.join(' ').toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("x")));
+    EXPECT_FALSE(isSourceText(scramble(encodeAnsi(kGood))));
+}
+
+// Pictures missing beside the packed file most often live elsewhere: check says
+// once where it looked and how to point it there.
+TEST(DatabaseToolCommandLine, MissingPicturesSuggestPicturesOnce)
+{
+    QTemporaryDir dir;
+    QString ini = kGood;
+    for (int n = 1; n <= 3; ++n)
+        ini = withKey(ini, QString::number(n), "p", QStringLiteral("znaki/a%1.png").arg(n));
+    const QString db = test::writeDatabase(dir.filePath("wynik/baza.db"), ini);
+    for (int n = 1; n <= 3; ++n)
+        paintPicture(dir.filePath(QStringLiteral("obrazki/znaki/a%1.png").arg(n)), "PNG");
+
+    const ToolRun beside = run({"check", db});
+    EXPECT_EQ(beside.code, kExitFailure);
+    const QString hint = QStringLiteral("Obrazków szukano obok bazy, w „%1”; jeśli leżą gdzie indziej, podaj ich "
+                                        "katalog: quizmaro-db check --pictures KATALOG %2\n")
+                             .arg(dir.filePath("wynik"), db);
+    EXPECT_TRUE(beside.out.endsWith(hint)) << beside.out.toStdString();
+    EXPECT_EQ(beside.out.count(QStringLiteral("--pictures")), 1);
+
+    EXPECT_EQ(run({"check", "--pictures", dir.filePath("obrazki"), db}).code, kExitOk);
+    const ToolRun wrongDir = run({"check", "--pictures", dir.filePath("wynik"), db});
+    EXPECT_EQ(wrongDir.code, kExitFailure);
+    EXPECT_FALSE(wrongDir.out.contains(QStringLiteral("Obrazków szukano"))) << "the folder was given";
 }
 
 TEST(DatabaseToolCommandLine, MissingFilesFailWithAMessage)
@@ -559,6 +743,206 @@ TEST(DatabaseToolCommandLine, PicturesAreLookedForWhereTold)
         EXPECT_EQ(r.code, kExitFailure);
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("Katalog obrazków „%1”: ").arg(notADir))) << r.err.toStdString();
     }
+}
+
+// What the update cannot bring to a learner is an error of pack and check, each
+// with the picture rule's reason: the server would refuse it or the program skip it.
+TEST(DatabaseToolCommandLine, PicturesTheUpdateCannotDeliverAreErrors)
+{
+    QTemporaryDir dir;
+    const QString pictures = dir.filePath("obrazki");
+    paintPicture(pictures + "/duzy.png", "PNG");
+    {
+        QFile big(pictures + "/duzy.png");
+        ASSERT_TRUE(big.resize(12268339));  // 11.7 MB; the decoder ignores what follows the picture
+    }
+    paintPicture(pictures + "/jpeg.png", "JPEG");
+    paintPicture(dir.filePath("x.png"), "PNG");
+    const QString absolute = dir.filePath("abs/path.png");
+    paintPicture(absolute, "PNG");
+    paintPicture(pictures + "/dobry.png", "PNG");
+    QString ini = withKey(kGood, "1", "p", "duzy.png");
+    ini = withKey(ini, "2", "p", "jpeg.png");
+    ini = withKey(ini, "3", "p", absolute);
+    ini = withKey(ini, "4", "p", "../x.png");
+    ini = withKey(ini, "5", "p", "dobry.png");
+    const QString source = test::writeFile(dir.filePath("baza.ini"), ini.toUtf8());
+    const QString db = dir.filePath("baza.db");
+    const QString reasons[] = {
+        QStringLiteral("pytanie 1: obrazek „duzy.png” ma 11,7 MB, a program pobiera obrazki do 2 MB (aktualizacja go "
+                       "nie dostarczy)"),
+        QStringLiteral("pytanie 2: obrazek „jpeg.png” jest w formacie JPEG, a ma rozszerzenie „.png”"),
+        QStringLiteral("pytanie 3: obrazek „%1” ma ścieżkę bezwzględną").arg(absolute),
+        QStringLiteral("pytanie 4: obrazek „../x.png” wychodzi poza folder bazy („..”)"),
+    };
+
+    const ToolRun pack = run({"pack", "--pictures", pictures, source, db});
+    EXPECT_EQ(pack.code, kExitFailure);
+    EXPECT_TRUE(pack.err.endsWith(QStringLiteral("Nie spakowano: 4 błędy.\n"))) << pack.err.toStdString();
+    EXPECT_FALSE(QFile::exists(db));
+    ASSERT_EQ(run({"pack", "--force", "--pictures", pictures, source, db}).code, kExitOk);
+    const ToolRun check = run({"check", "--pictures", pictures, db});
+    EXPECT_EQ(check.code, kExitFailure);
+    for (const QString& reason : reasons) {
+        EXPECT_TRUE(pack.err.contains(reason)) << pack.err.toStdString();
+        EXPECT_TRUE(check.out.contains(reason)) << check.out.toStdString();
+    }
+    EXPECT_FALSE(check.out.contains("dobry.png")) << check.out.toStdString();
+
+    // A name is judged without the files, so pack says it even without --pictures.
+    const ToolRun names = run({"pack", source, db});
+    EXPECT_EQ(names.code, kExitFailure);
+    EXPECT_TRUE(names.err.contains(reasons[3])) << names.err.toStdString();
+    EXPECT_FALSE(names.err.contains("duzy.png")) << names.err.toStdString();
+}
+
+TEST(DatabaseToolCommandLine, DiffPrintsTheChangesAndWritesTheNote)
+{
+    QTemporaryDir dir;
+    const QString published = test::writeDatabase(dir.filePath("baza_7.db"), kGood);
+    const QString edited = withKey(withKey(kGood, "config", "db_ver", "8"), "2", "b", QStringLiteral("Poprawiona"));
+    const QString source = test::writeFile(dir.filePath("nowa.ini"), edited.toUtf8());
+    const QString note = dir.filePath("baza_8.db.note");
+
+    const ToolRun r = run({"diff", "--note", note, published, source});
+    EXPECT_EQ(r.code, kExitOk) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Zmienione pytania (1):\n  pytanie 2: odpowiedź B\n")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Szkic notatki zapisano w „%1”.\n").arg(note))) << r.out.toStdString();
+    EXPECT_EQ(QString::fromUtf8(test::readFile(note)),
+              QStringLiteral("Nowa baza pytań w wersji 8.\nPoprawione pytania: 1.\n"));
+
+    const ToolRun missing = run({"diff", published, dir.filePath("brak.db")});
+    EXPECT_EQ(missing.code, kExitFailure);
+    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("Nie można odczytać pliku"))) << missing.err.toStdString();
+}
+
+// ---------------------------------------------------------------- signatures
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QFileDevice::Permissions permissionsOf(const QString& path)
+{
+    // The "user" flags repeat the owner's for the owner running the test.
+    return QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+TEST(DatabaseToolSignatures, KeygenWritesAPairAndNeverReplacesIt)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("podpis.key");
+    const QString pub = dir.filePath("podpis.pub");
+    const ToolRun made = run({"keygen", "--key", secret});
+    ASSERT_EQ(made.code, kExitOk) << made.err.toStdString();
+    EXPECT_EQ(permissionsOf(secret), kOwnerOnly);
+    EXPECT_EQ(permissionsOf(pub), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_TRUE(made.out.contains(publicKeyId(test::readFile(pub)))) << made.out.toStdString();
+    EXPECT_TRUE(made.out.contains(QStringLiteral("„klucz_producenta.pub”"))) << made.out.toStdString();
+
+    const QByteArray secretBytes = test::readFile(secret);
+    const QByteArray publicBytes = test::readFile(pub);
+    const ToolRun again = run({"keygen", "--key", secret});
+    EXPECT_EQ(again.code, kExitFailure);
+    EXPECT_TRUE(again.err.startsWith(QStringLiteral("Plik „%1” już istnieje").arg(secret))) << again.err.toStdString();
+    EXPECT_EQ(test::readFile(secret), secretBytes);
+    EXPECT_EQ(test::readFile(pub), publicBytes);
+
+    // Half a pair left behind still stops it, and the other half is not written.
+    const QString lone = test::writeFile(dir.filePath("drugi.pub"), "stary klucz\n");
+    EXPECT_EQ(run({"keygen", "--key", dir.filePath("drugi.key")}).code, kExitFailure);
+    EXPECT_FALSE(QFile::exists(dir.filePath("drugi.key")));
+    EXPECT_EQ(test::readFile(lone), "stary klucz\n");
+}
+
+// Without --key the secret key goes into the user's configuration, in a folder
+// only the user can enter.
+TEST(DatabaseToolSignatures, TheDefaultKeyLivesInTheUsersConfiguration)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const ToolRun made = run({"keygen"});
+    QTemporaryDir work;
+    const QString db = test::writeDatabase(work.filePath("baza.db"), kGood);
+    const ToolRun sign = run({"sign", db});
+    qputenv("XDG_CONFIG_HOME", saved);
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(made.code, kExitOk) << made.err.toStdString();
+    const QString folder = dir.filePath("quizmaro-db");
+    EXPECT_EQ(permissionsOf(folder), kOwnerOnly | QFileDevice::ExeOwner);
+    EXPECT_EQ(permissionsOf(folder + "/podpis.key"), kOwnerOnly);
+    EXPECT_EQ(sign.code, kExitOk) << sign.err.toStdString();
+    EXPECT_EQ(run({"verify", db, folder + "/podpis.pub"}).code, kExitOk);
+}
+
+TEST(DatabaseToolSignatures, SignThenVerifyAsTheProgramWill)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("podpis.key");
+    ASSERT_EQ(run({"keygen", "--key", secret}).code, kExitOk);
+    ASSERT_EQ(run({"keygen", "--key", dir.filePath("obcy.key")}).code, kExitOk);
+    const QString db = test::writeDatabase(dir.filePath("baza_8.db"), kGood);
+    const QString pub = dir.filePath("podpis.pub");
+
+    const ToolRun sign = run({"sign", "--key", secret, db});
+    ASSERT_EQ(sign.code, kExitOk) << sign.err.toStdString();
+    EXPECT_EQ(sign.out, QStringLiteral("Podpisano „%1”: „%1.sig”.\n").arg(db));
+    EXPECT_EQ(sign.err, QString());
+    const ToolRun good = run({"verify", db, pub});
+    EXPECT_EQ(good.code, kExitOk) << good.err.toStdString();
+    EXPECT_EQ(
+        good.out,
+        QStringLiteral("Podpis prawidłowy: „%1” podpisano kluczem %2.\n").arg(db, publicKeyId(test::readFile(pub))));
+
+    const ToolRun otherKey = run({"verify", db, dir.filePath("obcy.pub")});
+    EXPECT_EQ(otherKey.code, kExitFailure);
+    EXPECT_TRUE(otherKey.err.contains(QStringLiteral("bazę podpisano innym kluczem"))) << otherKey.err.toStdString();
+
+    QByteArray forged = test::readFile(db);
+    forged[10] = static_cast<char>(forged[10] ^ 1);
+    test::writeFile(db, forged);
+    const ToolRun changed = run({"verify", db, pub});
+    EXPECT_EQ(changed.code, kExitFailure);
+    EXPECT_EQ(changed.err,
+              QStringLiteral("„%1”: podpis nie zgadza się z bazą: plik zmieniono po podpisaniu albo podpis jest "
+                             "podrobiony.\n")
+                  .arg(db));
+
+    QFile::remove(db + ".sig");
+    const ToolRun unsignedDb = run({"verify", db, pub});
+    EXPECT_EQ(unsignedDb.code, kExitFailure);
+    EXPECT_EQ(unsignedDb.err, QStringLiteral("„%1”: baza nie ma podpisu.\n").arg(db));
+}
+
+TEST(DatabaseToolSignatures, SignRefusesWhatIsNotADatabaseOrNotAKey)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("podpis.key");
+    ASSERT_EQ(run({"keygen", "--key", secret}).code, kExitOk);
+    const QString source = test::writeFile(dir.filePath("baza.ini"), kGood.toUtf8());
+    const ToolRun fromSource = run({"sign", "--key", secret, source});
+    EXPECT_EQ(fromSource.code, kExitFailure);
+    EXPECT_TRUE(fromSource.err.contains(QStringLiteral("to jest plik źródłowy, nie baza")))
+        << fromSource.err.toStdString();
+    EXPECT_FALSE(QFile::exists(source + ".sig"));
+
+    const QString db = test::writeDatabase(dir.filePath("baza.db"), kGood);
+    const ToolRun publicKey = run({"sign", "--key", dir.filePath("podpis.pub"), db});
+    EXPECT_EQ(publicKey.code, kExitFailure);
+    EXPECT_TRUE(publicKey.err.startsWith(QStringLiteral("Nie podpisano:"))) << publicKey.err.toStdString();
+    EXPECT_FALSE(QFile::exists(db + ".sig"));
+
+    // A key others can read still signs, with a warning; a database the program
+    // would refuse is signed with a reminder.
+    QFile::setPermissions(secret, kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString broken = test::writeDatabase(dir.filePath("zla.db"), withKey(kGood, "2", "aa", "cab"));
+    const ToolRun warned = run({"sign", "--key", secret, broken});
+    EXPECT_EQ(warned.code, kExitOk);
+    EXPECT_TRUE(warned.err.startsWith(QStringLiteral("ostrzeżenie: klucz prywatny"))) << warned.err.toStdString();
+    EXPECT_TRUE(warned.out.endsWith(QStringLiteral("Uwaga: Program nie zainstaluje tej bazy przy aktualizacji.\n")))
+        << warned.out.toStdString();
 }
 
 // A pipe, a device or a directory is neither read nor replaced: reading a pipe
