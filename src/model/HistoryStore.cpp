@@ -1,6 +1,7 @@
 #include "model/HistoryStore.h"
 
 #include "base/Settings.h"
+#include "model/TestRules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
 #include <iterator>
 #include <utility>
 
@@ -122,16 +124,30 @@ public:
     }
 
     bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    bool isTextOrNull(int column) const
+    {
+        const int type = sqlite3_column_type(m_statement, column);
+        return type == SQLITE_TEXT || type == SQLITE_NULL;
+    }
+    // An integer column within [low, high]; nullopt for NULL, any other type, or a
+    // value outside.
+    std::optional<qint64> integerIn(int column, qint64 low, qint64 high) const
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+            return std::nullopt;
+        const qint64 value = integer(column);
+        return value >= low && value <= high ? std::optional<qint64>(value) : std::nullopt;
+    }
+    std::optional<int> numberIn(int column, int low, int high) const
+    {
+        const std::optional<qint64> value = integerIn(column, low, high);
+        return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
+    }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    int number(int column) const { return sqlite3_column_int(m_statement, column); }
     QString text(int column) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
-    }
-    std::optional<int> optionalNumber(int column) const
-    {
-        return isNull(column) ? std::nullopt : std::optional<int>(number(column));
     }
 
 private:
@@ -174,26 +190,77 @@ HistoryProblem problemOf(int code, int systemErrno)
     }
 }
 
-TestOutcome outcomeFromColumn(int value)
-{
-    // Anything but a known outcome reads as broken off, which claims no result.
-    return value == static_cast<int>(TestOutcome::Passed) || value == static_cast<int>(TestOutcome::Failed)
-        ? static_cast<TestOutcome>(value)
-        : TestOutcome::BrokenOff;
-}
+// The rows are checked against what the program writes (testRecord, checkRecord and
+// the tallies they add to): a value outside that was put there by something else,
+// and the file is taken as damaged. One such value would otherwise reach the
+// results window as it is: ten figures of errors, a negative time, a tally that
+// overflows its sums.
+
+// The last second of the year 9999, the last start a table cell can show.
+constexpr qint64 kLastStart = 253'402'300'799;
 
 // A row of `SELECT id, started, seconds_used, database_version, errors, outcome FROM tests`.
-TestEntry readTestEntry(const Statement& row)
+std::optional<TestEntry> readTestEntry(const Statement& row)
 {
+    const std::optional<qint64> started = row.integerIn(1, 0, kLastStart);
+    const std::optional<int> secondsUsed = row.numberIn(2, 0, kTestSeconds);
+    const std::optional<int> version = row.numberIn(3, INT_MIN, INT_MAX);
+    const std::optional<int> outcome = row.numberIn(5, 0, static_cast<int>(TestOutcome::BrokenOff));
+    const std::optional<int> errors = row.numberIn(4, 0, kTestLength);
+    if (!started || !secondsUsed || !version || !outcome || (!errors && !row.isNull(4)))
+        return std::nullopt;
+    // A broken-off test has no errors; a scored one passed exactly when it had few enough.
+    const auto scoredAs = [](int e) { return isPassed(e) ? TestOutcome::Passed : TestOutcome::Failed; };
+    if (static_cast<TestOutcome>(*outcome) != (errors ? scoredAs(*errors) : TestOutcome::BrokenOff))
+        return std::nullopt;
     TestEntry entry;
     entry.id = row.integer(0);
     // UTC: a conversion to local time per row would cost more than the whole query.
-    entry.started = QDateTime::fromSecsSinceEpoch(row.integer(1), Qt::UTC);
-    entry.secondsUsed = row.number(2);
-    entry.databaseVersion = row.number(3);
-    entry.errors = row.optionalNumber(4);
-    entry.outcome = outcomeFromColumn(row.number(5));
+    entry.started = QDateTime::fromSecsSinceEpoch(*started, Qt::UTC);
+    entry.secondsUsed = *secondsUsed;
+    entry.databaseVersion = *version;
+    entry.errors = errors;
+    entry.outcome = static_cast<TestOutcome>(*outcome);
     return entry;
+}
+
+// A row of `SELECT position, question, given, expected, verdict FROM answers` for a test.
+std::optional<TestPositionRecord> readTestPosition(const Statement& row)
+{
+    const std::optional<int> question = row.numberIn(1, 1, INT_MAX);
+    const std::optional<int> verdict = row.numberIn(4, 0, 1);
+    if (!row.numberIn(0, 1, kTestLength) || !question || !row.isTextOrNull(2) || !row.isTextOrNull(3)
+        || (!verdict && !row.isNull(4)))
+        return std::nullopt;
+    TestPositionRecord position;
+    position.question = *question;
+    position.given = row.text(2);
+    if (!row.isNull(3))
+        position.expected = row.text(3);
+    if (verdict)
+        position.right = *verdict != 0;
+    return position;
+}
+
+// A row of `SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong
+// FROM question_tallies`: every row counts at least one answer, never more wrong
+// answers than answers, and a latest answer that was wrong is among the wrong ones.
+std::optional<QuestionTally> readTally(const Statement& row)
+{
+    const std::optional<int> question = row.numberIn(0, 1, INT_MAX);
+    const std::optional<int> testAnswers = row.numberIn(1, 0, INT_MAX);
+    const std::optional<int> checks = row.numberIn(3, 0, INT_MAX);
+    if (!question || !testAnswers || !checks)
+        return std::nullopt;
+    const std::optional<int> testWrong = row.numberIn(2, 0, *testAnswers);
+    const std::optional<int> checksWrong = row.numberIn(4, 0, *checks);
+    const std::optional<int> lastWrong = row.numberIn(5, 0, 1);
+    if (!testWrong || !checksWrong || !lastWrong)
+        return std::nullopt;
+    const QuestionTally tally {*question, *testAnswers, *testWrong, *checks, *checksWrong, *lastWrong != 0};
+    if (tally.answered() == 0 || (tally.lastWrong && tally.wrong() == 0))
+        return std::nullopt;
+    return tally;
 }
 
 QString reasonText(const HistoryFailure& failure)
@@ -279,7 +346,8 @@ std::optional<qint64> HistoryStore::scalar(const char* sql)
 template <class Read>
 auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, Read read)
 {
-    using Rows = std::vector<decltype(read(std::declval<const Statement&>()))>;
+    using Row = typename decltype(read(std::declval<const Statement&>()))::value_type;
+    using Rows = std::vector<Row>;
     if (!open(false))
         return Rows();
     Statement select(m_db, sql);
@@ -291,8 +359,15 @@ auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, R
         select.bind(1, *parameter);
     Rows rows;
     int rc = SQLITE_ROW;
-    while ((rc = select.step()) == SQLITE_ROW)
-        rows.push_back(read(select));
+    while ((rc = select.step()) == SQLITE_ROW) {
+        std::optional<Row> row = read(select);
+        if (!row) {
+            fail(HistoryProblem::Damaged,
+                 QStringLiteral("a value the program never writes, in: ") + QLatin1String(sql));
+            return Rows();
+        }
+        rows.push_back(std::move(*row));
+    }
     if (rc != SQLITE_DONE) {
         // Half a list would be a wrong list: nothing instead.
         failFromDatabase();
@@ -465,27 +540,16 @@ std::optional<TestEntry> HistoryStore::latestTest()
 
 std::vector<TestPositionRecord> HistoryStore::testPositions(qint64 testId)
 {
-    return selectAll("SELECT question, given, expected, verdict FROM answers WHERE test_id = ? ORDER BY position",
-                     testId, [](const Statement& row) {
-                         TestPositionRecord position;
-                         position.question = row.number(0);
-                         position.given = row.text(1);
-                         if (!row.isNull(2))
-                             position.expected = row.text(2);
-                         if (!row.isNull(3))
-                             position.right = row.number(3) != 0;
-                         return position;
-                     });
+    return selectAll("SELECT position, question, given, expected, verdict FROM answers WHERE test_id = ?"
+                     " ORDER BY position",
+                     testId, readTestPosition);
 }
 
 std::vector<QuestionTally> HistoryStore::questionTallies(int databaseVersion)
 {
     return selectAll("SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM question_tallies"
                      " WHERE database_version = ? ORDER BY question",
-                     databaseVersion, [](const Statement& row) {
-                         return QuestionTally {row.number(0), row.number(1), row.number(2),
-                                               row.number(3), row.number(4), row.number(5) != 0};
-                     });
+                     databaseVersion, readTally);
 }
 
 std::vector<int> HistoryStore::reviewQuestions(int databaseVersion)

@@ -18,7 +18,8 @@ inline const QString kHistoryFileName = QStringLiteral("historia.db");
 
 // Why the history could not be used. The program then runs without it.
 enum class HistoryProblem {
-    Damaged,  // not a database, a database of some other program, or a corrupted one
+    Damaged,  // not a database, a database of some other program, a corrupted one, or
+              // one holding a value the program never writes (errors beyond 20, ...)
     Locked,  // another process holds the file
     Unwritable,  // the folder or the file cannot be created or written
     DiskFull,  // a write ran out of space; the interrupted record was rolled back

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -347,6 +348,88 @@ TEST_F(HistoryStoreTest, UnusableFilesAreReportedOnceAndLeftAlone)
 
         EXPECT_EQ(test::readFile(path()), before);
         EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), QStringList {kHistoryFileName});
+    }
+}
+
+// A value the program never writes is damage, found by whichever read meets it:
+// one failure, nothing of the history shown, the file as it was. The largest and
+// smallest values the program does write read as they are.
+TEST_F(HistoryStoreTest, ValuesTheProgramNeverWritesAreDamage)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        bool damaged;
+    } cases[] = {
+        {"errors beyond the questions of a test", "UPDATE tests SET errors = 1000000000", true},
+        {"negative errors", "UPDATE tests SET errors = -1", true},
+        {"errors as text", "UPDATE tests SET errors = 'dwa'", true},
+        {"errors as a fraction", "UPDATE tests SET errors = 2.5", true},
+        {"time beyond the test's 30 minutes", "UPDATE tests SET seconds_used = 1801", true},
+        {"negative time", "UPDATE tests SET seconds_used = -5", true},
+        {"a start after the year 9999", "UPDATE tests SET started = 253402300800", true},
+        {"a start before 1970", "UPDATE tests SET started = -1", true},
+        {"a version beyond int", "UPDATE tests SET database_version = 4294967303", true},
+        {"an unknown outcome", "UPDATE tests SET outcome = 7", true},
+        {"passed with ten errors", "UPDATE tests SET errors = 10", true},
+        {"failed without errors", "UPDATE tests SET outcome = 1", true},
+        {"broken off with errors", "UPDATE tests SET outcome = 2", true},
+        {"scored without errors", "UPDATE tests SET errors = NULL", true},
+        {"a negative tally", "UPDATE question_tallies SET test_answers = -1 WHERE question = 1", true},
+        {"a tally beyond int", "UPDATE question_tallies SET checks = 3000000000 WHERE question = 1", true},
+        {"more wrong than answered", "UPDATE question_tallies SET test_wrong = 2 WHERE question = 1", true},
+        {"more wrong checks than checks", "UPDATE question_tallies SET checks_wrong = 2 WHERE question = 30", true},
+        {"a tally of nothing", "UPDATE question_tallies SET checks = 0, checks_wrong = 0 WHERE question = 30", true},
+        {"last_wrong neither 0 nor 1", "UPDATE question_tallies SET last_wrong = 5 WHERE question = 1", true},
+        {"question 0 in a tally", "UPDATE question_tallies SET question = 0 WHERE question = 1", true},
+        {"an unknown verdict", "UPDATE answers SET verdict = 3 WHERE position = 1", true},
+        {"a position beyond 20", "UPDATE answers SET position = 21 WHERE position = 20", true},
+        {"question 0 in a test", "UPDATE answers SET question = 0 WHERE position = 1", true},
+        {"the limits the program writes",
+         "UPDATE tests SET errors = 20, outcome = 1, seconds_used = 1800, started = 253402300799,"
+         " database_version = -2147483648;"
+         "UPDATE question_tallies SET database_version = -2147483648, test_answers = 2147483647,"
+         " test_wrong = 2147483647 WHERE question = 1;"
+         "UPDATE question_tallies SET database_version = -2147483648",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataDir()).removeRecursively();
+        {
+            HistoryStore store(path());
+            ASSERT_TRUE(store.recordTest(scoredTest(1000, 7, {2})));
+            ASSERT_TRUE(store.recordCheck(check(2000, 7, 30, true)));
+        }
+        {
+            OtherConnection other(path());
+            ASSERT_EQ(other.exec(c.sql), SQLITE_OK);
+            ASSERT_EQ(other.exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+        }
+        const QByteArray before = test::readFile(path());
+        const int version = c.damaged ? 7 : INT_MIN;
+
+        HistoryStore store(path());
+        const std::vector<TestEntry> tests = store.tests();
+        const std::optional<TestEntry> latest = store.latestTest();
+        const std::vector<QuestionTally> tallies = store.questionTallies(version);
+        const std::vector<TestPositionRecord> positions = store.testPositions(tests.empty() ? 1 : tests[0].id);
+        if (c.damaged) {
+            EXPECT_TRUE(tests.empty() || !latest || tallies.empty() || positions.empty());
+            expectFailure(store, HistoryProblem::Damaged);
+            EXPECT_TRUE(store.tests().empty());
+            EXPECT_TRUE(store.questionTallies(version).empty());
+        } else {
+            EXPECT_EQ(store.takeFailure(), std::nullopt);
+            ASSERT_EQ(tests.size(), 1u);
+            EXPECT_EQ(tests[0].errors, 20);
+            EXPECT_EQ(tests[0].secondsUsed, 1800);
+            EXPECT_EQ(tests[0].started, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+            ASSERT_EQ(tallies.size(), 21u);
+            EXPECT_EQ(tallies[0].wrong(), INT_MAX);
+            EXPECT_EQ(positions.size(), 20u);
+        }
+        EXPECT_EQ(test::readFile(path()), before);
     }
 }
 

@@ -492,6 +492,36 @@ TEST_F(ProgramTest, ADamagedHistoryWarnsOnceAndTheProgramGoesOn)
     EXPECT_EQ(dialogs.count(), 1);
 }
 
+// A recorded test with an error count no test can have (a billion) is damage: one
+// warning as the main window comes up, and a results window without the history,
+// whose chart paints at once instead of drawing millions of grid lines.
+TEST_F(ResultsTest, AnImpossibleValueInTheHistoryIsDamage)
+{
+    takeTest(4);
+    const std::vector<TestEntry> recorded = history->tests();
+    ASSERT_EQ(recorded.size(), 1u);
+    TestRecord impossible;
+    impossible.started = recorded[0].started;
+    impossible.databaseVersion = kVersion;
+    impossible.outcome = TestOutcome::Failed;
+    impossible.errors = 1'000'000'000;
+    ASSERT_TRUE(history->recordTest(impossible));
+    dialogs.clear();
+
+    restart();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, historyWarningText({HistoryProblem::Damaged, historyPath(), {}}));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+
+    openResults([&](TForm6& window) {
+        EXPECT_EQ(window.Summary->text(), kHistoryUnavailableText);
+        EXPECT_EQ(window.tests()->rowCount(), 0);
+        EXPECT_TRUE(window.ErrorChart->points().empty());
+        EXPECT_FALSE(window.grab().isNull());
+    });
+    EXPECT_EQ(dialogs.count(), 1);
+}
+
 // A history that cannot be written is told at the first record, once.
 TEST_F(ProgramTest, AnUnwritableHistoryWarnsAtTheFirstRecordOnly)
 {
