@@ -168,6 +168,8 @@ void bindTally(Statement& statement, int databaseVersion, int question, bool inT
 
 HistoryProblem problemOf(int code, int systemErrno)
 {
+    if (code == SQLITE_CANTOPEN_SYMLINK)
+        return HistoryProblem::Link;
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return HistoryProblem::Locked;
@@ -272,6 +274,11 @@ QString reasonText(const HistoryFailure& failure)
         return QStringLiteral("brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje.");
     case HistoryProblem::DiskFull: return QStringLiteral("brak miejsca na dysku.");
     case HistoryProblem::NewerVersion: return QStringLiteral("plik został zapisany przez nowszą wersję programu.");
+    case HistoryProblem::Folder:
+        return QStringLiteral("w miejscu pliku historii jest katalog o tej samej nazwie, a nie plik.");
+    case HistoryProblem::Link:
+        return QStringLiteral("w miejscu pliku historii jest dowiązanie symboliczne; historia wyników może być "
+                              "tylko zwykłym plikiem w swoim katalogu.");
     case HistoryProblem::Other: break;
     }
     return QStringLiteral("nieoczekiwany błąd (%1).").arg(failure.detail);
@@ -343,6 +350,15 @@ std::optional<qint64> HistoryStore::scalar(const char* sql)
     return std::nullopt;
 }
 
+std::optional<QByteArray> HistoryStore::text(const char* sql)
+{
+    Statement statement(m_db, sql);
+    if (statement && statement.step() == SQLITE_ROW)
+        return statement.text(0).toUtf8();
+    failFromDatabase();
+    return std::nullopt;
+}
+
 template <class Read>
 auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, Read read)
 {
@@ -383,18 +399,35 @@ bool HistoryStore::open(bool create)
     if (m_state == State::Disabled)
         return false;
 
-    if (!QFileInfo::exists(m_path)) {
+    // What stands at the file's own name, not where a link would lead: the history
+    // is never read or written through a link, which could put the file, its log
+    // and its index anywhere the user may write.
+    const QFileInfo file(m_path);
+    if (file.isSymLink())
+        return fail(HistoryProblem::Link, QStringLiteral("a symbolic link to ") + file.symLinkTarget());
+    if (file.exists()) {
+        if (file.isDir())
+            return fail(HistoryProblem::Folder, QStringLiteral("a folder"));
+        // A pipe or a device would make the first read wait for ever.
+        if (!file.isFile())
+            return fail(HistoryProblem::Damaged, QStringLiteral("not a regular file"));
+    } else {
         // Nothing recorded yet: reading finds nothing, and only a write makes the folder.
         if (!create)
             return false;
-        const QString dir = QFileInfo(m_path).absolutePath();
-        if (!makeUserDataDir(dir))
-            return fail(HistoryProblem::Unwritable, QStringLiteral("cannot create the folder ") + dir);
+        if (!makeUserDataDir(file.absolutePath()))
+            return fail(HistoryProblem::Unwritable, QStringLiteral("cannot create the folder ") + file.absolutePath());
     }
 
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // SQLite's NOFOLLOW refuses a link anywhere in the path, but links among the
+    // folders above are the user's own arrangement (a home folder on another disk):
+    // SQLite gets the folder's real path, and refuses only a link at the file's name,
+    // also one planted between the look above and the opening.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QString openedPath = (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
     const char* vfs = m_options.vfs.isEmpty() ? nullptr : m_options.vfs.constData();
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, vfs) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(openedPath).constData(), &m_db, flags, vfs) != SQLITE_OK)
         return failFromDatabase();
     m_state = State::Open;
     sqlite3_extended_result_codes(m_db, 1);
@@ -418,15 +451,71 @@ bool HistoryStore::open(bool create)
         if (*objects > 0)
             return fail(HistoryProblem::Damaged, QStringLiteral("not a results history"));
     }
-
-    // A write-ahead log with NORMAL syncing: recording a test appends to the log
-    // and does not wait for the disk; only the occasional checkpoint does. A crash
-    // or a power cut can lose the last few records but never damages the earlier
-    // ones. Waiting for the disk at every record (FULL, or the rollback journal)
-    // costs 5 to 15 ms per test on an ordinary disk, for a statistic.
-    if (!exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"))
+    // A write-ahead log (prepareForWriting) with NORMAL syncing: recording a test
+    // appends to the log and does not wait for the disk; only the occasional
+    // checkpoint does (close, clear, and SQLite's own every 1000 pages). A crash or a
+    // power cut can lose the last few records but never damages the earlier ones.
+    // Waiting for the disk at every record (FULL, or the rollback journal) costs 5 to
+    // 15 ms per test on an ordinary disk, for a statistic.
+    if (!exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"))
         return false;
-    return *version == kSchemaVersion || migrate();
+
+    // A file that must change before it can be read (a new one, an older layout, one
+    // without the write-ahead log) is checked and prepared now. A history this
+    // program has written reads as it is, and is checked before its first record.
+    const std::optional<QByteArray> mode = text("PRAGMA journal_mode");
+    if (!mode)
+        return false;
+    if (*version < kSchemaVersion || *mode != "wal")
+        return prepareForWriting();
+    return true;
+}
+
+bool HistoryStore::prepareForWriting()
+{
+    if (m_prepared)
+        return true;
+    // Every page of the file, before anything is changed or added: a damaged file
+    // stays exactly as it is (the warning says so), and no test goes into a file
+    // that could lose it. It reads the whole file once per run (HistoryBench,
+    // BM_FirstRecordOfARun).
+    const std::optional<QByteArray> check = text("PRAGMA quick_check(1)");
+    if (!check)
+        return false;
+    if (*check != "ok")
+        return fail(HistoryProblem::Damaged, QString::fromUtf8(*check));
+
+    // The write-ahead log: a record appends to it, and readers in another copy of
+    // the program never wait for a writer.
+    if (!exec("PRAGMA journal_mode = WAL"))
+        return false;
+    const std::optional<qint64> version = scalar("PRAGMA user_version");
+    if (!version || (*version < kSchemaVersion && !migrate()))
+        return false;
+    m_prepared = true;
+    return true;
+}
+
+void HistoryStore::checkpoint()
+{
+    // Everything in the log goes into the file itself and the log is emptied, so the
+    // file alone holds the whole history (a backup copies that one file) and the log
+    // takes no room. It waits for the disk (15 ms on the benchmark's disk, three
+    // times a record), which is why it is not done after every record. A failure
+    // here loses nothing, the records are safe in the log; a reader in another copy
+    // of the program makes it wait at most the busy time-out.
+    sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void HistoryStore::close()
+{
+    if (m_state != State::Open)
+        return;
+    checkpoint();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_state = State::Closed;
+    m_prepared = false;
 }
 
 bool HistoryStore::migrate()
@@ -449,7 +538,7 @@ bool HistoryStore::migrate()
 
 bool HistoryStore::recordTest(const TestRecord& test)
 {
-    if (!open(true) || !exec("BEGIN IMMEDIATE"))
+    if (!open(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
         return false;
 
     const qint64 started = test.started.toSecsSinceEpoch();
@@ -493,7 +582,7 @@ bool HistoryStore::recordTest(const TestRecord& test)
 
 bool HistoryStore::recordCheck(const CheckRecord& check)
 {
-    if (!open(true) || !exec("BEGIN IMMEDIATE"))
+    if (!open(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
         return false;
     Statement insertAnswer(m_db, kInsertAnswer);
     Statement addToTally(m_db, kAddToTally);
@@ -513,11 +602,15 @@ bool HistoryStore::clear()
 {
     if (!open(false))
         return !isDisabled();
-    if (!exec("BEGIN IMMEDIATE; DELETE FROM question_tallies; DELETE FROM answers; DELETE FROM tests; COMMIT"))
+    if (!prepareForWriting()
+        || !exec("BEGIN IMMEDIATE; DELETE FROM question_tallies; DELETE FROM answers; DELETE FROM tests; COMMIT"))
         return false;
-    // Hand the space back: thousands of tests leave megabytes of free pages. The
-    // history is already empty, so a failure here changes nothing for the user.
+    // Hand the space back: thousands of tests leave megabytes of free pages, and the
+    // deletion and the rebuilt file pass through the log, which would keep their size
+    // until the next checkpoint. The history is already empty, so a failure here
+    // changes nothing for the user.
     sqlite3_exec(m_db, "VACUUM", nullptr, nullptr, nullptr);
+    checkpoint();
     return true;
 }
 

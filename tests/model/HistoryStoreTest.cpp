@@ -551,6 +551,158 @@ TEST_F(HistoryStoreTest, AFullDiskMidTestRollsTheTestBackAndKeepsTheHistory)
     EXPECT_GT(vfs.refusedWrites(), 0);
 }
 
+// A link planted at the file's name, whether it leads to a history elsewhere or to
+// nothing yet, is refused with the warning: nothing is read or written at either end.
+TEST_F(HistoryStoreTest, ALinkInPlaceOfTheFileIsRefused)
+{
+    const QString elsewhere = m_root.filePath(QStringLiteral("gdzie indziej/"));
+    const QString target = elsewhere + QStringLiteral("cel.db");
+    for (bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "to a history" : "to nothing");
+        QDir(dataDir()).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(dataDir());
+        QDir().mkpath(elsewhere);
+        if (targetExists) {
+            HistoryStore other(target);
+            ASSERT_TRUE(other.recordTest(scoredTest(1, 7, {})));
+        }
+        const QStringList targetFiles = QDir(elsewhere).entryList(QDir::Files);
+        const QByteArray targetBytes = targetExists ? test::readFile(target) : QByteArray();
+        ASSERT_TRUE(QFile::link(target, path()));
+
+        HistoryStore store(path());
+        EXPECT_TRUE(store.tests().empty());
+        expectFailure(store, HistoryProblem::Link);
+        EXPECT_FALSE(store.recordTest(scoredTest(2, 7, {})));
+
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::System), QStringList {kHistoryFileName});
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), targetFiles);
+        if (targetExists) {
+            EXPECT_EQ(test::readFile(target), targetBytes);
+        }
+    }
+}
+
+// Links among the folders above the file are the user's own arrangement (a home
+// folder on another disk): the history works through them.
+TEST_F(HistoryStoreTest, ALinkedDataFolderIsUsed)
+{
+    const QString real = m_root.filePath(QStringLiteral("dysk/quizmaro"));
+    QDir().mkpath(real);
+    QDir().mkpath(m_root.filePath(QStringLiteral("share")));
+    ASSERT_TRUE(QFile::link(real, m_root.filePath(QStringLiteral("share/quizmaro"))));
+    {
+        HistoryStore store(path());
+        ASSERT_TRUE(store.recordTest(scoredTest(1, 7, {})));
+        EXPECT_EQ(store.tests().size(), 1u);
+        EXPECT_EQ(store.takeFailure(), std::nullopt);
+    }
+    EXPECT_TRUE(QFileInfo(real + QLatin1Char('/') + kHistoryFileName).isFile());
+}
+
+TEST_F(HistoryStoreTest, AFolderInPlaceOfTheFileIsToldAsSuch)
+{
+    QDir().mkpath(path());
+    HistoryStore store(path());
+    EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
+    expectFailure(store, HistoryProblem::Folder);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_TRUE(QDir(path()).isEmpty());
+}
+
+// A history of 40 tests whose first page of answers is damaged: a page that neither
+// the results window's reads nor the next record touch. `journalMode` is the one the
+// file is left in: WAL, as the program leaves it, or another program's choice.
+QByteArray historyWithDamagedAnswers(const QString& path, const char* journalMode)
+{
+    {
+        HistoryStore store(path);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(store.recordTest(scoredTest(1000 + i, 7, {2})));
+    }
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        OtherConnection other(path);
+        EXPECT_EQ(other.exec((QByteArray("PRAGMA journal_mode = ") + journalMode).constData()), SQLITE_OK);
+        EXPECT_GE(other.scalar("SELECT count(*) FROM dbstat WHERE name = 'answers' AND pagetype = 'leaf'"), 2);
+        page = other.scalar("SELECT pageno FROM dbstat WHERE name = 'answers' AND pagetype = 'leaf' ORDER BY path");
+        pageSize = other.scalar("PRAGMA page_size");
+    }
+    EXPECT_GT(page, 1);
+    QByteArray bytes = test::readFile(path);
+    // The cell pointers point past the end of the page.
+    bytes.replace((page - 1) * pageSize + 8, 64, QByteArray(64, '\xFF'));
+    test::writeFile(path, bytes);
+    return bytes;
+}
+
+// The first record of a run checks the whole file first: a damaged one gets the
+// warning and no record, and stays exactly as it was.
+TEST_F(HistoryStoreTest, DamageIsFoundBeforeTheFirstRecord)
+{
+    const QByteArray damaged = historyWithDamagedAnswers(path(), "WAL");
+    HistoryStore store(path());
+    EXPECT_EQ(store.tests().size(), 40u);  // no read meets the damaged page
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+    EXPECT_FALSE(store.recordTest(scoredTest(5000, 7, {})));
+    expectFailure(store, HistoryProblem::Damaged);
+    EXPECT_FALSE(store.recordCheck(check(5001, 7, 1, true)));
+    EXPECT_EQ(test::readFile(path()), damaged);
+}
+
+// A file that would have to change before it is read (here from a rollback journal
+// to the write-ahead log) is checked before that change: a damaged one is left as it
+// is, its header included, as the warning says.
+TEST_F(HistoryStoreTest, DamageIsFoundBeforeTheFileIsChanged)
+{
+    const QByteArray damaged = historyWithDamagedAnswers(path(), "DELETE");
+    ASSERT_EQ(damaged.mid(18, 2), QByteArray("\x01\x01", 2));  // the rollback journal's version bytes
+    HistoryStore store(path());
+    EXPECT_TRUE(store.tests().empty());
+    expectFailure(store, HistoryProblem::Damaged);
+    EXPECT_EQ(test::readFile(path()), damaged);
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+}
+
+// The program ends without any clean-up but closes the store first: the file alone,
+// which is what a backup copies, then holds every record.
+TEST_F(HistoryStoreTest, TheFileAloneHoldsEverythingOnceClosed)
+{
+    HistoryStore store(path());
+    ASSERT_TRUE(store.recordTest(scoredTest(1, 7, {2})));
+    ASSERT_TRUE(store.recordCheck(check(2, 7, 5, false)));
+    store.close();
+    const QString copy = m_root.filePath(QStringLiteral("kopia.db"));
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    OtherConnection backup(copy);
+    EXPECT_EQ(backup.scalar("SELECT count(*) FROM tests"), 1);
+    EXPECT_EQ(backup.scalar("SELECT count(*) FROM answers"), 21);
+    // The store opens the file again at its next use.
+    EXPECT_EQ(store.tests().size(), 1u);
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
+// Clearing gives the room back at once, not at the next clean close: an empty file
+// of a few pages and an empty log.
+TEST_F(HistoryStoreTest, ClearingShrinksTheFileAndTheLog)
+{
+    HistoryStore store(path());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(store.recordTest(scoredTest(i, 7, {1, 2})));
+    const auto sizeOf = [](const QString& file) { return QFileInfo(file).size(); };
+    const QString log = path() + QStringLiteral("-wal");
+    const qint64 full = sizeOf(path()) + sizeOf(log);
+    ASSERT_GT(full, 500'000);
+
+    ASSERT_TRUE(store.clear());
+    EXPECT_EQ(sizeOf(log), 0);
+    EXPECT_LE(sizeOf(path()), 8 * 4096);
+    EXPECT_TRUE(store.tests().empty());
+}
+
 TEST(HistoryWarning, NamesTheFileAndTheReason)
 {
     const struct {
@@ -562,6 +714,10 @@ TEST(HistoryWarning, NamesTheFileAndTheReason)
         {HistoryProblem::Unwritable, "brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje."},
         {HistoryProblem::DiskFull, "brak miejsca na dysku."},
         {HistoryProblem::NewerVersion, "plik został zapisany przez nowszą wersję programu."},
+        {HistoryProblem::Folder, "w miejscu pliku historii jest katalog o tej samej nazwie, a nie plik."},
+        {HistoryProblem::Link,
+         "w miejscu pliku historii jest dowiązanie symboliczne; historia wyników może być "
+         "tylko zwykłym plikiem w swoim katalogu."},
         {HistoryProblem::Other, "nieoczekiwany błąd (disk I/O error)."},
     };
     for (const auto& c : cases) {

@@ -76,6 +76,7 @@ int runQuizmaro(int argc, char** argv)
             return 0;
         QApplication::exec();
         // Closing the main window ends the process before this point.
+        history.close();
         system.exitProcess(0);
     } catch (const std::exception& e) {
         dialogs.error(nullptr, QString::fromLocal8Bit(e.what()));

@@ -4,6 +4,7 @@
 #include "base/Installation.h"
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
+#include "model/HistoryStore.h"
 #include "model/OnlineRules.h"
 #include "model/ResultsRules.h"
 #include "model/StartupRules.h"
@@ -354,6 +355,10 @@ void TForm1::FormClose()
 
 void TForm1::endProgram()
 {
+    // The process ends without clean-up; the history's file must hold its latest
+    // records by itself before that.
+    if (m_context.history)
+        m_context.history->close();
     m_context.system->exitProcess(0);
 }
 
