@@ -58,6 +58,12 @@ struct HistoryOptions {
 // failure out once, for the one warning. Each test is written in one transaction,
 // so a failure never leaves half a test behind.
 //
+// Only a plain file at the given name is used: a link there is refused, never
+// followed. Rows are checked as they are read; the whole file is checked once per
+// run before anything in it changes (the first record, or a file that must change
+// to be read). Records go to SQLite's write-ahead log; close() puts them into the
+// file itself, before the process ends.
+//
 // One thread only, like the windows that use it.
 class HistoryStore {
 public:

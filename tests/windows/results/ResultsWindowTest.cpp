@@ -178,6 +178,22 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
     }
 }
 
+// Closing the main window ends the process at once, but the history's file is
+// complete by then: a copy of that one file, as a backup makes, has the last test.
+TEST_F(ResultsTest, TheHistoryFileAloneHasTheLastTestAfterTheProgramEnds)
+{
+    takeTest(4);
+    form->close();
+    EXPECT_EQ(system.exitCode, 0);
+    const QString copy = dir.filePath(QStringLiteral("kopia/") + kHistoryFileName);
+    QDir().mkpath(dir.filePath(QStringLiteral("kopia")));
+    ASSERT_TRUE(QFile::copy(historyPath(), copy));
+    HistoryStore backup(copy);
+    const std::vector<TestEntry> tests = backup.tests();
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(tests[0].errors, 4);
+}
+
 // Before the first test the start-up keeps the question count; after a broken-off
 // test, a restart shows the broken-off lines, and the table says "PRZERWANY".
 TEST_F(ResultsTest, ABrokenOffTestIsKeptAsBrokenOff)
