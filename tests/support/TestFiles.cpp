@@ -55,4 +55,12 @@ QString sampleDatabaseIni(int perGroup)
     return ini;
 }
 
+QString databaseWithPictures(int version, const QStringList& pictures)
+{
+    QString ini = sampleDatabaseIni(5).replace("db_ver=7", QStringLiteral("db_ver=%1").arg(version));
+    for (int n = 1; n <= pictures.size(); ++n)
+        ini.replace(QStringLiteral("[%1]\n").arg(n), QStringLiteral("[%1]\np=%2\n").arg(n).arg(pictures.at(n - 1)));
+    return ini.replace("p=\naa=", "aa=");
+}
+
 }  // namespace qm::test

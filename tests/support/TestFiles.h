@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qm::test {
 
@@ -17,5 +18,8 @@ QString writeDatabase(const QString& path, const QString& iniText);
 QString sampleDatabaseIni(int perGroup = 5);
 // The key `aa` that sampleDatabaseIni gives question n.
 QString sampleAnswerKey(int n);
+// sampleDatabaseIni with db_ver `version`, whose first questions name the pictures
+// (the key `p`), one each.
+QString databaseWithPictures(int version, const QStringList& pictures);
 
 }  // namespace qm::test

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -306,6 +307,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
         {form->Label4, QStringLiteral("Pytań w bazie: 99999")},
         {form->Label4, QStringLiteral("NIE ZALICZONY")},
         {form->Label5, QStringLiteral("Aktualizacja w toku... Proszę czekać!")},
+        {form->BPrzerwij, QStringLiteral("Przerwij")},
         {form->InfoBox, kWelcomeText.section(QLatin1Char('\n'), 0, 0)},
     });
     // The help link sits in the information panel's bottom right corner, below its text.
