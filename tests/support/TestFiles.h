@@ -3,8 +3,19 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace qm::test {
+
+// A temporary folder for files whose names are not UTF-8, which QTemporaryDir
+// cannot remove (Qt reads such names as other names): its contents go with the
+// system's own calls first.
+class AnyNamesDir : public QTemporaryDir {
+public:
+    ~AnyNamesDir();
+    // The folder's path as bytes, with a trailing '/'.
+    QByteArray root() const;
+};
 
 // Writes bytes to a file, creating its directory. Returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
