@@ -460,15 +460,10 @@ bool HistoryStore::open(bool create)
     if (!exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"))
         return false;
 
-    // A file that must change before it can be read (a new one, an older layout, one
-    // without the write-ahead log) is checked and prepared now. A history this
-    // program has written reads as it is, and is checked before its first record.
-    const std::optional<QByteArray> mode = text("PRAGMA journal_mode");
-    if (!mode)
-        return false;
-    if (*version < kSchemaVersion || *mode != "wal")
-        return prepareForWriting();
-    return true;
+    // A file whose layout must change before it can be read (a new, empty one, or
+    // one of an earlier release) is checked and prepared now. Any other is read as it
+    // is, unchanged, and checked before its first record.
+    return *version == kSchemaVersion || prepareForWriting();
 }
 
 bool HistoryStore::prepareForWriting()
@@ -500,8 +495,8 @@ void HistoryStore::checkpoint()
 {
     // Everything in the log goes into the file itself and the log is emptied, so the
     // file alone holds the whole history (a backup copies that one file) and the log
-    // takes no room. It waits for the disk (15 ms on the benchmark's disk, three
-    // times a record), which is why it is not done after every record. A failure
+    // takes no room. It waits for the disk (15 ms on the benchmark's disk, against
+    // 0.2 ms for a record), which is why it is not done after every record. A failure
     // here loses nothing, the records are safe in the log; a reader in another copy
     // of the program makes it wait at most the busy time-out.
     sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

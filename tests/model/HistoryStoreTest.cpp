@@ -653,15 +653,18 @@ TEST_F(HistoryStoreTest, DamageIsFoundBeforeTheFirstRecord)
     EXPECT_EQ(test::readFile(path()), damaged);
 }
 
-// A file that would have to change before it is read (here from a rollback journal
-// to the write-ahead log) is checked before that change: a damaged one is left as it
-// is, its header included, as the warning says.
+// A file in another program's journal mode (a rollback journal, as a restored copy
+// may be) is read as it is, and checked before it is switched to the write-ahead
+// log: a damaged one is left exactly as it was, its header included, as the
+// warning says.
 TEST_F(HistoryStoreTest, DamageIsFoundBeforeTheFileIsChanged)
 {
     const QByteArray damaged = historyWithDamagedAnswers(path(), "DELETE");
     ASSERT_EQ(damaged.mid(18, 2), QByteArray("\x01\x01", 2));  // the rollback journal's version bytes
     HistoryStore store(path());
-    EXPECT_TRUE(store.tests().empty());
+    EXPECT_EQ(store.tests().size(), 40u);
+    EXPECT_EQ(test::readFile(path()), damaged);
+    EXPECT_FALSE(store.recordCheck(check(5001, 7, 1, true)));
     expectFailure(store, HistoryProblem::Damaged);
     EXPECT_EQ(test::readFile(path()), damaged);
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
