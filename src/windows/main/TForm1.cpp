@@ -328,6 +328,9 @@ void TForm1::showUpdateWaiting(UpdateWaiting waiting)
     Image5->setEnabled(!busy);
     AuthLabel1->setEnabled(!busy);
     setEnabled(waiting != UpdateWaiting::Yes);
+    // Enter or the space bar stops the pictures too.
+    if (waiting == UpdateWaiting::Pictures)
+        BPrzerwij->setFocus();
 }
 
 void TForm1::Image8Click()
