@@ -1,6 +1,7 @@
 // Speed of the results history, on a real file in a temporary folder.
 //
-// Goals: recording a test (one transaction) takes at most 5 ms; opening the
+// Goals: recording a test (one transaction) takes at most 5 ms, the first one of a
+// run, which checks the whole file first, well under 200 ms; opening the
 // results window with 10,000 recorded tests, that is opening the file and loading
 // everything the window shows, takes well under 200 ms. The history used is the
 // worst case for the window: 10,000 tests (200,000 answers) and 20,000 checks, all
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 namespace {
@@ -87,6 +89,31 @@ void BM_RecordCheck(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecordCheck)->Unit(benchmark::kMillisecond);
+
+// The first record of a run: the file opened afresh and checked whole (every page
+// read once, before anything is written into it), then the test recorded. Paid once
+// per run, as the first test or the first check in the learning window ends; the
+// difference to BM_OpenHistory plus BM_RecordTest is the check. The copy is in the
+// page cache, as a file the program used a moment ago is.
+void BM_FirstRecordOfARun(benchmark::State& state)
+{
+    std::mt19937 random(47);
+    const qm::TestRecord test = sampleTest(random, kSampleFirstStart + qint64(kSampleTests) * 86'400);
+    qint64 bytes = 0;
+    std::optional<qm::HistoryStore> store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.reset();  // its closing writes the log into the file: not part of the record
+        const QString copy = copyOfHistory(QStringLiteral("first.db"));
+        bytes = QFile(copy).size();
+        state.ResumeTiming();
+        store.emplace(copy);
+        if (!store->recordTest(test))
+            state.SkipWithError("recording failed");
+    }
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_FirstRecordOfARun)->Unit(benchmark::kMillisecond);
 
 // What the program pays at the first use of the history: opening the file and
 // checking its schema version (a query that finds nothing).

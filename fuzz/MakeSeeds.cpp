@@ -14,9 +14,12 @@
 #include "model/ReportRules.h"
 #include "support/TestFiles.h"
 
+#include "HistoryInput.h"
+
 #include <QDir>
 #include <QFile>
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -138,6 +141,29 @@ void writeRequests()
         write(QStringLiteral("server"), name + QStringLiteral(".http"), bytes);
 }
 
+// Histories as the program records them, and changed where a damaged or foreign
+// file would differ (HistoryInput.h).
+void writeHistoryChanges()
+{
+    using qm::fuzz::historyChange;
+    using qm::fuzz::historyColumn;
+    using qm::fuzz::HistoryValue;
+    const auto integer = [](const char* table, const char* column, int row, qint64 value) {
+        return historyChange(historyColumn(table, column), HistoryValue::Integer, row, value);
+    };
+    write(QStringLiteral("history"), QStringLiteral("as-recorded"), QByteArray(1, '\x07'));
+    write(QStringLiteral("history"), QStringLiteral("a-billion-errors"),
+          QByteArray(1, '\x03') + integer("tests", "errors", 0, 1'000'000'000));
+    write(QStringLiteral("history"), QStringLiteral("tallies-at-the-top-of-int"),
+          QByteArray(1, '\x07') + integer("question_tallies", "test_answers", 0, INT_MAX)
+              + integer("question_tallies", "test_wrong", 0, INT_MAX)
+              + integer("question_tallies", "test_answers", 1, INT_MAX));
+    write(QStringLiteral("history"), QStringLiteral("time-and-text"),
+          QByteArray(1, '\x01') + integer("tests", "seconds_used", 1, -5)
+              + historyChange(historyColumn("tests", "errors"), HistoryValue::Text, 0, 0x3131)
+              + historyChange(historyColumn("answers", "verdict"), HistoryValue::Null, 3, 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -174,5 +200,6 @@ int main(int argc, char** argv)
           "text/plain;charset=UTF-16LE\n" + utf16(QStringLiteral("UPDB")));
 
     writeRequests();
+    writeHistoryChanges();
     return 0;
 }

@@ -21,7 +21,8 @@ cmake --build "$clang_build_dir" -j2 --target fuzz_all
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_ini fuzz_working_copy fuzz_code_page fuzz_database_tool fuzz_answers fuzz_encode_url fuzz_server fuzz_server_requests)
+  targets=(fuzz_ini fuzz_working_copy fuzz_code_page fuzz_database_tool fuzz_answers fuzz_encode_url fuzz_server fuzz_server_requests
+           fuzz_history)
 fi
 
 source scripts/sanitizer-options.sh

@@ -6,12 +6,13 @@
 namespace {
 
 // --help and --version print their text and end before Qt sees the arguments, so
-// no window (and no display) is needed for them.
-int printInfo(qm::InfoOption option)
+// no window (and no display) is needed for them; so does an unknown option, which
+// is never taken as the name of a database.
+int print(const QString& text, FILE* stream, int exitCode)
 {
-    const QByteArray text = (option == qm::InfoOption::Help ? qm::helpText() : qm::versionText()).toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-    return 0;
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    return exitCode;
 }
 
 }  // namespace
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (const qm::InfoOption option = qm::infoOptionIn(arguments); option != qm::InfoOption::None)
-        return printInfo(option);
+        return print(option == qm::InfoOption::Help ? qm::helpText() : qm::versionText(), stdout, 0);
+    if (const QString unknown = qm::unknownOptionIn(arguments); !unknown.isEmpty())
+        return print(qm::unknownOptionText(unknown), stderr, qm::kUsageExitCode);
     return qm::runQuizmaro(argc, argv);
 }

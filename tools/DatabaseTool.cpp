@@ -6,6 +6,7 @@
 #include "base/DatabaseCheck.h"
 #include "base/DatabaseSignature.h"
 #include "base/IniSyntax.h"
+#include "base/NativePath.h"
 #include "base/PictureRule.h"
 #include "base/PolishText.h"
 #include "base/WorkingCopy.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -23,6 +25,10 @@
 #include <algorithm>
 #include <bitset>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::tool {
 
@@ -348,6 +354,14 @@ CheckReport checkWorkingCopy(const QByteArray& text, const QString& pictureDir)
 const QString kNotARegularFile = QStringLiteral("to nie jest zwykły plik, lecz urządzenie, potok lub gniazdo");
 const QString kDirectory = QStringLiteral("to jest katalog, nie plik");
 
+// A path from the command line as Qt's file classes reach it: the text itself, or,
+// when its bytes are not UTF-8, the same file through the folder or the file held
+// open (openablePath). Messages name the path as given.
+QString reachable(const QString& path)
+{
+    return openablePath(encodePathText(path));
+}
+
 // Why the path cannot be read as a file; empty when it can be tried.
 QString unreadableReason(const QFileInfo& info)
 {
@@ -365,8 +379,8 @@ QString unreadableReason(const QFileInfo& info)
 
 bool readWholeFile(const QString& path, QByteArray& bytes, QTextStream& err)
 {
-    QString reason = unreadableReason(QFileInfo(path));
-    QFile file(path);
+    QString reason = unreadableReason(QFileInfo(reachable(path)));
+    QFile file(reachable(path));
     if (reason.isEmpty() && !file.open(QIODevice::ReadOnly))
         reason = fileErrorText(file.error());
     if (reason.isEmpty()) {
@@ -384,16 +398,41 @@ bool readWholeFile(const QString& path, QByteArray& bytes, QTextStream& err)
 // Why the tool will not write to the path; empty when it can try.
 QString unwritableReason(const QString& path)
 {
-    const QFileInfo info(path);
+    const QByteArray native = encodePathText(path);
+    const QFileInfo info(openablePath(native));
     if (info.exists() && info.isDir())
         return kDirectory;
     if (info.exists() && !info.isFile())
         return kNotARegularFile + QStringLiteral(" — narzędzie go nie zastąpi");
-    const QFileInfo dir(info.absolutePath());
+    const QFileInfo dir(QFile::encodeName(path) == native ? info.absolutePath() : openableFolderOf(native));
     if (!dir.exists())
         return QStringLiteral("katalog „%1” nie istnieje").arg(QDir::toNativeSeparators(dir.filePath()));
     if (!dir.isDir())
         return QStringLiteral("„%1” nie jest katalogiem").arg(QDir::toNativeSeparators(dir.filePath()));
+    return QString();
+}
+
+// What QSaveFile does, for a name that Qt cannot write (bytes that are not UTF-8):
+// the bytes go into a new file beside the target, which then takes the target's
+// name and, when it replaces one, its mode. The reason of a failure; empty on success.
+QString replaceNamedByBytes(const QByteArray& target, const QByteArray& bytes)
+{
+    const QByteArray temporary = target.left(target.lastIndexOf('/') + 1) + ".quizmaro-db-"
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    struct stat existing {};
+    const bool replaces = ::stat(target.constData(), &existing) == 0;
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fileErrorText(QFileDevice::OpenError);
+    QFile file;
+    const bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+        && file.write(bytes) == bytes.size() && file.flush() && ::fsync(fd) == 0
+        && (!replaces || ::fchmod(fd, existing.st_mode & 07777) == 0);
+    file.close();
+    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return fileErrorText(written ? QFileDevice::RenameError : QFileDevice::WriteError);
+    }
     return QString();
 }
 
@@ -402,7 +441,10 @@ QString unwritableReason(const QString& path)
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QTextStream& err)
 {
     QString reason = unwritableReason(path);
-    if (reason.isEmpty()) {
+    const QByteArray native = encodePathText(path);
+    if (reason.isEmpty() && QFile::encodeName(path) != native) {
+        reason = replaceNamedByBytes(native, bytes);
+    } else if (reason.isEmpty()) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             reason = fileErrorText(file.error());
@@ -416,7 +458,7 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QTextStream& e
 
 bool pictureDirUsable(const QString& dir, QTextStream& err)
 {
-    const QFileInfo info(dir);
+    const QFileInfo info(reachable(dir));
     if (info.isDir())
         return true;
     err << QStringLiteral("Katalog obrazków „%1”: %2.\n")
@@ -460,7 +502,10 @@ int runPack(const Arguments& a, QTextStream& out, QTextStream& err)
         return kExitFailure;
     if (!options.pictureDir.isNull() && !pictureDirUsable(options.pictureDir, err))
         return kExitFailure;
-    const PackResult result = packSource(source, options);
+    PackOptions reached = options;
+    if (!reached.pictureDir.isNull())
+        reached.pictureDir = reachable(reached.pictureDir);
+    const PackResult result = packSource(source, reached);
     for (const QString& e : result.errors)
         err << sourcePath << QStringLiteral(": ") << e << '\n';
     for (const QString& w : result.warnings)
@@ -505,11 +550,14 @@ int runCheck(const Arguments& a, QTextStream& out, QTextStream& err)
     QByteArray database;
     if (!readWholeFile(databasePath, database, err) || refuseSource(databasePath, database, err))
         return kExitFailure;
-    if (pictureDir.isNull())
-        pictureDir = QFileInfo(databasePath).absolutePath();
-    else if (!pictureDirUsable(pictureDir, err))
+    if (pictureDir.isNull()) {
+        const QByteArray native = encodePathText(databasePath);
+        pictureDir = QFile::encodeName(databasePath) == native ? QFileInfo(databasePath).absolutePath()
+                                                               : openableFolderOf(native);
+    } else if (!pictureDirUsable(pictureDir, err)) {
         return kExitFailure;
-    const CheckReport report = checkDatabase(database, pictureDir);
+    }
+    const CheckReport report = checkDatabase(database, reachable(pictureDir));
     for (const QString& p : report.problems)
         out << QStringLiteral("błąd: ") << p << '\n';
     for (const QString& w : report.warnings)

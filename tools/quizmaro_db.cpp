@@ -1,6 +1,8 @@
 // quizmaro-db: packs, unpacks and checks question database files.
 #include "tools/DatabaseTool.h"
 
+#include "base/NativePath.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -11,5 +13,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return qm::tool::runDatabaseTool(QCoreApplication::arguments().mid(1), out, err);
+    // Not QCoreApplication::arguments(): it turns every byte of a file name that is
+    // not UTF-8 into U+FFFD, and the tool would then write a file of another name.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << qm::decodePathBytes(argv[i]);
+    return qm::tool::runDatabaseTool(arguments, out, err);
 }

@@ -480,13 +480,23 @@ qsizetype IniFile::numberedSectionCount(std::string_view prefix) const
 
 int parseProfileInteger(const QString& text, int defaultValue)
 {
-    const QString s = text.trimmed();
+    // Only ASCII blanks go. QString::trimmed would also drop a non-breaking space
+    // (byte 0xA0 of Windows-1250), which the profile functions keep, so that
+    // "\xA012\xA0" would read as 12 where it is no number at all.
+    const auto isAsciiSpace = [](QChar c) { return c.unicode() < 0x80 && c.isSpace(); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isAsciiSpace(text[begin]))
+        ++begin;
+    while (end > begin && isAsciiSpace(text[end - 1]))
+        --end;
+    const QStringView s = QStringView(text).sliced(begin, end - begin);
     if (s.isEmpty())
         return defaultValue;
     bool ok = false;
     const bool dollar = s.startsWith(QLatin1Char('$'));
     if (dollar || (s.size() >= 3 && (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"))))) {
-        const QStringView digits = QStringView(s).mid(dollar ? 1 : 2);
+        const QStringView digits = s.mid(dollar ? 1 : 2);
         // Nothing but hexadecimal digits may follow the prefix (QString's own
         // conversion would also take blanks, a sign or a second "0x").
         const auto isHexDigit = [](QChar c) {

@@ -80,8 +80,9 @@ struct QuestionTally {
     int checksWrong = 0;
     bool lastWrong = false;  // the latest of all these answers was wrong
 
-    int wrong() const { return testWrong + checksWrong; }
-    int answered() const { return testAnswers + checks; }
+    // 64-bit: each count fits an int, their sum need not.
+    qint64 wrong() const { return qint64 {testWrong} + checksWrong; }
+    qint64 answered() const { return qint64 {testAnswers} + checks; }
     bool operator==(const QuestionTally&) const = default;
 };
 
@@ -93,8 +94,9 @@ struct ErrorPoint {
 };
 
 struct GroupErrorRate {
-    int answered = 0;
-    int wrong = 0;
+    // Sums over the questions of a group, each of which may count up to the top of int.
+    qint64 answered = 0;
+    qint64 wrong = 0;
     // Wrong answers per answered question, 0..1; nullopt before any answer.
     std::optional<double> rate() const;
 };

@@ -1,6 +1,7 @@
 #include "model/HistoryStore.h"
 
 #include "base/Settings.h"
+#include "model/TestRules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
 #include <iterator>
 #include <utility>
 
@@ -122,16 +124,30 @@ public:
     }
 
     bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    bool isTextOrNull(int column) const
+    {
+        const int type = sqlite3_column_type(m_statement, column);
+        return type == SQLITE_TEXT || type == SQLITE_NULL;
+    }
+    // An integer column within [low, high]; nullopt for NULL, any other type, or a
+    // value outside.
+    std::optional<qint64> integerIn(int column, qint64 low, qint64 high) const
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+            return std::nullopt;
+        const qint64 value = integer(column);
+        return value >= low && value <= high ? std::optional<qint64>(value) : std::nullopt;
+    }
+    std::optional<int> numberIn(int column, int low, int high) const
+    {
+        const std::optional<qint64> value = integerIn(column, low, high);
+        return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
+    }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    int number(int column) const { return sqlite3_column_int(m_statement, column); }
     QString text(int column) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
-    }
-    std::optional<int> optionalNumber(int column) const
-    {
-        return isNull(column) ? std::nullopt : std::optional<int>(number(column));
     }
 
 private:
@@ -152,6 +168,8 @@ void bindTally(Statement& statement, int databaseVersion, int question, bool inT
 
 HistoryProblem problemOf(int code, int systemErrno)
 {
+    if (code == SQLITE_CANTOPEN_SYMLINK)
+        return HistoryProblem::Link;
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return HistoryProblem::Locked;
@@ -174,26 +192,77 @@ HistoryProblem problemOf(int code, int systemErrno)
     }
 }
 
-TestOutcome outcomeFromColumn(int value)
-{
-    // Anything but a known outcome reads as broken off, which claims no result.
-    return value == static_cast<int>(TestOutcome::Passed) || value == static_cast<int>(TestOutcome::Failed)
-        ? static_cast<TestOutcome>(value)
-        : TestOutcome::BrokenOff;
-}
+// The rows are checked against what the program writes (testRecord, checkRecord and
+// the tallies they add to): a value outside that was put there by something else,
+// and the file is taken as damaged. One such value would otherwise reach the
+// results window as it is: ten figures of errors, a negative time, a tally that
+// overflows its sums.
+
+// The last second of the year 9999, the last start a table cell can show.
+constexpr qint64 kLastStart = 253'402'300'799;
 
 // A row of `SELECT id, started, seconds_used, database_version, errors, outcome FROM tests`.
-TestEntry readTestEntry(const Statement& row)
+std::optional<TestEntry> readTestEntry(const Statement& row)
 {
+    const std::optional<qint64> started = row.integerIn(1, 0, kLastStart);
+    const std::optional<int> secondsUsed = row.numberIn(2, 0, kTestSeconds);
+    const std::optional<int> version = row.numberIn(3, INT_MIN, INT_MAX);
+    const std::optional<int> outcome = row.numberIn(5, 0, static_cast<int>(TestOutcome::BrokenOff));
+    const std::optional<int> errors = row.numberIn(4, 0, kTestLength);
+    if (!started || !secondsUsed || !version || !outcome || (!errors && !row.isNull(4)))
+        return std::nullopt;
+    // A broken-off test has no errors; a scored one passed exactly when it had few enough.
+    const auto scoredAs = [](int e) { return isPassed(e) ? TestOutcome::Passed : TestOutcome::Failed; };
+    if (static_cast<TestOutcome>(*outcome) != (errors ? scoredAs(*errors) : TestOutcome::BrokenOff))
+        return std::nullopt;
     TestEntry entry;
     entry.id = row.integer(0);
     // UTC: a conversion to local time per row would cost more than the whole query.
-    entry.started = QDateTime::fromSecsSinceEpoch(row.integer(1), Qt::UTC);
-    entry.secondsUsed = row.number(2);
-    entry.databaseVersion = row.number(3);
-    entry.errors = row.optionalNumber(4);
-    entry.outcome = outcomeFromColumn(row.number(5));
+    entry.started = QDateTime::fromSecsSinceEpoch(*started, Qt::UTC);
+    entry.secondsUsed = *secondsUsed;
+    entry.databaseVersion = *version;
+    entry.errors = errors;
+    entry.outcome = static_cast<TestOutcome>(*outcome);
     return entry;
+}
+
+// A row of `SELECT position, question, given, expected, verdict FROM answers` for a test.
+std::optional<TestPositionRecord> readTestPosition(const Statement& row)
+{
+    const std::optional<int> question = row.numberIn(1, 1, INT_MAX);
+    const std::optional<int> verdict = row.numberIn(4, 0, 1);
+    if (!row.numberIn(0, 1, kTestLength) || !question || !row.isTextOrNull(2) || !row.isTextOrNull(3)
+        || (!verdict && !row.isNull(4)))
+        return std::nullopt;
+    TestPositionRecord position;
+    position.question = *question;
+    position.given = row.text(2);
+    if (!row.isNull(3))
+        position.expected = row.text(3);
+    if (verdict)
+        position.right = *verdict != 0;
+    return position;
+}
+
+// A row of `SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong
+// FROM question_tallies`: every row counts at least one answer, never more wrong
+// answers than answers, and a latest answer that was wrong is among the wrong ones.
+std::optional<QuestionTally> readTally(const Statement& row)
+{
+    const std::optional<int> question = row.numberIn(0, 1, INT_MAX);
+    const std::optional<int> testAnswers = row.numberIn(1, 0, INT_MAX);
+    const std::optional<int> checks = row.numberIn(3, 0, INT_MAX);
+    if (!question || !testAnswers || !checks)
+        return std::nullopt;
+    const std::optional<int> testWrong = row.numberIn(2, 0, *testAnswers);
+    const std::optional<int> checksWrong = row.numberIn(4, 0, *checks);
+    const std::optional<int> lastWrong = row.numberIn(5, 0, 1);
+    if (!testWrong || !checksWrong || !lastWrong)
+        return std::nullopt;
+    const QuestionTally tally {*question, *testAnswers, *testWrong, *checks, *checksWrong, *lastWrong != 0};
+    if (tally.answered() == 0 || (tally.lastWrong && tally.wrong() == 0))
+        return std::nullopt;
+    return tally;
 }
 
 QString reasonText(const HistoryFailure& failure)
@@ -205,6 +274,11 @@ QString reasonText(const HistoryFailure& failure)
         return QStringLiteral("brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje.");
     case HistoryProblem::DiskFull: return QStringLiteral("brak miejsca na dysku.");
     case HistoryProblem::NewerVersion: return QStringLiteral("plik został zapisany przez nowszą wersję programu.");
+    case HistoryProblem::Folder:
+        return QStringLiteral("w miejscu pliku historii jest katalog o tej samej nazwie, a nie plik.");
+    case HistoryProblem::Link:
+        return QStringLiteral("w miejscu pliku historii jest dowiązanie symboliczne; historia wyników może być "
+                              "tylko zwykłym plikiem w swoim katalogu.");
     case HistoryProblem::Other: break;
     }
     return QStringLiteral("nieoczekiwany błąd (%1).").arg(failure.detail);
@@ -276,10 +350,20 @@ std::optional<qint64> HistoryStore::scalar(const char* sql)
     return std::nullopt;
 }
 
+std::optional<QByteArray> HistoryStore::text(const char* sql)
+{
+    Statement statement(m_db, sql);
+    if (statement && statement.step() == SQLITE_ROW)
+        return statement.text(0).toUtf8();
+    failFromDatabase();
+    return std::nullopt;
+}
+
 template <class Read>
 auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, Read read)
 {
-    using Rows = std::vector<decltype(read(std::declval<const Statement&>()))>;
+    using Row = typename decltype(read(std::declval<const Statement&>()))::value_type;
+    using Rows = std::vector<Row>;
     if (!open(false))
         return Rows();
     Statement select(m_db, sql);
@@ -291,8 +375,15 @@ auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, R
         select.bind(1, *parameter);
     Rows rows;
     int rc = SQLITE_ROW;
-    while ((rc = select.step()) == SQLITE_ROW)
-        rows.push_back(read(select));
+    while ((rc = select.step()) == SQLITE_ROW) {
+        std::optional<Row> row = read(select);
+        if (!row) {
+            fail(HistoryProblem::Damaged,
+                 QStringLiteral("a value the program never writes, in: ") + QLatin1String(sql));
+            return Rows();
+        }
+        rows.push_back(std::move(*row));
+    }
     if (rc != SQLITE_DONE) {
         // Half a list would be a wrong list: nothing instead.
         failFromDatabase();
@@ -308,18 +399,35 @@ bool HistoryStore::open(bool create)
     if (m_state == State::Disabled)
         return false;
 
-    if (!QFileInfo::exists(m_path)) {
+    // What stands at the file's own name, not where a link would lead: the history
+    // is never read or written through a link, which could put the file, its log
+    // and its index anywhere the user may write.
+    const QFileInfo file(m_path);
+    if (file.isSymLink())
+        return fail(HistoryProblem::Link, QStringLiteral("a symbolic link to ") + file.symLinkTarget());
+    if (file.exists()) {
+        if (file.isDir())
+            return fail(HistoryProblem::Folder, QStringLiteral("a folder"));
+        // A pipe or a device would make the first read wait for ever.
+        if (!file.isFile())
+            return fail(HistoryProblem::Damaged, QStringLiteral("not a regular file"));
+    } else {
         // Nothing recorded yet: reading finds nothing, and only a write makes the folder.
         if (!create)
             return false;
-        const QString dir = QFileInfo(m_path).absolutePath();
-        if (!makeUserDataDir(dir))
-            return fail(HistoryProblem::Unwritable, QStringLiteral("cannot create the folder ") + dir);
+        if (!makeUserDataDir(file.absolutePath()))
+            return fail(HistoryProblem::Unwritable, QStringLiteral("cannot create the folder ") + file.absolutePath());
     }
 
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // SQLite's NOFOLLOW refuses a link anywhere in the path, but links among the
+    // folders above are the user's own arrangement (a home folder on another disk):
+    // SQLite gets the folder's real path, and refuses only a link at the file's name,
+    // also one planted between the look above and the opening.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QString openedPath = (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
     const char* vfs = m_options.vfs.isEmpty() ? nullptr : m_options.vfs.constData();
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, vfs) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(openedPath).constData(), &m_db, flags, vfs) != SQLITE_OK)
         return failFromDatabase();
     m_state = State::Open;
     sqlite3_extended_result_codes(m_db, 1);
@@ -343,15 +451,66 @@ bool HistoryStore::open(bool create)
         if (*objects > 0)
             return fail(HistoryProblem::Damaged, QStringLiteral("not a results history"));
     }
-
-    // A write-ahead log with NORMAL syncing: recording a test appends to the log
-    // and does not wait for the disk; only the occasional checkpoint does. A crash
-    // or a power cut can lose the last few records but never damages the earlier
-    // ones. Waiting for the disk at every record (FULL, or the rollback journal)
-    // costs 5 to 15 ms per test on an ordinary disk, for a statistic.
-    if (!exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"))
+    // A write-ahead log (prepareForWriting) with NORMAL syncing: recording a test
+    // appends to the log and does not wait for the disk; only the occasional
+    // checkpoint does (close, clear, and SQLite's own every 1000 pages). A crash or a
+    // power cut can lose the last few records but never damages the earlier ones.
+    // Waiting for the disk at every record (FULL, or the rollback journal) costs 5 to
+    // 15 ms per test on an ordinary disk, for a statistic.
+    if (!exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON"))
         return false;
-    return *version == kSchemaVersion || migrate();
+
+    // A file whose layout must change before it can be read (a new, empty one, or
+    // one of an earlier release) is checked and prepared now. Any other is read as it
+    // is, unchanged, and checked before its first record.
+    return *version == kSchemaVersion || prepareForWriting();
+}
+
+bool HistoryStore::prepareForWriting()
+{
+    if (m_prepared)
+        return true;
+    // Every page of the file, before anything is changed or added: a damaged file
+    // stays exactly as it is (the warning says so), and no test goes into a file
+    // that could lose it. It reads the whole file once per run (HistoryBench,
+    // BM_FirstRecordOfARun).
+    const std::optional<QByteArray> check = text("PRAGMA quick_check(1)");
+    if (!check)
+        return false;
+    if (*check != "ok")
+        return fail(HistoryProblem::Damaged, QString::fromUtf8(*check));
+
+    // The write-ahead log: a record appends to it, and readers in another copy of
+    // the program never wait for a writer.
+    if (!exec("PRAGMA journal_mode = WAL"))
+        return false;
+    const std::optional<qint64> version = scalar("PRAGMA user_version");
+    if (!version || (*version < kSchemaVersion && !migrate()))
+        return false;
+    m_prepared = true;
+    return true;
+}
+
+void HistoryStore::checkpoint()
+{
+    // Everything in the log goes into the file itself and the log is emptied, so the
+    // file alone holds the whole history (a backup copies that one file) and the log
+    // takes no room. It waits for the disk (15 ms on the benchmark's disk, against
+    // 0.2 ms for a record), which is why it is not done after every record. A failure
+    // here loses nothing, the records are safe in the log; a reader in another copy
+    // of the program makes it wait at most the busy time-out.
+    sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void HistoryStore::close()
+{
+    if (m_state != State::Open)
+        return;
+    checkpoint();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_state = State::Closed;
+    m_prepared = false;
 }
 
 bool HistoryStore::migrate()
@@ -374,7 +533,7 @@ bool HistoryStore::migrate()
 
 bool HistoryStore::recordTest(const TestRecord& test)
 {
-    if (!open(true) || !exec("BEGIN IMMEDIATE"))
+    if (!open(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
         return false;
 
     const qint64 started = test.started.toSecsSinceEpoch();
@@ -418,7 +577,7 @@ bool HistoryStore::recordTest(const TestRecord& test)
 
 bool HistoryStore::recordCheck(const CheckRecord& check)
 {
-    if (!open(true) || !exec("BEGIN IMMEDIATE"))
+    if (!open(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
         return false;
     Statement insertAnswer(m_db, kInsertAnswer);
     Statement addToTally(m_db, kAddToTally);
@@ -438,11 +597,15 @@ bool HistoryStore::clear()
 {
     if (!open(false))
         return !isDisabled();
-    if (!exec("BEGIN IMMEDIATE; DELETE FROM question_tallies; DELETE FROM answers; DELETE FROM tests; COMMIT"))
+    if (!prepareForWriting()
+        || !exec("BEGIN IMMEDIATE; DELETE FROM question_tallies; DELETE FROM answers; DELETE FROM tests; COMMIT"))
         return false;
-    // Hand the space back: thousands of tests leave megabytes of free pages. The
-    // history is already empty, so a failure here changes nothing for the user.
+    // Hand the space back: thousands of tests leave megabytes of free pages, and the
+    // deletion and the rebuilt file pass through the log, which would keep their size
+    // until the next checkpoint. The history is already empty, so a failure here
+    // changes nothing for the user.
     sqlite3_exec(m_db, "VACUUM", nullptr, nullptr, nullptr);
+    checkpoint();
     return true;
 }
 
@@ -465,27 +628,16 @@ std::optional<TestEntry> HistoryStore::latestTest()
 
 std::vector<TestPositionRecord> HistoryStore::testPositions(qint64 testId)
 {
-    return selectAll("SELECT question, given, expected, verdict FROM answers WHERE test_id = ? ORDER BY position",
-                     testId, [](const Statement& row) {
-                         TestPositionRecord position;
-                         position.question = row.number(0);
-                         position.given = row.text(1);
-                         if (!row.isNull(2))
-                             position.expected = row.text(2);
-                         if (!row.isNull(3))
-                             position.right = row.number(3) != 0;
-                         return position;
-                     });
+    return selectAll("SELECT position, question, given, expected, verdict FROM answers WHERE test_id = ?"
+                     " ORDER BY position",
+                     testId, readTestPosition);
 }
 
 std::vector<QuestionTally> HistoryStore::questionTallies(int databaseVersion)
 {
     return selectAll("SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM question_tallies"
                      " WHERE database_version = ? ORDER BY question",
-                     databaseVersion, [](const Statement& row) {
-                         return QuestionTally {row.number(0), row.number(1), row.number(2),
-                                               row.number(3), row.number(4), row.number(5) != 0};
-                     });
+                     databaseVersion, readTally);
 }
 
 std::vector<int> HistoryStore::reviewQuestions(int databaseVersion)

@@ -18,11 +18,14 @@ inline const QString kHistoryFileName = QStringLiteral("historia.db");
 
 // Why the history could not be used. The program then runs without it.
 enum class HistoryProblem {
-    Damaged,  // not a database, a database of some other program, or a corrupted one
+    Damaged,  // not a database, a database of some other program, a corrupted one, or
+              // one holding a value the program never writes (errors beyond 20, ...)
     Locked,  // another process holds the file
     Unwritable,  // the folder or the file cannot be created or written
     DiskFull,  // a write ran out of space; the interrupted record was rolled back
     NewerVersion,  // written by a later version of the program; left as it is
+    Folder,  // a folder stands where the file should be
+    Link,  // a symbolic link stands where the file should be; never followed
     Other,
 };
 
@@ -55,6 +58,12 @@ struct HistoryOptions {
 // failure out once, for the one warning. Each test is written in one transaction,
 // so a failure never leaves half a test behind.
 //
+// Only a plain file at the given name is used: a link there is refused, never
+// followed. Rows are checked as they are read; the whole file is checked once per
+// run before anything in it changes (the first record, or a file that must change
+// to be read). Records go to SQLite's write-ahead log; close() puts them into the
+// file itself, before the process ends.
+//
 // One thread only, like the windows that use it.
 class HistoryStore {
 public:
@@ -86,6 +95,11 @@ public:
     // the most-often-wrong list over the given database version.
     ResultsOverview resultsOverview(int databaseVersion, const GroupStartArray& groupStarts);
 
+    // Writes everything from the log into the file and closes it; the next use opens
+    // it again. To be called before the process ends: the program ends without any
+    // clean-up, and the file alone, without its log, would lack the latest records.
+    void close();
+
     // True once a failure has turned the store off for the rest of the run.
     bool isDisabled() const { return m_state == State::Disabled; }
     // The failure that turned the store off, the first time it is asked for;
@@ -99,12 +113,18 @@ private:
         Disabled
     };
     bool open(bool create);
+    // Checks the whole file, puts it into write-ahead logging and brings its layout
+    // up to date, once per run: before the first change of any kind.
+    bool prepareForWriting();
     bool migrate();
+    // The log into the file, and the log emptied.
+    void checkpoint();
     // Turn the store off for the rest of the run, keeping the first failure; always false.
     bool fail(HistoryProblem problem, const QString& detail);
     bool failFromDatabase();
     bool exec(const char* sql);
     std::optional<qint64> scalar(const char* sql);
+    std::optional<QByteArray> text(const char* sql);
     // Every row of a query with at most one parameter, each read by `read`; nothing
     // when the query fails, which turns the store off.
     template <class Read>
@@ -114,6 +134,7 @@ private:
     HistoryOptions m_options;
     sqlite3* m_db = nullptr;
     State m_state = State::Closed;
+    bool m_prepared = false;
     std::optional<HistoryFailure> m_failure;
     bool m_failureTaken = false;
 };

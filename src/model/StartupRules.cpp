@@ -1,5 +1,7 @@
 #include "model/StartupRules.h"
 
+#include "base/NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,23 +34,62 @@ QString missingDefaultDatabaseMessage(const QString& website)
         + website;
 }
 
-std::optional<QString> databaseArgument(int argc, const char* const* argv)
+namespace {
+
+const QLatin1String kEndOfOptions("--");
+
+bool isKnownOption(const QString& argument)
+{
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h")
+        || argument == QLatin1String("--version") || argument == kEndOfOptions;
+}
+
+}  // namespace
+
+std::optional<QByteArray> databaseArgument(int argc, const char* const* argv)
 {
     if (argc < 2 || !argv || !argv[1])
         return std::nullopt;
-    // File names are bytes in the system's encoding.
-    return QFile::decodeName(argv[1]);
+    const int at = QByteArrayView(argv[1]) == "--" ? 2 : 1;
+    if (at >= argc || !argv[at])
+        return std::nullopt;
+    return QByteArray(argv[at]);
+}
+
+QString databaseArgumentPath(const QByteArray& argument, const QString& programDir)
+{
+    const QString text = QFile::decodeName(argument);
+    if (QFile::encodeName(text) == argument)
+        return text;
+    // Bytes the text cannot hold: the file is reached by them, from the program's
+    // folder when they are relative.
+    return openablePath(argument.startsWith('/') ? argument : QFile::encodeName(programDir) + argument);
 }
 
 InfoOption infoOptionIn(const QStringList& arguments)
 {
     for (const QString& argument : arguments) {
+        if (argument == kEndOfOptions)
+            break;
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             return InfoOption::Help;
         if (argument == QLatin1String("--version"))
             return InfoOption::Version;
     }
     return InfoOption::None;
+}
+
+QString unknownOptionText(const QString& option)
+{
+    return QStringLiteral("Nieznana opcja „%1”.\n\n").arg(option) + helpText();
+}
+
+QString unknownOptionIn(const QStringList& arguments)
+{
+    // Only the database's place: what follows it is Qt's (`-style x`, ...). A lone
+    // "-" is a name like any other.
+    const QString first = arguments.value(0);
+    return first.size() > 1 && first.startsWith(QLatin1Char('-')) && !isKnownOption(first) ? first : QString();
 }
 
 QString helpText()
@@ -62,6 +103,7 @@ QString helpText()
                           "               od katalogu programu\n"
                           "  -h, --help   ten opis\n"
                           "  --version    wersja programu\n"
+                          "  --           koniec opcji: dalej PLIK_BAZY, także zaczynający się od „-”\n"
                           "\n"
                           "Program uruchomiony z własnego katalogu czyta baza.db obok siebie.\n"
                           "Zainstalowany czyta kopię użytkownika ($XDG_DATA_HOME/quizmaro/baza.db,\n"

@@ -2,6 +2,7 @@
 
 #include "base/Settings.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,20 +23,31 @@ QString missingDefaultDatabaseMessage(const QString& website);
 extern const QString kWelcomeText;
 
 // The database argument: the first argument of the command line exactly as it was
-// given. It is taken before Qt reads the command line, because Qt removes the
-// options it knows (`-reverse`, `-style x`, ...) and the first argument would then
-// be another one, or none.
-std::optional<QString> databaseArgument(int argc, const char* const* argv);
+// given, its bytes unchanged, or the one after "--", which ends the options (a file
+// whose name starts with '-'). It is taken before Qt reads the command line,
+// because Qt removes the options it knows (`-reverse`, `-style x`, ...) and the
+// first argument would then be another one, or none.
+std::optional<QByteArray> databaseArgument(int argc, const char* const* argv);
+// The database argument as a path for databasePathFor: its text, or, when its bytes
+// are not UTF-8, a path that reaches the very same file (openablePath; relative to
+// `programDir` like any argument).
+QString databaseArgumentPath(const QByteArray& argument, const QString& programDir);
 
 // --help and --version answer on the terminal and end the program before any
 // window opens (so they work without a display, too). The first of them among the
-// arguments (without the program's name) counts.
+// arguments (without the program's name, and before a "--") counts.
 enum class InfoOption {
     None,
     Help,
     Version
 };
 InfoOption infoOptionIn(const QStringList& arguments);
+// An option the program does not know ("--bogus", "-x") where the database would
+// be: never taken as a file name. Empty when there is none.
+QString unknownOptionIn(const QStringList& arguments);
+// What the program says on the terminal to an unknown option, before its usage.
+QString unknownOptionText(const QString& option);
+inline constexpr int kUsageExitCode = 2;
 QString helpText();
 QString versionText();
 

@@ -83,7 +83,15 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData)
     return written == static_cast<qint64>(bytes) ? bytes : 0;
 }
 
-CurlHandle newRequest(const QByteArray& url, const TransferLimits& limits, BodySink* sink, char* errorBuffer)
+// libcurl calls it often while data flows and about once a second while none does;
+// a non-zero answer ends the transfer.
+int stopIfAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+CurlHandle newRequest(const QByteArray& url, const TransferLimits& limits, BodySink* sink, char* errorBuffer,
+                      const std::atomic<bool>* stop = nullptr)
 {
     ensureCurlInitialised();
     CurlHandle handle(curl_easy_init(), &curl_easy_cleanup);
@@ -115,6 +123,11 @@ CurlHandle newRequest(const QByteArray& url, const TransferLimits& limits, BodyS
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink->maxBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
+    if (stop) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &stopIfAsked);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     return handle;
 }
 
@@ -201,7 +214,8 @@ QString FetchText(const QString& address, const TransferLimits& limits)
     return decodeReplyBody(body, charset);
 }
 
-bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits)
+bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits,
+                  const std::atomic<bool>* stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -210,7 +224,7 @@ bool DownloadFile(const QString& address, const QString& path, const TransferLim
     BodySink sink;
     sink.file = &file;
     char errorBuffer[CURL_ERROR_SIZE];
-    CurlHandle handle = newRequest(address.toUtf8(), limits, &sink, errorBuffer);
+    CurlHandle handle = newRequest(address.toUtf8(), limits, &sink, errorBuffer, stop);
     if (!handle)
         return false;
 

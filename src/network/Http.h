@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace qm {
@@ -36,8 +37,10 @@ QString FetchText(const QString& address, const TransferLimits& limits = Transfe
 // GETs the address unchanged into the file at path (emptied first, body streamed
 // in). Returns false on any failure; a partial file stays behind (never more of a
 // body than the limit allows, and nothing of a body declared larger than that).
+// Setting `stop` (from any thread) ends the transfer as a failure within about a
+// second: libcurl's progress callback reads it, also while nothing arrives.
 bool DownloadFile(const QString& address, const QString& path,
-                  const TransferLimits& limits = TransferLimits::database());
+                  const TransferLimits& limits = TransferLimits::database(), const std::atomic<bool>* stop = nullptr);
 
 // Limits that keep a dead or stalled server from blocking the caller for ever: the
 // connection must be made within connectSeconds, and a transfer that has received

@@ -33,9 +33,10 @@ QFuture<bool> NetworkService::downloadDatabase(const QString& address, const QSt
     return run([address, path] { return DownloadFile(address, path, TransferLimits::database()); });
 }
 
-QFuture<bool> NetworkService::downloadPicture(const QString& address, const QString& path)
+QFuture<bool> NetworkService::downloadPicture(const QString& address, const QString& path,
+                                              std::shared_ptr<const std::atomic<bool>> stop)
 {
-    return run([address, path] { return DownloadFile(address, path, TransferLimits::picture()); });
+    return run([address, path, stop] { return DownloadFile(address, path, TransferLimits::picture(), stop.get()); });
 }
 
 }  // namespace qm

@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -34,8 +36,10 @@ public:
     // GETs a database file into `path`; true when it arrived whole.
     QFuture<bool> downloadDatabase(const QString& address, const QString& path);
     // GETs a question picture into `path` (the limits of a picture); true when it
-    // arrived whole.
-    QFuture<bool> downloadPicture(const QString& address, const QString& path);
+    // arrived whole. Setting `stop` ends it early, as a failure (DownloadFile); the
+    // transfer keeps its own share of the flag, so the caller may go before it ends.
+    QFuture<bool> downloadPicture(const QString& address, const QString& path,
+                                  std::shared_ptr<const std::atomic<bool>> stop = {});
 
     // Runs other blocking network work on the service's threads (a picture that
     // is downloaded and decoded in one go, for example).
@@ -51,9 +55,11 @@ private:
 
 // Waits for a future while the window thread goes on painting and serving timers;
 // what the user types or clicks meanwhile stays queued until the wait is over, so
-// no action can start twice or overlap the one that waits.
+// no action can start twice or overlap the one that waits. A wait the user may end
+// passes QEventLoop::AllEvents, and the window takes care that only its control for
+// that is enabled.
 template <typename T>
-T waitFor(QFuture<T> future)
+T waitFor(QFuture<T> future, QEventLoop::ProcessEventsFlags events = QEventLoop::ExcludeUserInputEvents)
 {
     QFutureWatcher<T> watcher;
     QEventLoop loop;
@@ -61,7 +67,7 @@ T waitFor(QFuture<T> future)
     watcher.setFuture(future);
     // The watcher reports the end through the event loop, also when the work has
     // already ended by now, so the quit cannot be missed.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(events);
     return future.result();
 }
 

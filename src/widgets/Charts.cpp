@@ -35,18 +35,24 @@ void paintEmpty(QPainter& p, const QRectF& r, const QString& text)
     p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
-// The top of the errors axis: a round number not below the most errors shown, at
-// least 6 so that the pass line at 3 never sits at the top or the bottom.
-int axisTop(int maxErrors)
-{
-    for (int top : {6, 10, 15, 20}) {
-        if (maxErrors <= top)
-            return top;
-    }
-    return (maxErrors + 4) / 5 * 5;
-}
-
 }  // namespace
+
+ErrorsAxis errorsAxis(int maxErrors)
+{
+    // The scales of real tests, which have at most 20 errors.
+    for (const ErrorsAxis axis : {ErrorsAxis {6, 1}, ErrorsAxis {10, 2}, ErrorsAxis {15, 5}, ErrorsAxis {20, 5}}) {
+        if (maxErrors <= axis.top)
+            return axis;
+    }
+    // Beyond: the first step of 5, 10, 20, 50, 100, ... that needs at most 10 of
+    // them; in 64 bits, as the top may pass the largest int.
+    for (qint64 magnitude = 1;; magnitude *= 10) {
+        for (const qint64 step : {5 * magnitude, 10 * magnitude, 20 * magnitude}) {
+            if (step * 10 >= maxErrors)
+                return {(maxErrors + step - 1) / step * step, step};
+        }
+    }
+}
 
 ErrorsChart::ErrorsChart(const QString& objectName, QWidget* parent)
     : QWidget(parent)
@@ -79,12 +85,16 @@ void ErrorsChart::paintEvent(QPaintEvent*)
     int maxErrors = 0;
     for (const ErrorPoint& point : m_points)
         maxErrors = std::max(maxErrors, point.errors);
-    const int top = axisTop(maxErrors);
-    const int step = top <= 6 ? 1 : top <= 10 ? 2 : 5;
-    const auto yOf = [&](double errors) { return plot.bottom() - errors * plot.height() / top; };
+    const ErrorsAxis axis = errorsAxis(maxErrors);
+    const qint64 top = axis.top;
+    const qint64 step = axis.step;
+    // What lies outside the axis (only a damaged history has it) is drawn at its edge.
+    const auto yOf = [&](double errors) {
+        return plot.bottom() - std::clamp(errors, 0.0, static_cast<double>(top)) * plot.height() / top;
+    };
 
     // The errors axis with its grid.
-    for (int e = 0; e <= top; e += step) {
+    for (qint64 e = 0; e <= top; e += step) {
         const qreal y = yOf(e);
         p.setPen(QPen(kGrid, 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));

@@ -15,6 +15,16 @@ namespace qm {
 // focusable widget whose accessible name and description (set by its window)
 // say in words what the picture shows.
 
+// The errors chart's scale: 0 to `top`, a grid line every `step` errors.
+struct ErrorsAxis {
+    qint64 top = 0;
+    qint64 step = 1;
+};
+// A round top not below `maxErrors`, never below 6 so that the pass line at 3 sits
+// neither at the top nor at the bottom, and at most 11 grid lines whatever the
+// number: the chart paints what the history holds, however large.
+ErrorsAxis errorsAxis(int maxErrors);
+
 // The errors of the tests in the order they were taken, with the pass line. A
 // long history is drawn as the mean of the tests that share a column of pixels,
 // so 10,000 tests paint as fast as 100 and still show the trend.

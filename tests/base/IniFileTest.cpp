@@ -410,6 +410,17 @@ TEST(IniFile, ProfileIntegerForms)
         {"$0000000000000000FFFFFFFF", -1},
         {"0x000000000", 0},
         {"$0000000100000000", -99},
+        // A non-breaking space (0xA0 in Windows-1250) is no blank to the profile
+        // functions: the value is no number.
+        {"\xA0"
+         "12\xA0",
+         -99},
+        {"\xA0"
+         "12",
+         -99},
+        {"$1F\xA0", -99},
+        // The ASCII blanks around a number stay allowed.
+        {"\t12\r", 12},
     };
     for (const IntegerCase& c : cases) {
         EXPECT_EQ(parseProfileInteger(QString::fromLatin1(c.text), -99), c.expected) << '"' << c.text << '"';

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -350,6 +351,88 @@ TEST_F(HistoryStoreTest, UnusableFilesAreReportedOnceAndLeftAlone)
     }
 }
 
+// A value the program never writes is damage, found by whichever read meets it:
+// one failure, nothing of the history shown, the file as it was. The largest and
+// smallest values the program does write read as they are.
+TEST_F(HistoryStoreTest, ValuesTheProgramNeverWritesAreDamage)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        bool damaged;
+    } cases[] = {
+        {"errors beyond the questions of a test", "UPDATE tests SET errors = 1000000000", true},
+        {"negative errors", "UPDATE tests SET errors = -1", true},
+        {"errors as text", "UPDATE tests SET errors = 'dwa'", true},
+        {"errors as a fraction", "UPDATE tests SET errors = 2.5", true},
+        {"time beyond the test's 30 minutes", "UPDATE tests SET seconds_used = 1801", true},
+        {"negative time", "UPDATE tests SET seconds_used = -5", true},
+        {"a start after the year 9999", "UPDATE tests SET started = 253402300800", true},
+        {"a start before 1970", "UPDATE tests SET started = -1", true},
+        {"a version beyond int", "UPDATE tests SET database_version = 4294967303", true},
+        {"an unknown outcome", "UPDATE tests SET outcome = 7", true},
+        {"passed with ten errors", "UPDATE tests SET errors = 10", true},
+        {"failed without errors", "UPDATE tests SET outcome = 1", true},
+        {"broken off with errors", "UPDATE tests SET outcome = 2", true},
+        {"scored without errors", "UPDATE tests SET errors = NULL", true},
+        {"a negative tally", "UPDATE question_tallies SET test_answers = -1 WHERE question = 1", true},
+        {"a tally beyond int", "UPDATE question_tallies SET checks = 3000000000 WHERE question = 1", true},
+        {"more wrong than answered", "UPDATE question_tallies SET test_wrong = 2 WHERE question = 1", true},
+        {"more wrong checks than checks", "UPDATE question_tallies SET checks_wrong = 2 WHERE question = 30", true},
+        {"a tally of nothing", "UPDATE question_tallies SET checks = 0, checks_wrong = 0 WHERE question = 30", true},
+        {"last_wrong neither 0 nor 1", "UPDATE question_tallies SET last_wrong = 5 WHERE question = 1", true},
+        {"question 0 in a tally", "UPDATE question_tallies SET question = 0 WHERE question = 1", true},
+        {"an unknown verdict", "UPDATE answers SET verdict = 3 WHERE position = 1", true},
+        {"a position beyond 20", "UPDATE answers SET position = 21 WHERE position = 20", true},
+        {"question 0 in a test", "UPDATE answers SET question = 0 WHERE position = 1", true},
+        {"the limits the program writes",
+         "UPDATE tests SET errors = 20, outcome = 1, seconds_used = 1800, started = 253402300799,"
+         " database_version = -2147483648;"
+         "UPDATE question_tallies SET database_version = -2147483648, test_answers = 2147483647,"
+         " test_wrong = 2147483647 WHERE question = 1;"
+         "UPDATE question_tallies SET database_version = -2147483648",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataDir()).removeRecursively();
+        {
+            HistoryStore store(path());
+            ASSERT_TRUE(store.recordTest(scoredTest(1000, 7, {2})));
+            ASSERT_TRUE(store.recordCheck(check(2000, 7, 30, true)));
+        }
+        {
+            OtherConnection other(path());
+            ASSERT_EQ(other.exec(c.sql), SQLITE_OK);
+            ASSERT_EQ(other.exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+        }
+        const QByteArray before = test::readFile(path());
+        const int version = c.damaged ? 7 : INT_MIN;
+
+        HistoryStore store(path());
+        const std::vector<TestEntry> tests = store.tests();
+        const std::optional<TestEntry> latest = store.latestTest();
+        const std::vector<QuestionTally> tallies = store.questionTallies(version);
+        const std::vector<TestPositionRecord> positions = store.testPositions(tests.empty() ? 1 : tests[0].id);
+        if (c.damaged) {
+            EXPECT_TRUE(tests.empty() || !latest || tallies.empty() || positions.empty());
+            expectFailure(store, HistoryProblem::Damaged);
+            EXPECT_TRUE(store.tests().empty());
+            EXPECT_TRUE(store.questionTallies(version).empty());
+        } else {
+            EXPECT_EQ(store.takeFailure(), std::nullopt);
+            ASSERT_EQ(tests.size(), 1u);
+            EXPECT_EQ(tests[0].errors, 20);
+            EXPECT_EQ(tests[0].secondsUsed, 1800);
+            EXPECT_EQ(tests[0].started, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+            ASSERT_EQ(tallies.size(), 21u);
+            EXPECT_EQ(tallies[0].wrong(), INT_MAX);
+            EXPECT_EQ(positions.size(), 20u);
+        }
+        EXPECT_EQ(test::readFile(path()), before);
+    }
+}
+
 TEST_F(HistoryStoreTest, AFileHeldByAnotherProgramTurnsTheHistoryOffAndStaysWhole)
 {
     {
@@ -468,6 +551,161 @@ TEST_F(HistoryStoreTest, AFullDiskMidTestRollsTheTestBackAndKeepsTheHistory)
     EXPECT_GT(vfs.refusedWrites(), 0);
 }
 
+// A link planted at the file's name, whether it leads to a history elsewhere or to
+// nothing yet, is refused with the warning: nothing is read or written at either end.
+TEST_F(HistoryStoreTest, ALinkInPlaceOfTheFileIsRefused)
+{
+    const QString elsewhere = m_root.filePath(QStringLiteral("gdzie indziej/"));
+    const QString target = elsewhere + QStringLiteral("cel.db");
+    for (bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "to a history" : "to nothing");
+        QDir(dataDir()).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(dataDir());
+        QDir().mkpath(elsewhere);
+        if (targetExists) {
+            HistoryStore other(target);
+            ASSERT_TRUE(other.recordTest(scoredTest(1, 7, {})));
+        }
+        const QStringList targetFiles = QDir(elsewhere).entryList(QDir::Files);
+        const QByteArray targetBytes = targetExists ? test::readFile(target) : QByteArray();
+        ASSERT_TRUE(QFile::link(target, path()));
+
+        HistoryStore store(path());
+        EXPECT_TRUE(store.tests().empty());
+        expectFailure(store, HistoryProblem::Link);
+        EXPECT_FALSE(store.recordTest(scoredTest(2, 7, {})));
+
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::System), QStringList {kHistoryFileName});
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), targetFiles);
+        if (targetExists) {
+            EXPECT_EQ(test::readFile(target), targetBytes);
+        }
+    }
+}
+
+// Links among the folders above the file are the user's own arrangement (a home
+// folder on another disk): the history works through them.
+TEST_F(HistoryStoreTest, ALinkedDataFolderIsUsed)
+{
+    const QString real = m_root.filePath(QStringLiteral("dysk/quizmaro"));
+    QDir().mkpath(real);
+    QDir().mkpath(m_root.filePath(QStringLiteral("share")));
+    ASSERT_TRUE(QFile::link(real, m_root.filePath(QStringLiteral("share/quizmaro"))));
+    {
+        HistoryStore store(path());
+        ASSERT_TRUE(store.recordTest(scoredTest(1, 7, {})));
+        EXPECT_EQ(store.tests().size(), 1u);
+        EXPECT_EQ(store.takeFailure(), std::nullopt);
+    }
+    EXPECT_TRUE(QFileInfo(real + QLatin1Char('/') + kHistoryFileName).isFile());
+}
+
+TEST_F(HistoryStoreTest, AFolderInPlaceOfTheFileIsToldAsSuch)
+{
+    QDir().mkpath(path());
+    HistoryStore store(path());
+    EXPECT_FALSE(store.recordTest(scoredTest(1, 7, {})));
+    expectFailure(store, HistoryProblem::Folder);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_TRUE(QDir(path()).isEmpty());
+}
+
+// A history of 40 tests whose first page of answers is damaged: a page that neither
+// the results window's reads nor the next record touch. `journalMode` is the one the
+// file is left in: WAL, as the program leaves it, or another program's choice.
+QByteArray historyWithDamagedAnswers(const QString& path, const char* journalMode)
+{
+    {
+        HistoryStore store(path);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_TRUE(store.recordTest(scoredTest(1000 + i, 7, {2})));
+    }
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        OtherConnection other(path);
+        EXPECT_EQ(other.exec((QByteArray("PRAGMA journal_mode = ") + journalMode).constData()), SQLITE_OK);
+        EXPECT_GE(other.scalar("SELECT count(*) FROM dbstat WHERE name = 'answers' AND pagetype = 'leaf'"), 2);
+        page = other.scalar("SELECT pageno FROM dbstat WHERE name = 'answers' AND pagetype = 'leaf' ORDER BY path");
+        pageSize = other.scalar("PRAGMA page_size");
+    }
+    EXPECT_GT(page, 1);
+    QByteArray bytes = test::readFile(path);
+    // The cell pointers point past the end of the page.
+    bytes.replace((page - 1) * pageSize + 8, 64, QByteArray(64, '\xFF'));
+    test::writeFile(path, bytes);
+    return bytes;
+}
+
+// The first record of a run checks the whole file first: a damaged one gets the
+// warning and no record, and stays exactly as it was.
+TEST_F(HistoryStoreTest, DamageIsFoundBeforeTheFirstRecord)
+{
+    const QByteArray damaged = historyWithDamagedAnswers(path(), "WAL");
+    HistoryStore store(path());
+    EXPECT_EQ(store.tests().size(), 40u);  // no read meets the damaged page
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+    EXPECT_FALSE(store.recordTest(scoredTest(5000, 7, {})));
+    expectFailure(store, HistoryProblem::Damaged);
+    EXPECT_FALSE(store.recordCheck(check(5001, 7, 1, true)));
+    EXPECT_EQ(test::readFile(path()), damaged);
+}
+
+// A file in another program's journal mode (a rollback journal, as a restored copy
+// may be) is read as it is, and checked before it is switched to the write-ahead
+// log: a damaged one is left exactly as it was, its header included, as the
+// warning says.
+TEST_F(HistoryStoreTest, DamageIsFoundBeforeTheFileIsChanged)
+{
+    const QByteArray damaged = historyWithDamagedAnswers(path(), "DELETE");
+    ASSERT_EQ(damaged.mid(18, 2), QByteArray("\x01\x01", 2));  // the rollback journal's version bytes
+    HistoryStore store(path());
+    EXPECT_EQ(store.tests().size(), 40u);
+    EXPECT_EQ(test::readFile(path()), damaged);
+    EXPECT_FALSE(store.recordCheck(check(5001, 7, 1, true)));
+    expectFailure(store, HistoryProblem::Damaged);
+    EXPECT_EQ(test::readFile(path()), damaged);
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+}
+
+// The program ends without any clean-up but closes the store first: the file alone,
+// which is what a backup copies, then holds every record.
+TEST_F(HistoryStoreTest, TheFileAloneHoldsEverythingOnceClosed)
+{
+    HistoryStore store(path());
+    ASSERT_TRUE(store.recordTest(scoredTest(1, 7, {2})));
+    ASSERT_TRUE(store.recordCheck(check(2, 7, 5, false)));
+    store.close();
+    const QString copy = m_root.filePath(QStringLiteral("kopia.db"));
+    ASSERT_TRUE(QFile::copy(path(), copy));
+    OtherConnection backup(copy);
+    EXPECT_EQ(backup.scalar("SELECT count(*) FROM tests"), 1);
+    EXPECT_EQ(backup.scalar("SELECT count(*) FROM answers"), 21);
+    // The store opens the file again at its next use.
+    EXPECT_EQ(store.tests().size(), 1u);
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
+// Clearing gives the room back at once, not at the next clean close: an empty file
+// of a few pages and an empty log.
+TEST_F(HistoryStoreTest, ClearingShrinksTheFileAndTheLog)
+{
+    HistoryStore store(path());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(store.recordTest(scoredTest(i, 7, {1, 2})));
+    const auto sizeOf = [](const QString& file) { return QFileInfo(file).size(); };
+    const QString log = path() + QStringLiteral("-wal");
+    const qint64 full = sizeOf(path()) + sizeOf(log);
+    ASSERT_GT(full, 500'000);
+
+    ASSERT_TRUE(store.clear());
+    EXPECT_EQ(sizeOf(log), 0);
+    EXPECT_LE(sizeOf(path()), 8 * 4096);
+    EXPECT_TRUE(store.tests().empty());
+}
+
 TEST(HistoryWarning, NamesTheFileAndTheReason)
 {
     const struct {
@@ -479,6 +717,10 @@ TEST(HistoryWarning, NamesTheFileAndTheReason)
         {HistoryProblem::Unwritable, "brak uprawnień do zapisu pliku lub katalogu, w którym się znajduje."},
         {HistoryProblem::DiskFull, "brak miejsca na dysku."},
         {HistoryProblem::NewerVersion, "plik został zapisany przez nowszą wersję programu."},
+        {HistoryProblem::Folder, "w miejscu pliku historii jest katalog o tej samej nazwie, a nie plik."},
+        {HistoryProblem::Link,
+         "w miejscu pliku historii jest dowiązanie symboliczne; historia wyników może być "
+         "tylko zwykłym plikiem w swoim katalogu."},
         {HistoryProblem::Other, "nieoczekiwany błąd (disk I/O error)."},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qm;
 
 namespace {
@@ -184,6 +186,26 @@ TEST(History, MostOftenWrongKeepsTheTopTenByWrongAnswers)
     // Fewer than ten wrong: only those, never a question answered right every time.
     EXPECT_EQ(mostOftenWrong({tally(16, 10, 0, 5, 0), tally(4, 1, 1, 0, 0)}).size(), 1u);
     EXPECT_TRUE(mostOftenWrong({}).empty());
+}
+
+// Every count of a tally fits an int; the sums over a question or a group need not,
+// and must neither wrap round nor change the ranking.
+TEST(History, SumsOfTalliesNearTheTopOfIntDoNotOverflow)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const std::vector<QuestionTally> tallies = {tally(1, kMax, kMax, kMax, kMax), tally(2, kMax, 1, 0, 0),
+                                                tally(3, 10, 5, 0, 0)};
+    const auto rates = groupErrorRates(tallies, {1, 101, 201, 301, 401, 501, 600});
+    EXPECT_EQ(rates[0].answered, 2LL * kMax + 10);
+    EXPECT_EQ(rates[0].wrong, kMax + 1LL + 5);
+    EXPECT_GT(*rates[0].rate(), 0.5);
+
+    const std::vector<QuestionTally> top = mostOftenWrong(tallies);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].question, 1);
+    EXPECT_EQ(top[0].wrong(), 2LL * kMax);
+    EXPECT_EQ(top[0].answered(), 2LL * kMax);
+    EXPECT_EQ(top[1].question, 3);
 }
 
 TEST(History, ReviewHoldsTheQuestionsLastAnsweredWrong)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace qm;
 
 namespace {
@@ -44,6 +46,8 @@ TEST(ResultsRules, MostOftenWrongLinesUseThePluralForms)
         {{3, 1, 1, 0, 0, true}, "Pytanie 3: 1 błąd na 1 odpowiedź"},
         {{12, 2, 1, 2, 1, false}, "Pytanie 12: 2 błędy na 4 odpowiedzi"},
         {{8, 20, 12, 2, 10, true}, "Pytanie 8: 22 błędy na 22 odpowiedzi"},
+        // Counts at the top of int: their sums are written out whole.
+        {{9, INT_MAX, INT_MAX, INT_MAX, INT_MAX, true}, "Pytanie 9: 4294967294 błędy na 4294967294 odpowiedzi"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mostOftenWrongText(c.tally), QString::fromUtf8(c.text));

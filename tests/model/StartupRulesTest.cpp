@@ -2,10 +2,15 @@
 // options answered on the terminal.
 #include "model/StartupRules.h"
 
+#include "support/TestFiles.h"
+
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace qm {
@@ -100,23 +105,50 @@ INSTANTIATE_TEST_SUITE_P(
                     kUser + "baza.db"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The first argument names the database exactly as given, whatever Qt would make
-// of it: Qt's own options are not taken out first.
+// The first argument names the database exactly as given, byte for byte, whatever
+// Qt would make of it: Qt's own options are not taken out first. "--" ends the
+// options, for a name that starts with '-'.
 TEST(StartupRules, DatabaseArgumentIsTheFirstArgumentAsGiven)
 {
     const struct {
         std::vector<const char*> argv;
-        std::optional<QString> expected;
+        std::optional<QByteArray> expected;
     } cases[] = {
         {{"quizmaro"}, std::nullopt},
-        {{"quizmaro", "bazy/inna.db"}, QStringLiteral("bazy/inna.db")},
-        {{"quizmaro", "-reverse"}, QStringLiteral("-reverse")},
-        {{"quizmaro", "-style", "x"}, QStringLiteral("-style")},
-        {{"quizmaro", "baza.db", "-style", "x"}, QStringLiteral("baza.db")},
-        {{"quizmaro", "Moja baza.db"}, QStringLiteral("Moja baza.db")},
+        {{"quizmaro", "bazy/inna.db"}, "bazy/inna.db"},
+        {{"quizmaro", "-reverse"}, "-reverse"},  // refused before as an unknown option
+        {{"quizmaro", "baza.db", "-style", "x"}, "baza.db"},
+        {{"quizmaro", "Moja baza.db"}, "Moja baza.db"},
+        {{"quizmaro", "baza\xB1.db"}, "baza\xB1.db"},
+        {{"quizmaro", "--", "-baza.db"}, "-baza.db"},
+        {{"quizmaro", "--"}, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(databaseArgument(static_cast<int>(c.argv.size()), c.argv.data()), c.expected) << c.argv.size();
+}
+
+// An argument whose bytes are not UTF-8 still names its file, from the program's
+// folder when relative; any other argument stays the text it was.
+TEST(StartupRules, DatabaseArgumentPathReachesFilesNamedInAnyBytes)
+{
+    test::AnyNamesDir dir;
+    const QString programDir = dir.path() + QLatin1Char('/');
+    const QByteArray name = "baza\xB1.db";
+    QFile file(programDir + QStringLiteral("tymczasowa.db"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BAZA");
+    file.close();
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(file.fileName()).constData(), (QFile::encodeName(programDir) + name).constData()),
+        0);
+
+    for (const QByteArray& argument : {name, QFile::encodeName(programDir) + name}) {
+        QFile named(databasePathFor(programDir, databaseArgumentPath(argument, programDir)));
+        ASSERT_TRUE(named.open(QIODevice::ReadOnly)) << argument.constData();
+        EXPECT_EQ(named.readAll(), "BAZA");
+    }
+    EXPECT_EQ(databaseArgumentPath("bazy/inna.db", programDir), QStringLiteral("bazy/inna.db"));
+    EXPECT_EQ(databaseArgumentPath("/home/jan/Ćwiczenia.db", programDir), QStringLiteral("/home/jan/Ćwiczenia.db"));
 }
 
 TEST(StartupRules, RelativeDatabasePathsStartAtTheProgramsDirectory)
@@ -153,6 +185,35 @@ TEST(InfoOptions, HelpAndVersionAnywhereTheFirstCounts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(infoOptionIn(c.arguments), c.option) << c.arguments.join(' ').toStdString();
+}
+
+// Where the database's name would be, anything that looks like an option and is
+// not one of the program's is refused, never taken for a file. Nothing after the
+// first argument counts: that belongs to Qt.
+TEST(InfoOptions, AnUnknownOptionInTheDatabasesPlace)
+{
+    const struct {
+        QStringList arguments;
+        const char* unknown;
+    } cases[] = {
+        {{}, ""},
+        {{"baza.db"}, ""},
+        {{"--bogus"}, "--bogus"},
+        {{"-x", "baza.db"}, "-x"},
+        {{"-reverse"}, "-reverse"},
+        {{"baza.db", "--bogus"}, ""},
+        {{"--", "-baza.db"}, ""},
+        {{"-"}, ""},
+        {{"--help"}, ""},
+        {{"-h"}, ""},
+        {{"--version"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unknownOptionIn(c.arguments), QString::fromUtf8(c.unknown)) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(unknownOptionText(QStringLiteral("--bogus")),
+              QStringLiteral("Nieznana opcja „--bogus”.\n\n") + helpText());
+    // After "--" a name, not an option.
+    EXPECT_EQ(infoOptionIn({"--", "--help"}), InfoOption::None);
 }
 
 TEST(InfoOptions, TextsArePolishAndNameTheVersion)

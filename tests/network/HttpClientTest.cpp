@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -221,6 +225,31 @@ TEST_F(Downloads, SavesTheBodyByteForByte)
 
     ASSERT_TRUE(DownloadFile(server.url("/baza_demo.db"), target()));
     EXPECT_EQ(downloaded(), payload);
+}
+
+// The one who started a transfer can stop it while bytes are still coming: it ends
+// as a failure, with only what had arrived. Without the stop, this reply (a byte
+// every 50 ms) would arrive whole in a second.
+TEST_F(Downloads, AStopEndsATransferInFlight)
+{
+    const std::string body(20, 'x');
+    server.trickle("/obrazy/1.png", body, std::chrono::milliseconds(50));
+    server.start();
+
+    std::atomic<bool> stop {false};
+    std::future<bool> done = std::async(std::launch::async, [&] {
+        return DownloadFile(server.url("/obrazy/1.png"), target(), TransferLimits::picture(), &stop);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.requestCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(server.requestCount(), 1);
+    stop = true;
+    EXPECT_FALSE(done.get());
+    EXPECT_LT(downloaded().size(), static_cast<qsizetype>(body.size()));
+
+    // A flag set before the start: nothing is fetched at all.
+    EXPECT_FALSE(DownloadFile(server.url("/obrazy/1.png"), target(), TransferLimits::picture(), &stop));
 }
 
 TEST_F(Downloads, ReplacesAnExistingLongerFile)

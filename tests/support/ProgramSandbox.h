@@ -6,6 +6,7 @@
 #include "support/FakeModalWindows.h"
 #include "support/FakeSystem.h"
 #include "support/LocalServer.h"
+#include "support/TestFiles.h"
 #include "windows/main/AppContext.h"
 #include "windows/main/Program.h"
 #include "windows/main/TForm1.h"
@@ -51,7 +52,7 @@ public:
     HistoryStore& reopenHistory();
     QString historyPath() const { return context.settings.userDataDir + kHistoryFileName; }
 
-    QTemporaryDir dir;
+    AnyNamesDir dir;  // a test may name files in bytes that are not UTF-8
     QString programDir;
     QString tempRoot;
     FakeDialogs dialogs;

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
+#include <ftw.h>
+
 namespace qm::test {
 
 QString writeFile(const QString& path, const QByteArray& bytes)
@@ -53,6 +57,29 @@ QString sampleDatabaseIni(int perGroup)
             ini += QStringLiteral("uwagi=Uwaga do pytania %1 (źródło: ustawa).\n").arg(n);
     }
     return ini;
+}
+
+AnyNamesDir::~AnyNamesDir()
+{
+    // Deepest first, links as links; the folder itself is QTemporaryDir's.
+    const QByteArray top = QFile::encodeName(path());
+    ::nftw(
+        top.constData(),
+        [](const char* name, const struct stat*, int, struct FTW* at) { return at->level > 0 ? ::remove(name) : 0; },
+        16, FTW_DEPTH | FTW_PHYS);
+}
+
+QByteArray AnyNamesDir::root() const
+{
+    return QFile::encodeName(path()) + '/';
+}
+
+QString databaseWithPictures(int version, const QStringList& pictures)
+{
+    QString ini = sampleDatabaseIni(5).replace("db_ver=7", QStringLiteral("db_ver=%1").arg(version));
+    for (int n = 1; n <= pictures.size(); ++n)
+        ini.replace(QStringLiteral("[%1]\n").arg(n), QStringLiteral("[%1]\np=%2\n").arg(n).arg(pictures.at(n - 1)));
+    return ini.replace("p=\naa=", "aa=");
 }
 
 }  // namespace qm::test

@@ -2,8 +2,20 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 namespace qm::test {
+
+// A temporary folder for files whose names are not UTF-8, which QTemporaryDir
+// cannot remove (Qt reads such names as other names): its contents go with the
+// system's own calls first.
+class AnyNamesDir : public QTemporaryDir {
+public:
+    ~AnyNamesDir();
+    // The folder's path as bytes, with a trailing '/'.
+    QByteArray root() const;
+};
 
 // Writes bytes to a file, creating its directory. Returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
@@ -17,5 +29,8 @@ QString writeDatabase(const QString& path, const QString& iniText);
 QString sampleDatabaseIni(int perGroup = 5);
 // The key `aa` that sampleDatabaseIni gives question n.
 QString sampleAnswerKey(int n);
+// sampleDatabaseIni with db_ver `version`, whose first questions name the pictures
+// (the key `p`), one each.
+QString databaseWithPictures(int version, const QStringList& pictures);
 
 }  // namespace qm::test

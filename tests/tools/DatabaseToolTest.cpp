@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/DatabaseSignature.h"
+#include "base/NativePath.h"
 #include "base/WorkingCopy.h"
 #include "support/TestFiles.h"
 
@@ -13,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace qm::tool {
@@ -39,6 +44,20 @@ ToolRun run(const QStringList& arguments)
     out.flush();
     err.flush();
     return r;
+}
+
+// The names in a folder as the system has them (Qt would show other names).
+std::set<QByteArray> namesIn(const QByteArray& folder)
+{
+    std::set<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(d)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.insert(entry->d_name);
+        }
+        ::closedir(d);
+    }
+    return names;
 }
 
 // Replaces (or, with a null value, removes) one key of one section of an INI text.
@@ -623,6 +642,47 @@ TEST(DatabaseToolCommandLine, PackUnpackCheckThroughFiles)
     ASSERT_EQ(run({"unpack", db, dir.filePath("kopia.dbx")}).code, kExitOk);
     WriteWorkingCopy(db, dir.filePath("program.dbx"));
     EXPECT_EQ(test::readFile(dir.filePath("kopia.dbx")), test::readFile(dir.filePath("program.dbx")));
+}
+
+// Paths whose bytes are not UTF-8 (names in Windows-1250, as the command line hands
+// them over) are the files they name: pack writes exactly that name, check and
+// unpack read it, and the pictures beside such a database are found.
+TEST(DatabaseToolCommandLine, PathsInAnyBytesNameTheirFiles)
+{
+    test::AnyNamesDir dir;
+    const QByteArray root = dir.root();
+    paintPicture(dir.filePath("zrodla/znaki/a1.png"), "PNG");
+    const QByteArray sourceText = withKey(kGood, "3", "p", "znaki/a1.png").toUtf8();
+    test::writeFile(dir.filePath("zrodla/baza.ini"), sourceText);
+    const QByteArray folder = root + "\xC6wiczenia";
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("zrodla")).constData(), folder.constData()), 0);
+    const QByteArray db = folder + "/baza\xB1.db";
+
+    const ToolRun pack = run({"pack", decodePathBytes(folder + "/baza.ini"), decodePathBytes(db)});
+    ASSERT_EQ(pack.code, kExitOk) << pack.err.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(db.constData(), &st), 0);
+    EXPECT_EQ(
+        st.st_mode & 0777, 0666u & ~[] {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            return mask;
+        }());
+    // That one file beside the source, and nothing left over.
+    EXPECT_EQ(namesIn(folder), (std::set<QByteArray> {"baza.ini", "baza\xB1.db", "znaki"}));
+
+    const ToolRun check = run({"check", decodePathBytes(db)});
+    EXPECT_EQ(check.code, kExitOk) << check.out.toStdString();
+
+    const QByteArray unpacked = root + "wynik\xB1.ini";
+    ASSERT_EQ(run({"unpack", "--utf8", decodePathBytes(db), decodePathBytes(unpacked)}).code, kExitOk);
+    EXPECT_EQ(test::readFile(openablePath(unpacked)), sourceText);
+
+    // Replacing such a file keeps its mode, as for any other name.
+    ASSERT_EQ(::chmod(db.constData(), 0640), 0);
+    ASSERT_EQ(run({"pack", decodePathBytes(folder + "/baza.ini"), decodePathBytes(db)}).code, kExitOk);
+    ASSERT_EQ(::stat(db.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(DatabaseToolCommandLine, FailedRunsLeaveTheOutputAlone)

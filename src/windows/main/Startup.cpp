@@ -42,7 +42,7 @@ void configureApplication(QApplication& app)
 int runQuizmaro(int argc, char** argv)
 {
     // Before QApplication, which takes its own options out of argv.
-    const std::optional<QString> argument = databaseArgument(argc, argv);
+    const std::optional<QByteArray> argument = databaseArgument(argc, argv);
     QApplication app(argc, argv);
     configureApplication(app);
     QtDialogs dialogs;
@@ -72,10 +72,12 @@ int runQuizmaro(int argc, char** argv)
 
     try {
         Program program(context);
-        if (!program.start(argument))
+        if (!program.start(argument ? std::optional(databaseArgumentPath(*argument, context.settings.programDir))
+                                    : std::nullopt))
             return 0;
         QApplication::exec();
         // Closing the main window ends the process before this point.
+        history.close();
         system.exitProcess(0);
     } catch (const std::exception& e) {
         dialogs.error(nullptr, QString::fromLocal8Bit(e.what()));

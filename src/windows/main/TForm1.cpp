@@ -4,6 +4,7 @@
 #include "base/Installation.h"
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
+#include "model/HistoryStore.h"
 #include "model/OnlineRules.h"
 #include "model/ResultsRules.h"
 #include "model/StartupRules.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
@@ -156,6 +158,15 @@ void TForm1::buildControls()
     Label5 = makeLabel("Label5", {250, 307, 340, 15}, QStringLiteral("Aktualizacja w toku... Proszę czekać!"),
                        Qt::white, true);
     Label5->hide();
+    // Shown only while an update fetches the pictures of its new database, below the
+    // waiting text where the menu was.
+    BPrzerwij = controls::button(this, QStringLiteral("BPrzerwij"), {340, 266, 110, 26}, QStringLiteral("Przerwij"),
+                                 tahomaPx(11, true));
+    BPrzerwij->setAccessibleName(BPrzerwij->text());
+    BPrzerwij->setAccessibleDescription(
+        QStringLiteral("Przerywa pobieranie ilustracji; nowa baza pytań pozostaje zainstalowana"));
+    BPrzerwij->hide();
+    connect(BPrzerwij, &QAbstractButton::clicked, this, &TForm1::BPrzerwijClick);
 
     AdImage = new QLabel(this);
     AdImage->setObjectName(QStringLiteral("AdImage"));
@@ -296,17 +307,30 @@ void TForm1::Image7Click()
 {
     // A new database takes effect at the next start: closing the main window ends
     // the program.
-    if (m_update.run(this, [this](bool waiting) { showUpdateWaiting(waiting); }))
+    if (m_update.run(this, [this](UpdateWaiting waiting) { showUpdateWaiting(waiting); }))
         close();
 }
 
-void TForm1::showUpdateWaiting(bool waiting)
+void TForm1::BPrzerwijClick()
 {
-    // The menu gives way to the waiting text, and the window takes no input.
+    m_update.stopPictures();
+}
+
+void TForm1::showUpdateWaiting(UpdateWaiting waiting)
+{
+    // The menu gives way to the waiting text, and the window takes no input; while
+    // the pictures come, none but "Przerwij".
+    const bool busy = waiting != UpdateWaiting::No;
     for (ImageButton* image : {Image2, Image3, Image6, Image7, Image8, Image9})
-        image->setVisible(!waiting);
-    Label5->setVisible(waiting);
-    setEnabled(!waiting);
+        image->setVisible(!busy);
+    Label5->setVisible(busy);
+    BPrzerwij->setVisible(waiting == UpdateWaiting::Pictures);
+    Image5->setEnabled(!busy);
+    AuthLabel1->setEnabled(!busy);
+    setEnabled(waiting != UpdateWaiting::Yes);
+    // Enter or the space bar stops the pictures too.
+    if (waiting == UpdateWaiting::Pictures)
+        BPrzerwij->setFocus();
 }
 
 void TForm1::Image8Click()
@@ -354,6 +378,10 @@ void TForm1::FormClose()
 
 void TForm1::endProgram()
 {
+    // The process ends without clean-up; the history's file must hold its latest
+    // records by itself before that.
+    if (m_context.history)
+        m_context.history->close();
     m_context.system->exitProcess(0);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace qm {
@@ -70,6 +71,7 @@ public:
     void TestButton1Click();  // test mode
     void Image3Click();  // learning mode
     void Image7Click();  // database update
+    void BPrzerwijClick();  // stops the update's picture downloads
     void Image8Click();  // error report
     void Image9Click();  // results history
     void AuthLabel1Click();  // help page
@@ -90,6 +92,7 @@ public:
     QLabel* Label3 = nullptr;  // last test: errors
     QLabel* Label4 = nullptr;  // last test: verdict; after the start-up, the question count
     QLabel* Label5 = nullptr;  // "Aktualizacja w toku... Proszę czekać!"
+    QPushButton* BPrzerwij = nullptr;  // "Przerwij": stops fetching an update's pictures
     QLabel* InfoBox = nullptr;  // the information line: advertisements and tips
     QLabel* AdImage = nullptr;  // the advertisement's picture
     LinkLabel* AuthLabel1 = nullptr;  // the maker's web site, opens the help page
@@ -106,7 +109,7 @@ private:
     // The damage message, then the end of the program; false for the start-up.
     bool refuseDamagedDatabase();
     void showTestSummary(const TestSummary& summary);
-    void showUpdateWaiting(bool waiting);
+    void showUpdateWaiting(UpdateWaiting waiting);
     void showNotice(Notice notice);
 
     AppContext& m_context;

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +29,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -159,6 +163,39 @@ TEST_F(StartupTest, AbsoluteArgumentIsUsedAsItIs)
     ASSERT_TRUE(f.FormCreate(elsewhere));
     EXPECT_EQ(f.state().DatabasePath, elsewhere);
     EXPECT_EQ(f.state().databaseDir(), dir.filePath("gdzies/indziej/"));
+}
+
+// A database named in bytes that are not UTF-8 (a folder or a file named in
+// Windows-1250, as copied from an old disk) is the very file they name, and the
+// pictures beside it are found.
+TEST_F(StartupTest, ArgumentsInAnyBytesNameTheirFiles)
+{
+    const QByteArray root = QFile::encodeName(dir.path()) + '/';
+    const auto moveTo = [](const QString& from, const QByteArray& to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), to.constData()), 0) << to.constData();
+    };
+    writeDatabase(dir.filePath("folder/baza.db"), kSample);
+    writeFile(dir.filePath("folder/obrazy/1.png"), "PNG");
+    moveTo(dir.filePath("folder"), root + "\xC6wiczenia");
+    writeDatabase(dir.filePath("inna.db"), kSample);
+    moveTo(dir.filePath("inna.db"), QFile::encodeName(programDir) + "baza\xB1.db");
+
+    const struct {
+        QByteArray argument;
+        bool picturesBeside;
+    } cases[] = {
+        {root + "\xC6wiczenia/baza.db", true}, {"baza\xB1.db", false},  // relative, from the program's folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.constData());
+        TForm1& f = makeForm();
+        ASSERT_TRUE(f.FormCreate(databaseArgumentPath(c.argument, programDir)));
+        EXPECT_EQ(dialogs.count(), 0);
+        EXPECT_EQ(f.state().QuestionCount, 30);
+        if (c.picturesBeside) {
+            EXPECT_TRUE(QFileInfo(f.state().databaseDir() + QStringLiteral("obrazy/1.png")).isFile());
+        }
+    }
 }
 
 // A named file that is missing, or is a directory, is reported and nothing is downloaded.
@@ -306,6 +343,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
         {form->Label4, QStringLiteral("Pytań w bazie: 99999")},
         {form->Label4, QStringLiteral("NIE ZALICZONY")},
         {form->Label5, QStringLiteral("Aktualizacja w toku... Proszę czekać!")},
+        {form->BPrzerwij, QStringLiteral("Przerwij")},
         {form->InfoBox, kWelcomeText.section(QLatin1Char('\n'), 0, 0)},
     });
     // The help link sits in the information panel's bottom right corner, below its text.

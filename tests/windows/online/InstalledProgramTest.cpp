@@ -43,15 +43,6 @@ QMap<QString, QByteArray> filesBelow(const QString& folder)
     return files;
 }
 
-// The sample database with db_ver `version` whose first questions name pictures.
-QString databaseWithPictures(int version, const QStringList& pictures)
-{
-    QString ini = sampleDatabaseIni(5).replace("db_ver=7", QStringLiteral("db_ver=%1").arg(version));
-    for (int n = 1; n <= pictures.size(); ++n)
-        ini.replace(QStringLiteral("[%1]\n").arg(n), QStringLiteral("[%1]\np=%2\n").arg(n).arg(pictures.at(n - 1)));
-    return ini.replace("p=\naa=", "aa=");
-}
-
 class InstalledProgramTest : public ProgramTest {
 protected:
     void SetUp() override

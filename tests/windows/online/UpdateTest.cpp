@@ -1,18 +1,27 @@
 // The update image: the server's answer, the download, the replacement of baza.db
 // and the window's waiting state.
+#include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 
+#include "network/Http.h"
 #include "support/ReferenceServer.h"
 #include "widgets/BalloonHint.h"
+#include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
+#include "widgets/LinkLabel.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -343,6 +352,103 @@ TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
         EXPECT_FALSE(s.enabled);
     }
     expectNormalState();
+}
+
+// The pictures a new database names come after it is installed: the user may stop
+// waiting for them, and the whole phase has a deadline. The database stays either way.
+class UpdatePicturesTest : public UpdateTest {
+protected:
+    void TearDown() override { setHttpTimeouts(savedTimeouts); }
+
+    // A newer database naming `count` pictures that are not on disk.
+    void publish(int count)
+    {
+        QStringList pictures;
+        for (int n = 1; n <= count; ++n)
+            pictures << QStringLiteral("obrazy/%1.png").arg(n);
+        withPictures = packed(databaseWithPictures(7, pictures));
+        server.get("/b.db", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_content(withPictures.toStdString(), "application/octet-stream");
+        });
+        answer("{server}/b.db|Nowe ilustracje");
+    }
+    int pictureRequests() const
+    {
+        const std::vector<std::string> targets = server.targets();
+        return static_cast<int>(std::count_if(targets.begin(), targets.end(),
+                                              [](const std::string& t) { return t.starts_with("/obrazy/"); }));
+    }
+    void expectInstalled()
+    {
+        expectOneBox(QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\nNowe ilustracje\n\n"
+                                       "Konieczne jest ponowne uruchomienie programu!"),
+                     DialogIcon::Information);
+        EXPECT_EQ(system.exitCode, 0);
+        EXPECT_EQ(readFile(programDir + "baza.db"), withPictures);
+    }
+
+    const HttpTimeouts savedTimeouts = httpTimeouts();
+    QByteArray withPictures;
+};
+
+TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
+{
+    publish(10);
+    std::optional<WindowState> seen;
+    bool stopOffered = false;
+    bool endDisabled = false;
+    server.get("/obrazy/.*", [&](const httplib::Request&, httplib::Response& r) {
+        // The user, seeing the window wait for the first picture, presses "Przerwij".
+        QMetaObject::invokeMethod(
+            form,
+            [&] {
+                seen = stateOf(*form);
+                stopOffered = form->BPrzerwij->isVisible() && form->BPrzerwij->isEnabled();
+                endDisabled = !form->Image5->isEnabled();
+                // "Przerwij" stands where the menu was, clear of the waiting text.
+                expectNoOverlaps(form, form->Image1, {{form->InfoBox, form->AuthLabel1}});
+                QTest::mouseClick(form->BPrzerwij, Qt::LeftButton);
+            },
+            Qt::BlockingQueuedConnection);
+        // A picture that would take a minute to come.
+        r.set_content_provider(1000, "image/png", [](size_t, size_t, httplib::DataSink& sink) {
+            if (!sink.write("x", 1))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            return true;
+        });
+    });
+    start();
+
+    form->Image7Click();
+
+    expectInstalled();
+    EXPECT_EQ(pictureRequests(), 1);
+    EXPECT_FALSE(QFileInfo::exists(programDir + "obrazy/1.png"));
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->menuHidden);
+    EXPECT_TRUE(seen->label5Shown);
+    EXPECT_TRUE(stopOffered);
+    EXPECT_TRUE(endDisabled);
+    EXPECT_EQ(form->BPrzerwij->accessibleName(), form->BPrzerwij->text());
+}
+
+TEST_F(UpdatePicturesTest, ThePicturePhaseEndsAtItsDeadline)
+{
+    // A hundredth of every limit: 0.3 s for one picture, 1.2 s for all of them.
+    setHttpTimeouts({savedTimeouts.connectSeconds, savedTimeouts.stallSeconds, 0.01});
+    publish(30);
+    // Each picture comes whole well within its own limit (three bytes 50 ms apart,
+    // a little over 0.1 s), but all of them would take at least 3 s.
+    server.trickle("/obrazy/.*", "PNG", std::chrono::milliseconds(50));
+    start();
+
+    form->Image7Click();
+
+    expectInstalled();
+    const qsizetype fetched = QDir(programDir + "obrazy").entryList(QDir::Files).size();
+    EXPECT_GE(fetched, 1);
+    EXPECT_LT(pictureRequests(), 30);
 }
 
 }  // namespace

@@ -178,6 +178,22 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
     }
 }
 
+// Closing the main window ends the process at once, but the history's file is
+// complete by then: a copy of that one file, as a backup makes, has the last test.
+TEST_F(ResultsTest, TheHistoryFileAloneHasTheLastTestAfterTheProgramEnds)
+{
+    takeTest(4);
+    form->close();
+    EXPECT_EQ(system.exitCode, 0);
+    const QString copy = dir.filePath(QStringLiteral("kopia/") + kHistoryFileName);
+    QDir().mkpath(dir.filePath(QStringLiteral("kopia")));
+    ASSERT_TRUE(QFile::copy(historyPath(), copy));
+    HistoryStore backup(copy);
+    const std::vector<TestEntry> tests = backup.tests();
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(tests[0].errors, 4);
+}
+
 // Before the first test the start-up keeps the question count; after a broken-off
 // test, a restart shows the broken-off lines, and the table says "PRZERWANY".
 TEST_F(ResultsTest, ABrokenOffTestIsKeptAsBrokenOff)
@@ -489,6 +505,36 @@ TEST_F(ProgramTest, ADamagedHistoryWarnsOnceAndTheProgramGoesOn)
         return 0;
     });
     form->Image9Click();
+    EXPECT_EQ(dialogs.count(), 1);
+}
+
+// A recorded test with an error count no test can have (a billion) is damage: one
+// warning as the main window comes up, and a results window without the history,
+// whose chart paints at once instead of drawing millions of grid lines.
+TEST_F(ResultsTest, AnImpossibleValueInTheHistoryIsDamage)
+{
+    takeTest(4);
+    const std::vector<TestEntry> recorded = history->tests();
+    ASSERT_EQ(recorded.size(), 1u);
+    TestRecord impossible;
+    impossible.started = recorded[0].started;
+    impossible.databaseVersion = kVersion;
+    impossible.outcome = TestOutcome::Failed;
+    impossible.errors = 1'000'000'000;
+    ASSERT_TRUE(history->recordTest(impossible));
+    dialogs.clear();
+
+    restart();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, historyWarningText({HistoryProblem::Damaged, historyPath(), {}}));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+
+    openResults([&](TForm6& window) {
+        EXPECT_EQ(window.Summary->text(), kHistoryUnavailableText);
+        EXPECT_EQ(window.tests()->rowCount(), 0);
+        EXPECT_TRUE(window.ErrorChart->points().empty());
+        EXPECT_FALSE(window.grab().isNull());
+    });
     EXPECT_EQ(dialogs.count(), 1);
 }
 
