@@ -11,12 +11,12 @@
 #include "widgets/ModalWindows.h"
 #include "widgets/PicturePanel.h"
 #include "widgets/System.h"
+#include "windows/exam/TForm2.h"
 #include "windows/learning/TForm4.h"
 #include "windows/main/AppContext.h"
 #include "windows/main/Program.h"
 #include "windows/main/Startup.h"
 #include "windows/main/TForm1.h"
-#include "windows/test/TForm2.h"
 
 #include <QApplication>
 #include <QDialog>

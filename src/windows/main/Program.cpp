@@ -2,13 +2,13 @@
 
 #include "widgets/StartupTrace.h"
 #include "widgets/System.h"
+#include "windows/exam/TestSession.h"
 #include "windows/learning/LearningSession.h"
 #include "windows/main/AppContext.h"
 #include "windows/main/TForm1.h"
 #include "windows/main/TSplash.h"
 #include "windows/online/ErrorReport.h"
 #include "windows/results/ResultsSession.h"
-#include "windows/test/TestSession.h"
 
 #include <QString>
 

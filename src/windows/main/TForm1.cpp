@@ -17,12 +17,12 @@
 #include "widgets/ImageButton.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/System.h"
+#include "windows/exam/TestSession.h"
 #include "windows/learning/LearningSession.h"
 #include "windows/main/AppContext.h"
 #include "windows/online/AdRotation.h"
 #include "windows/online/ErrorReport.h"
 #include "windows/results/ResultsSession.h"
-#include "windows/test/TestSession.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

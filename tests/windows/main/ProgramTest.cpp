@@ -4,13 +4,13 @@
 #include "base/QuestionDatabase.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "windows/exam/TForm2.h"
+#include "windows/exam/TestSession.h"
 #include "windows/learning/LearningSession.h"
 #include "windows/learning/TForm4.h"
 #include "windows/main/TSplash.h"
 #include "windows/online/ErrorReport.h"
 #include "windows/online/TForm5.h"
-#include "windows/test/TForm2.h"
-#include "windows/test/TestSession.h"
 
 #include <QApplication>
 #include <QComboBox>

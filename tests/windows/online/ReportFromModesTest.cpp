@@ -9,9 +9,9 @@
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "windows/exam/TForm2.h"
 #include "windows/learning/TForm4.h"
 #include "windows/online/ErrorReport.h"
-#include "windows/test/TForm2.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -15,12 +15,12 @@
 #include "widgets/Charts.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
+#include "windows/exam/TForm2.h"
+#include "windows/exam/TestSession.h"
 #include "windows/learning/LearningSession.h"
 #include "windows/learning/TForm4.h"
 #include "windows/results/ResultsSession.h"
 #include "windows/results/TestTableModel.h"
-#include "windows/test/TForm2.h"
-#include "windows/test/TestSession.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "windows/test/TestSession.h"
+#include "windows/exam/TestSession.h"
 
 #include "base/AnswerTables.h"
 #include "model/TestRules.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
+#include "windows/exam/TForm2.h"
 #include "windows/main/TForm1.h"
-#include "windows/test/TForm2.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "windows/test/TForm2.h"
+#include "windows/exam/TForm2.h"
 
 #include "base/AnswerTables.h"
 #include "base/QuestionDatabase.h"

@@ -1,4 +1,4 @@
-#include "windows/test/TestSession.h"
+#include "windows/exam/TestSession.h"
 
 #include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
@@ -8,8 +8,8 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
+#include "windows/exam/TForm2.h"
 #include "windows/main/AppContext.h"
-#include "windows/test/TForm2.h"
 
 #include <QDateTime>
 #include <QWidget>
