@@ -1,0 +1,127 @@
+// The maker's listings of what the server keeps: error reports, starts and the
+// published databases.
+#include "Listings.h"
+
+#include "base/PolishText.h"
+#include "base/SizeLimits.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace qm::server {
+
+namespace {
+
+QString formatTime(qint64 secondsSinceEpoch)
+{
+    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch)
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// What the listings show for a value a client sent (never empty).
+QString shown(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("-") : withoutControlCharacters(value);
+}
+
+QString startsAndInstallations(const StartCount& c)
+{
+    return countedNoun(c.starts, QStringLiteral("uruchomienie"), QStringLiteral("uruchomienia"),
+                       QStringLiteral("uruchomień"))
+        + QStringLiteral(", ")
+        + countedNoun(c.installations, QStringLiteral("instalacja"), QStringLiteral("instalacje"),
+                      QStringLiteral("instalacji"));
+}
+
+}  // namespace
+
+QString withoutControlCharacters(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = QLatin1Char('?');
+    }
+    return out;
+}
+
+QString formatReports(const std::vector<ReportRecord>& reports)
+{
+    if (reports.empty())
+        return QStringLiteral("Brak zgłoszeń.\n");
+    QString out = countedNoun(static_cast<qint64>(reports.size()), QStringLiteral("zgłoszenie"),
+                              QStringLiteral("zgłoszenia"), QStringLiteral("zgłoszeń"))
+        + QStringLiteral(", od najnowszego:\n\n");
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const ReportRecord& r : reports) {
+        out += QStringLiteral("Zgłoszenie %1, %2, %3\n")
+                   .arg(r.id)
+                   .arg(formatTime(r.time),
+                        r.type == 0 ? QStringLiteral("błąd programu / propozycja zmian")
+                                    : QStringLiteral("błąd w pytaniu nr %1").arg(r.question));
+        out += QStringLiteral("  instalacja: %1, użytkownik: %2, program: %3, baza: %4\n")
+                   .arg(shown(r.s), shown(r.u), shown(r.sv), shown(r.dv));
+        // The program sends a line break as CR LF; each line of the text gets a line
+        // of its own, so only the text's own characters are left to clean.
+        for (const QString& line : r.text.split(lineBreak))
+            out += QStringLiteral("  | ") + withoutControlCharacters(line) + QLatin1Char('\n');
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString formatStarts(const StartsSummary& summary)
+{
+    if (summary.starts == 0)
+        return QStringLiteral("Brak zapisanych uruchomień.\n");
+    QString out = QStringLiteral("Razem: ")
+        + startsAndInstallations({QString(), QString(), QString(), summary.starts, summary.installations})
+        + QStringLiteral("\n\nWedług dni:\n");
+    for (const StartCount& c : summary.byDay)
+        out += QStringLiteral("  %1: %2\n").arg(c.day, startsAndInstallations(c));
+    out += QStringLiteral("\nWedług wersji programu i bazy:\n");
+    for (const StartCount& c : summary.byVersion)
+        out += QStringLiteral("  program %1, baza %2: %3\n").arg(shown(c.sv), shown(c.dv), startsAndInstallations(c));
+    return out;
+}
+
+QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir)
+{
+    if (files.empty())
+        return QStringLiteral("Brak opublikowanych baz (*.db) w „%1”.\n").arg(publishedDir);
+    QString out = QStringLiteral("Opublikowane bazy w „%1”:\n").arg(publishedDir);
+    qsizetype width = 0;
+    for (const PublishedFile& f : files)
+        width = std::max(width, f.fileName.size());
+    const PublishedFile* offered = nullptr;
+    for (const PublishedFile& f : files) {
+        QString state;
+        if (!f.usable)
+            state = QStringLiteral("pomijana: nie jest zwykłym plikiem w tym folderze");
+        else if (f.tooLarge)
+            state = QStringLiteral("pomijana: większa niż %1 MB, program jej nie przyjmie")
+                        .arg(kMaxDatabaseBytes / (1024 * 1024));
+        else if (f.version <= 0)
+            state = QStringLiteral("bez db_ver, nie będzie oferowana");
+        else
+            state =
+                QStringLiteral("db_ver %1").arg(f.version) + (f.offered ? QStringLiteral("  ← oferowana") : QString());
+        out += QStringLiteral("  ") + withoutControlCharacters(f.fileName).leftJustified(width) + QStringLiteral("  ")
+            + state + QLatin1Char('\n');
+        if (f.offered)
+            offered = &f;
+    }
+    if (offered)
+        out += QStringLiteral("Programy z bazą starszą niż db_ver %1 dostają „%2”.\n")
+                   .arg(offered->version)
+                   .arg(withoutControlCharacters(offered->fileName));
+    else
+        out += QStringLiteral("Żadna baza nie jest oferowana.\n");
+    return out;
+}
+
+}  // namespace qm::server

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DataDirectory.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm::server {
+
+inline QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The database offered as an update: the published file with the highest db_ver.
+struct PublishedDatabase {
+    QString fileName;  // plain name inside DIR/published
+    int version = 0;  // db_ver read from the file itself
+    QString note;  // DIR/published/<name>.note, UTF-8; a default text when missing
+};
+
+// One "*.db" in DIR/published as the maker's listing shows it.
+struct PublishedFile {
+    QString fileName;
+    bool usable = false;  // a regular file inside the folder (not a link leading out)
+    // Larger than kMaxDatabaseBytes: the program would refuse the download, so the
+    // file is neither read, offered nor served.
+    bool tooLarge = false;
+    int version = 0;  // db_ver read from the file; 0: none, the file is never offered
+    bool offered = false;  // the one update answers name now
+};
+// Every "*.db" in DIR/published by name; at most one is marked as offered.
+std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir);
+
+// Every "*.db" of the folder by name, with the offered one marked: the highest
+// db_ver, the later name on equal versions; a file without a version is never
+// offered.
+std::vector<PublishedFile> scanPublished(const QString& publishedDir,
+                                         const std::function<int(const QString& path)>& versionOf);
+
+// db_ver of a scrambled database file, by the program's rules for its working copy
+// (the [config] section's first occurrence, the profile functions' integer rule; 0
+// when there is none). The file is unscrambled as it is read, block by block, and
+// reading stops at the end of that section, so a large database costs no more than
+// its first blocks when [config] comes first, as the database tool writes it.
+int readDatabaseFileVersion(QIODevice& file);
+// The same for the file at `path`; 0 when it cannot be opened.
+int readDatabaseFileVersionAt(const QString& path);
+
+// A path below a folder the file endpoints may serve: names joined by '/', none of
+// them empty, "." or "..", and nothing that a file name on the maker's disk or the
+// program's Windows side would read differently (NUL, backslash, control
+// characters, bytes that are not UTF-8). With `subfolders` false: one plain name.
+bool isSafeRelativePath(const std::string& bytes, bool subfolders);
+
+// The regular file at `relativePath` below `dir`, also after symbolic links are
+// followed: directly inside it, or anywhere below it with `subfolders`; empty when
+// there is none. Links are allowed as long as they stay inside. The path returned
+// is the resolved one below `dir` as given, so that opening it follows no link of
+// the folder's own again.
+QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders);
+
+// What /published/ serves by plain name besides pictures: the databases and their
+// notes. Anything else the maker keeps there (a draft, a private text) stays there.
+bool isPublishedDatabaseName(const QString& name);
+bool isPublishedNoteName(const QString& name);
+
+// The picture formats the program can show, by file name extension (in any case),
+// with the bytes every file of the format starts with.
+struct PictureKind {
+    const char* extension;
+    std::string_view signature;
+    const char* contentType;
+};
+inline constexpr PictureKind kPictureKinds[] = {
+    {"jpg", "\xFF\xD8\xFF", "image/jpeg"},
+    {"jpeg", "\xFF\xD8\xFF", "image/jpeg"},
+    {"png", "\x89PNG\r\n\x1A\n", "image/png"},
+    {"gif", "GIF87a", "image/gif"},
+    {"gif", "GIF89a", "image/gif"},
+    {"bmp", "BM", "image/bmp"},
+};
+
+// The extension of the path's last name, in lower case.
+QString extensionOf(const std::string& path);
+bool hasPictureExtension(const std::string& path);
+
+}  // namespace qm::server
