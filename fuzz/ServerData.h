@@ -36,11 +36,14 @@ inline qint64 fileSize(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
 }
 
+// A whole database the program would install, so that the server offers it.
 inline QByteArray databaseFile(int version)
 {
-    const QString ini = QStringLiteral("[config]\ndb_ver=%1\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\n"
-                                       "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n[1]\nq=Pytanie?\naa=a\n")
-                            .arg(version);
+    const QString ini =
+        QStringLiteral("[config]\ndb_ver=%1\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\n"
+                       "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n[1]\nq=Pytanie?\na=Tak\nb=Nie\nc=Nie "
+                       "wiem\naa=a\n")
+            .arg(version);
     return qm::scramble(qm::encodeAnsi(ini));
 }
 

@@ -100,13 +100,17 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
     const PublishedFile* offered = nullptr;
     for (const PublishedFile& f : files) {
         QString state;
-        if (!f.usable)
+        if (!f.regularFile)
             state = QStringLiteral("pomijana: nie jest zwykłym plikiem w tym folderze");
         else if (f.tooLarge)
             state = QStringLiteral("pomijana: większa niż %1 MB, program jej nie przyjmie")
                         .arg(kMaxDatabaseBytes / (1024 * 1024));
         else if (f.version <= 0)
             state = QStringLiteral("bez db_ver, nie będzie oferowana");
+        else if (!f.refusal.isEmpty())
+            state = QStringLiteral("db_ver %1, nie będzie oferowana: program jej nie zainstaluje — %2")
+                        .arg(f.version)
+                        .arg(withoutControlCharacters(f.refusal));
         else
             state =
                 QStringLiteral("db_ver %1").arg(f.version) + (f.offered ? QStringLiteral("  ← oferowana") : QString());

@@ -3,10 +3,13 @@
 // offered.
 #include "PublishedFiles.h"
 
+#include "base/DatabaseCheck.h"
 #include "base/IniFile.h"
 #include "base/IniSyntax.h"
+#include "base/PolishText.h"
 #include "base/QuestionDatabase.h"
 #include "base/SizeLimits.h"
+#include "base/UsableDatabase.h"
 #include "base/WorkingCopy.h"
 
 #include <QDir>
@@ -16,6 +19,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::server {
 
@@ -58,14 +65,6 @@ QByteArray canonicalBytes(const QString& path)
 }
 
 }  // namespace
-
-int readDatabaseFileVersionAt(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return readDatabaseFileVersion(file);
-}
 
 bool isSafeRelativePath(const std::string& bytes, bool subfolders)
 {
@@ -128,34 +127,169 @@ bool hasPictureExtension(const std::string& path)
                        [&](const PictureKind& kind) { return extension == QLatin1String(kind.extension); });
 }
 
-std::vector<PublishedFile> scanPublished(const QString& publishedDir,
-                                         const std::function<int(const QString& path)>& versionOf)
+QString installRefusal(const QByteArray& scrambled)
 {
+    if (isUsableDatabase(scrambled))
+        return {};
+    // The same check made to name what it finds; it finds the same, and each text
+    // names the question or key.
+    const DatabaseCheckResult result = checkDatabaseText(unscrambleToWorkingCopy(scrambled), CheckDepth::Everything);
+    QStringList reasons;
+    for (const DatabaseFinding& finding : result.findings) {
+        if (finding.level == FindingLevel::Unusable)
+            reasons << finding.text;
+    }
+    if (reasons.isEmpty())
+        return QStringLiteral("program uzna bazę za uszkodzoną");
+    QString text = reasons.first();
+    if (reasons.size() > 1)
+        text +=
+            QStringLiteral(" (i %1)").arg(countedNoun(reasons.size() - 1, QStringLiteral("inny błąd"),
+                                                      QStringLiteral("inne błędy"), QStringLiteral("innych błędów")));
+    return text;
+}
+
+// What identifies one state of a file: one replaced (another inode) or written again
+// (size or times) is read anew.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0;  // nanoseconds
+    qint64 changed = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct PublishedFolder::Known {
+    FileIdentity identity;
+    bool tooLarge = false;
+    int version = 0;
+    bool checked = false;
+    QString refusal;
+};
+
+PublishedFolder::PublishedFolder(QString publishedDir)
+    : m_dir(std::move(publishedDir))
+{
+}
+
+PublishedFolder::~PublishedFolder() = default;
+
+// What is known of the database at `path` (a regular file inside the folder), read
+// again when the file has changed, and checked when `check` asks for it; none when it
+// cannot be opened.
+PublishedFolder::Known* PublishedFolder::known(const QString& path, bool check)
+{
+    // Not blocking: a FIFO swapped in after the listing must not hold the thread.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    QFile file;
+    struct stat st {};
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    const FileIdentity identity {st.st_dev, st.st_ino, st.st_size,
+                                 qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                                 qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    Known& known = m_known[path];
+    if (!(known.identity == identity)) {
+        known = Known {identity, st.st_size > kMaxDatabaseBytes, 0, false, QString()};
+        if (!known.tooLarge)
+            known.version = readDatabaseFileVersion(file);
+    }
+    if (check && !known.checked && !known.tooLarge) {
+        // The bytes checked are those of the state named by the identity: the same
+        // open file.
+        QByteArray bytes;
+        if (file.seek(0))
+            bytes = file.read(kMaxDatabaseBytes + 1);
+        if (file.error() != QFileDevice::NoError)
+            known.refusal = QStringLiteral("nie można odczytać pliku: %1").arg(file.errorString());
+        else if (bytes.size() > kMaxDatabaseBytes)
+            known.tooLarge = true;
+        else
+            known.refusal = installRefusal(bytes);
+        known.checked = true;
+    }
+    return &known;
+}
+
+std::vector<PublishedFile> PublishedFolder::scan(bool checkEvery)
+{
+    std::lock_guard lock(m_mutex);
     std::vector<PublishedFile> files;
-    // System: broken links, FIFOs and the like are listed too, as not usable.
-    const QDir dir(publishedDir);
+    std::vector<QString> paths;
+    const auto fill = [](PublishedFile& file, const Known* known) {
+        file.regularFile = known != nullptr;
+        if (!known)
+            return;
+        file.tooLarge = known->tooLarge;
+        file.version = known->version;
+        file.checked = known->checked;
+        file.refusal = known->refusal;
+    };
+    // System: broken links, FIFOs and the like are listed too, as not regular files.
+    const QDir dir(m_dir);
     for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files | QDir::System, QDir::Name)) {
         PublishedFile file;
         file.fileName = info.fileName();
-        const QString path = fileInside(publishedDir, file.fileName.toStdString(), false);
-        file.usable = !path.isEmpty();
-        file.tooLarge = file.usable && QFileInfo(path).size() > kMaxDatabaseBytes;
-        file.version = file.usable && !file.tooLarge ? versionOf(path) : 0;
+        const QString path = fileInside(m_dir, file.fileName.toStdString(), false);
+        fill(file, path.isEmpty() ? nullptr : known(path, checkEvery));
         files.push_back(file);
+        paths.push_back(path);
     }
-    PublishedFile* best = nullptr;
-    for (PublishedFile& file : files) {
-        if (file.usable && !file.tooLarge && file.version > 0 && (!best || file.version >= best->version))
-            best = &file;
+    // What is no longer there is forgotten.
+    for (auto it = m_known.begin(); it != m_known.end();)
+        it = std::find(paths.begin(), paths.end(), it->first) == paths.end() ? m_known.erase(it) : std::next(it);
+
+    const auto candidate = [](const PublishedFile& f) { return f.regularFile && !f.tooLarge && f.version > 0; };
+    // From the highest db_ver down, the later name first on equal versions.
+    std::vector<size_t> order;
+    for (size_t i = files.size(); i-- > 0;) {
+        if (candidate(files[i]))
+            order.push_back(i);
     }
-    if (best)
-        best->offered = true;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return files[a].version > files[b].version; });
+    bool found = false;
+    for (const size_t i : order) {
+        PublishedFile& file = files[i];
+        if (!file.checked)
+            fill(file, known(paths[i], true));
+        if (!found && candidate(file) && file.checked && file.refusal.isEmpty()) {
+            file.offered = true;
+            found = true;
+            if (!checkEvery)
+                break;
+        }
+    }
     return files;
+}
+
+std::optional<PublishedDatabase> PublishedFolder::offered()
+{
+    const std::vector<PublishedFile> files = scan(false);
+    const auto offered = std::find_if(files.begin(), files.end(), [](const PublishedFile& f) { return f.offered; });
+    if (offered == files.end())
+        return std::nullopt;
+    PublishedDatabase best {offered->fileName, offered->version, QString()};
+    QFile noteFile(QDir(m_dir).filePath(best.fileName + kNoteSuffix));
+    // No more than the program takes of a text answer: a larger note could only
+    // make the update answer fail.
+    if (noteFile.open(QIODevice::ReadOnly))
+        best.note = QString::fromUtf8(noteFile.read(kMaxTextReplyBytes)).trimmed();
+    else
+        best.note = QStringLiteral("Nowa baza pytań w wersji %1.").arg(best.version);
+    return best;
 }
 
 std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir)
 {
-    return scanPublished(QDir(dataDir).filePath(kPublishedDirName), readDatabaseFileVersionAt);
+    return PublishedFolder(QDir(dataDir).filePath(kPublishedDirName)).scan(true);
 }
 
 int readDatabaseFileVersion(QIODevice& file)

@@ -5,7 +5,9 @@
 #include <QIODevice>
 #include <QString>
 
-#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,21 +29,56 @@ struct PublishedDatabase {
 // One "*.db" in DIR/published as the maker's listing shows it.
 struct PublishedFile {
     QString fileName;
-    bool usable = false;  // a regular file inside the folder (not a link leading out)
+    bool regularFile = false;  // a regular file inside the folder (not a link leading out)
     // Larger than kMaxDatabaseBytes: the program would refuse the download, so the
     // file is neither read, offered nor served.
     bool tooLarge = false;
     int version = 0;  // db_ver read from the file; 0: none, the file is never offered
+    // Whether the program's install check (isUsableDatabase) has looked at the file,
+    // and why it would refuse it (empty: it would install it).
+    bool checked = false;
+    QString refusal;
     bool offered = false;  // the one update answers name now
 };
-// Every "*.db" in DIR/published by name; at most one is marked as offered.
-std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir);
 
-// Every "*.db" of the folder by name, with the offered one marked: the highest
-// db_ver, the later name on equal versions; a file without a version is never
-// offered.
-std::vector<PublishedFile> scanPublished(const QString& publishedDir,
-                                         const std::function<int(const QString& path)>& versionOf);
+// Why the program would refuse to install these scrambled bytes as its database
+// (isUsableDatabase), in the database tool's words: the first such finding, and how
+// many more there are. Empty when it would install them.
+QString installRefusal(const QByteArray& scrambled);
+
+// The databases of DIR/published and what is known of each, kept per file until the
+// file changes (its size, times or inode), so that the install check, which reads the
+// whole file, runs once per published file and not for every request. The check
+// reads one file at a time, at most kMaxDatabaseBytes of it. Safe to use from several
+// threads at once.
+class PublishedFolder {
+public:
+    explicit PublishedFolder(QString publishedDir);
+    ~PublishedFolder();
+    PublishedFolder(const PublishedFolder&) = delete;
+    PublishedFolder& operator=(const PublishedFolder&) = delete;
+
+    // Every "*.db" of the folder by name, with the offered one marked: among the
+    // files the program's install check takes, the one with the highest db_ver, the
+    // later name on equal versions; a file without db_ver is never offered. With
+    // `checkEvery` every file with a db_ver is checked (the maker's listing);
+    // otherwise the check goes from the highest db_ver down and stops at the first
+    // file it takes.
+    std::vector<PublishedFile> scan(bool checkEvery);
+    // The offered database with its note; none when nothing is offered.
+    std::optional<PublishedDatabase> offered();
+
+private:
+    struct Known;
+    Known* known(const QString& path, bool check);
+
+    QString m_dir;
+    std::mutex m_mutex;
+    std::map<QString, Known> m_known;
+};
+
+// Every "*.db" in DIR/published by name, each checked, the offered one marked.
+std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir);
 
 // db_ver of a scrambled database file, by the program's rules for its working copy
 // (the [config] section's first occurrence, the profile functions' integer rule; 0
@@ -49,8 +86,6 @@ std::vector<PublishedFile> scanPublished(const QString& publishedDir,
 // reading stops at the end of that section, so a large database costs no more than
 // its first blocks when [config] comes first, as the database tool writes it.
 int readDatabaseFileVersion(QIODevice& file);
-// The same for the file at `path`; 0 when it cannot be opened.
-int readDatabaseFileVersionAt(const QString& path);
 
 // A path below a folder the file endpoints may serve: names joined by '/', none of
 // them empty, "." or "..", and nothing that a file name on the maker's disk or the

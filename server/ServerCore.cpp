@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -365,19 +364,12 @@ struct MakerServer::Impl {
     std::condition_variable stopped;
     bool stopRequested = false;
 
-    // db_ver of each published file, remembered until the file changes.
-    struct CachedVersion {
-        QDateTime modified;
-        qint64 size = 0;
-        int version = 0;
-    };
-    mutable std::mutex cacheMutex;
-    mutable std::map<QString, CachedVersion> versionCache;
+    // What is offered, read from DIR/published.
+    std::unique_ptr<PublishedFolder> publishedFolder;
 
     QString dataPath(const QString& name) const { return QDir(options.dataDir).filePath(name); }
     qint64 now() const { return options.clock ? options.clock() : QDateTime::currentSecsSinceEpoch(); }
 
-    std::optional<PublishedDatabase> published() const;
     QString baseUrl(const Incoming& request, const ServerConfig& config) const;
 
     ServerReply handle(const ServerRequest& request);
@@ -388,33 +380,6 @@ struct MakerServer::Impl {
     ServerReply route(const ServerRequest& request);
     ServerReply serveAndLog(const ServerRequest& request);
 };
-
-std::optional<PublishedDatabase> MakerServer::Impl::published() const
-{
-    std::vector<PublishedFile> files;
-    {
-        std::lock_guard lock(cacheMutex);
-        files = scanPublished(dataPath(kPublishedDirName), [this](const QString& path) {
-            const QFileInfo target(path);
-            CachedVersion& cached = versionCache[path];
-            if (cached.modified != target.lastModified() || cached.size != target.size())
-                cached = {target.lastModified(), target.size(), readDatabaseFileVersionAt(path)};
-            return cached.version;
-        });
-    }
-    const auto offered = std::find_if(files.begin(), files.end(), [](const PublishedFile& f) { return f.offered; });
-    if (offered == files.end())
-        return std::nullopt;
-    PublishedDatabase best {offered->fileName, offered->version, QString()};
-    QFile noteFile(QDir(dataPath(kPublishedDirName)).filePath(best.fileName + kNoteSuffix));
-    // No more than the program takes of a text answer: a larger note could only
-    // make the update answer fail.
-    if (noteFile.open(QIODevice::ReadOnly))
-        best.note = QString::fromUtf8(noteFile.read(kMaxTextReplyBytes)).trimmed();
-    else
-        best.note = QStringLiteral("Nowa baza pytań w wersji %1.").arg(best.version);
-    return best;
-}
 
 QString MakerServer::Impl::baseUrl(const Incoming& request, const ServerConfig& config) const
 {
@@ -445,7 +410,7 @@ ServerReply MakerServer::Impl::handleLog(const Incoming& request)
     const std::optional<int> dv = parseNumber(start.dv);
     if (sv && *sv < config.programVersion)
         return textReply(QStringLiteral("UPSV"));
-    const std::optional<PublishedDatabase> newest = published();
+    const std::optional<PublishedDatabase> newest = publishedFolder->offered();
     if (dv && newest && *dv < newest->version)
         return textReply(QStringLiteral("UPDB"));
     return textReply(QString());
@@ -456,7 +421,7 @@ ServerReply MakerServer::Impl::handleUpdate(const Incoming& request)
     const ServerConfig config = readServerConfig(options.dataDir);
     // A database without a readable version is sent 0 and is offered the update.
     const int dv = parseNumber(request.param("dv")).value_or(0);
-    const std::optional<PublishedDatabase> newest = published();
+    const std::optional<PublishedDatabase> newest = publishedFolder->offered();
     if (!newest || dv >= newest->version)
         return textReply(kUpToDateMessage);
     // "address|version#note": the program downloads the address unchanged and shows
@@ -599,6 +564,7 @@ MakerServer::MakerServer(ServerOptions options)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->options = std::move(options);
+    m_impl->publishedFolder = std::make_unique<PublishedFolder>(m_impl->dataPath(kPublishedDirName));
     m_impl->reportKey = m_impl->options.reportKey.isEmpty() ? reportKeyFromEnvironment() : m_impl->options.reportKey;
 }
 
