@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 namespace qm::server {
 
@@ -34,6 +36,52 @@ QString startsAndInstallations(const StartCount& c)
         + QStringLiteral(", ")
         + countedNoun(c.installations, QStringLiteral("instalacja"), QStringLiteral("instalacje"),
                       QStringLiteral("instalacji"));
+}
+
+// "a", "a i b", "a, b i c".
+QString listedNames(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" i ") + names.last();
+}
+
+// The files that pass the install check but that learners will never get, though the
+// maker may mean them to: which file the server picks is its rule, not something the
+// maker sees.
+QString publishedWarnings(const std::vector<PublishedFile>& files, const PublishedFile* offered)
+{
+    const auto installable = [](const PublishedFile& f) {
+        return f.regularFile && !f.tooLarge && f.version > 0 && f.checked && f.refusal.isEmpty();
+    };
+    QString out;
+    std::map<int, QStringList, std::greater<>> byVersion;
+    for (const PublishedFile& f : files) {
+        if (installable(f))
+            byVersion[f.version] << withoutControlCharacters(f.fileName);
+    }
+    for (const auto& [version, names] : byVersion) {
+        if (names.size() < 2)
+            continue;
+        out += QStringLiteral("Uwaga: to samo db_ver %1 mają %2. Z plików o równym db_ver serwer wybiera ten, którego "
+                              "nazwa jest dalej w kolejności (%3), a program, który ma już bazę w wersji %1, nie "
+                              "pobierze żadnego z nich.\n")
+                   .arg(version)
+                   .arg(listedNames(names), names.last());
+    }
+    if (!offered)
+        return out;
+    for (const PublishedFile& f : files) {
+        // Written after the offered file, yet below it: most likely meant to follow it.
+        if (installable(f) && f.version < offered->version && f.modified > offered->modified) {
+            out += QStringLiteral("Uwaga: %1 jest nowsza niż oferowana %2, ale jej db_ver %3 nie jest wyższe niż %4, "
+                                  "więc nie będzie oferowana. Żeby ją opublikować, nadaj jej db_ver wyższe niż %4.\n")
+                       .arg(withoutControlCharacters(f.fileName), withoutControlCharacters(offered->fileName))
+                       .arg(f.version)
+                       .arg(offered->version);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -99,6 +147,10 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
         width = std::max(width, f.fileName.size());
     const PublishedFile* offered = nullptr;
     for (const PublishedFile& f : files) {
+        if (f.offered)
+            offered = &f;
+    }
+    for (const PublishedFile& f : files) {
         QString state;
         if (!f.regularFile)
             state = QStringLiteral("pomijana: nie jest zwykłym plikiem w tym folderze");
@@ -116,9 +168,8 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
                 QStringLiteral("db_ver %1").arg(f.version) + (f.offered ? QStringLiteral("  ← oferowana") : QString());
         out += QStringLiteral("  ") + withoutControlCharacters(f.fileName).leftJustified(width) + QStringLiteral("  ")
             + state + QLatin1Char('\n');
-        if (f.offered)
-            offered = &f;
     }
+    out += publishedWarnings(files, offered);
     if (offered)
         out += QStringLiteral("Programy z bazą starszą niż db_ver %1 dostają „%2”.\n")
                    .arg(offered->version)

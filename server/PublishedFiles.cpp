@@ -66,43 +66,55 @@ QByteArray canonicalBytes(const QString& path)
 
 }  // namespace
 
-bool isSafeRelativePath(const std::string& bytes, bool subfolders)
+QString relativePathRefusal(const std::string& bytes, bool subfolders)
 {
+    const QString notAPath = subfolders
+        ? QStringLiteral("nazwa nie jest ścieżką w folderze (nazwy rozdzielone „/”, bez pustych nazw, „.”, „..”, "
+                         "„\\” i znaków sterujących, w UTF-8)")
+        : QStringLiteral("nazwa nie jest zwykłą nazwą pliku w folderze");
     const QString path = utf8(bytes);
     if (path.isEmpty() || path.toUtf8() != QByteArray::fromStdString(bytes))
-        return false;
+        return notAPath;
     for (const QChar c : path) {
         if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
+            return notAPath;
         if (c == QLatin1Char('/') && !subfolders)
-            return false;
+            return notAPath;
     }
     // A leading '/' (an absolute path, or "//" after the folder's prefix) gives an
     // empty first name.
     for (const QString& name : path.split(QLatin1Char('/'))) {
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            return false;
+            return notAPath;
     }
-    return true;
+    return {};
 }
 
-QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders)
+QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders, QString* whyNot)
 {
-    if (!isSafeRelativePath(relativePath, subfolders))
-        return {};
+    const auto refused = [whyNot](const QString& reason) {
+        if (whyNot)
+            *whyNot = reason;
+        return QString();
+    };
+    const QString notAPath = relativePathRefusal(relativePath, subfolders);
+    if (!notAPath.isEmpty())
+        return refused(notAPath);
     // isFile() is false for directories, FIFOs, sockets and devices, so nothing
     // below ever opens one of them (a FIFO would block the reading thread).
     const QString path = QDir(dir).filePath(utf8(relativePath));
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return {};
+    if (!info.exists())
+        return refused(QStringLiteral("nie ma takiego pliku"));
+    if (!info.isFile())
+        return refused(QStringLiteral("nie jest zwykłym plikiem"));
     const QByteArray canonicalDir = canonicalBytes(dir);
     const QByteArray canonicalFile = canonicalBytes(path);
     if (canonicalDir.isEmpty() || !canonicalFile.startsWith(canonicalDir + '/'))
-        return {};
+        return refused(QStringLiteral("prowadzi poza folder"));
     const QByteArray below = canonicalFile.mid(canonicalDir.size() + 1);
     if (!subfolders && below.contains('/'))
-        return {};
+        return refused(QStringLiteral("prowadzi do podfolderu"));
     return QDir(dir).filePath(QFile::decodeName(below));
 }
 
@@ -125,6 +137,39 @@ bool hasPictureExtension(const std::string& path)
     const QString extension = extensionOf(path);
     return std::any_of(std::begin(kPictureKinds), std::end(kPictureKinds),
                        [&](const PictureKind& kind) { return extension == QLatin1String(kind.extension); });
+}
+
+QString pictureRefusal(const std::string& relativePath, qint64 size, QByteArrayView head)
+{
+    if (!hasPictureExtension(relativePath))
+        return QStringLiteral("nie jest obrazkiem: program pokazuje .jpg, .jpeg, .png, .gif i .bmp");
+    if (size > kMaxPictureBytes)
+        return QStringLiteral("ma %1, a program przyjmuje najwyżej %2 (%3 MB)")
+            .arg(countedNoun(size, QStringLiteral("bajt"), QStringLiteral("bajty"), QStringLiteral("bajtów")))
+            .arg(kMaxPictureBytes)
+            .arg(kMaxPictureBytes / (1024 * 1024));
+    const QString extension = extensionOf(relativePath);
+    const char* format = nullptr;
+    for (const PictureKind& kind : kPictureKinds) {
+        if (extension != QLatin1String(kind.extension))
+            continue;
+        if (head.startsWith(QByteArrayView(kind.signature.data(), static_cast<qsizetype>(kind.signature.size()))))
+            return {};
+        format = kind.format;
+    }
+    return QStringLiteral(
+               "treść nie jest obrazkiem %1 (nie zaczyna się od jego sygnatury), choć nazwa kończy się na .%2")
+        .arg(QLatin1String(format), extension);
+}
+
+const char* pictureContentType(const std::string& relativePath)
+{
+    const QString extension = extensionOf(relativePath);
+    for (const PictureKind& kind : kPictureKinds) {
+        if (extension == QLatin1String(kind.extension))
+            return kind.contentType;
+    }
+    return "application/octet-stream";
 }
 
 QString installRefusal(const QByteArray& scrambled)
@@ -231,6 +276,7 @@ std::vector<PublishedFile> PublishedFolder::scan(bool checkEvery)
         file.version = known->version;
         file.checked = known->checked;
         file.refusal = known->refusal;
+        file.modified = known->identity.modified;
     };
     // System: broken links, FIFOs and the like are listed too, as not regular files.
     const QDir dir(m_dir);

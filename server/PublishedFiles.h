@@ -2,6 +2,7 @@
 
 #include "DataDirectory.h"
 
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 
@@ -39,6 +40,7 @@ struct PublishedFile {
     bool checked = false;
     QString refusal;
     bool offered = false;  // the one update answers name now
+    qint64 modified = 0;  // the file's modification time, nanoseconds since 1970
 };
 
 // Why the program would refuse to install these scrambled bytes as its database
@@ -91,14 +93,19 @@ int readDatabaseFileVersion(QIODevice& file);
 // them empty, "." or "..", and nothing that a file name on the maker's disk or the
 // program's Windows side would read differently (NUL, backslash, control
 // characters, bytes that are not UTF-8). With `subfolders` false: one plain name.
-bool isSafeRelativePath(const std::string& bytes, bool subfolders);
+// Empty when the path is one; else why not (Polish, like every reason below).
+QString relativePathRefusal(const std::string& bytes, bool subfolders);
+inline bool isSafeRelativePath(const std::string& bytes, bool subfolders)
+{
+    return relativePathRefusal(bytes, subfolders).isEmpty();
+}
 
 // The regular file at `relativePath` below `dir`, also after symbolic links are
 // followed: directly inside it, or anywhere below it with `subfolders`; empty when
-// there is none. Links are allowed as long as they stay inside. The path returned
-// is the resolved one below `dir` as given, so that opening it follows no link of
-// the folder's own again.
-QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders);
+// there is none, and then `whyNot` (when given) says why. Links are allowed as long
+// as they stay inside. The path returned is the resolved one below `dir` as given,
+// so that opening it follows no link of the folder's own again.
+QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders, QString* whyNot = nullptr);
 
 // What /published/ serves by plain name besides pictures: the databases and their
 // notes. Anything else the maker keeps there (a draft, a private text) stays there.
@@ -111,18 +118,31 @@ struct PictureKind {
     const char* extension;
     std::string_view signature;
     const char* contentType;
+    const char* format;  // as the maker knows it
 };
 inline constexpr PictureKind kPictureKinds[] = {
-    {"jpg", "\xFF\xD8\xFF", "image/jpeg"},
-    {"jpeg", "\xFF\xD8\xFF", "image/jpeg"},
-    {"png", "\x89PNG\r\n\x1A\n", "image/png"},
-    {"gif", "GIF87a", "image/gif"},
-    {"gif", "GIF89a", "image/gif"},
-    {"bmp", "BM", "image/bmp"},
+    {"jpg", "\xFF\xD8\xFF", "image/jpeg", "JPEG"},
+    {"jpeg", "\xFF\xD8\xFF", "image/jpeg", "JPEG"},
+    {"png", "\x89PNG\r\n\x1A\n", "image/png", "PNG"},
+    {"gif", "GIF87a", "image/gif", "GIF"},
+    {"gif", "GIF89a", "image/gif", "GIF"},
+    {"bmp", "BM", "image/bmp", "BMP"},
 };
+// As many first bytes of a file as the longest signature.
+inline constexpr qsizetype kPictureHeadBytes = 8;
 
 // The extension of the path's last name, in lower case.
 QString extensionOf(const std::string& path);
 bool hasPictureExtension(const std::string& path);
+
+// The server's picture rule, for every picture it sends (advertisements and the
+// pictures of a published database) and every picture `publish` places: a name with
+// the extension of a format the program shows, at most kMaxPictureBytes, and content
+// that starts with the signature of that format. `head` is the file's first
+// kPictureHeadBytes bytes (fewer when the file is shorter). Empty when the picture
+// passes; else why not. The path itself is checked before (fileInside).
+QString pictureRefusal(const std::string& relativePath, qint64 size, QByteArrayView head);
+// The Content-Type of a picture that passed.
+const char* pictureContentType(const std::string& relativePath);
 
 }  // namespace qm::server

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string_view>
 
@@ -38,15 +39,17 @@ namespace {
 const QString kConfigSectionName = QStringLiteral("server");
 
 // Written into a new data directory so that the maker sees what can be set.
-const char kConfigTemplate[] = "; Settings of the Quizmaro 2012 reference server (read again for every request).\n"
-                               "[server]\n"
-                               "; Programs older than this version are told that a new program exists.\n"
-                               "program_version=2046\n"
-                               "; Error reports accepted from one installation within 24 hours.\n"
-                               "daily_report_limit=10\n"
-                               "; Base of the download addresses in update answers, e.g. http://quizmaro.example.pl\n"
-                               "; Empty: taken from the Host header of the request.\n"
-                               "public_url=\n";
+const char kConfigTemplate[] =
+    "; Ustawienia serwera producenta Quizmaro 2012 (czytane od nowa przy każdym zapytaniu,\n"
+    "; więc zmiana nie wymaga ponownego uruchomienia serwera).\n"
+    "[server]\n"
+    "; Programy w wersji niższej niż ta dostają przy starcie wiadomość o nowej wersji programu.\n"
+    "program_version=2046\n"
+    "; Zgłoszenia błędów przyjmowane z jednej instalacji w ciągu 24 godzin.\n"
+    "daily_report_limit=10\n"
+    "; Początek adresów, z których programy pobierają aktualizacje, np. http://quizmaro.example.pl\n"
+    "; Pusty: adres z nagłówka Host zapytania.\n"
+    "public_url=\n";
 
 const std::string kTextType = "text/plain; charset=utf-8";
 
@@ -65,25 +68,33 @@ ServerReply notFound()
 }
 
 // A regular file opened for a reply, with its size; nothing when `path` is empty,
-// cannot be opened, is not a regular file (any more) or is larger than `maxBytes`.
-// The size is the opened file's, so a file replaced after the checks is sent as it
-// is, never beyond its end.
+// cannot be opened, is not a regular file (any more) or is larger than `maxBytes`,
+// and then `whyNot` (when given) says why. The size is the opened file's, so a file
+// replaced after the checks is sent as it is, never beyond its end.
 struct OpenedFile {
     std::shared_ptr<const ReplyFile> file;
     qint64 size = 0;
 };
-std::optional<OpenedFile> openForReply(const QString& path, qint64 maxBytes)
+std::optional<OpenedFile> openForReply(const QString& path, qint64 maxBytes, QString* whyNot = nullptr)
 {
+    const auto refused = [whyNot](const QString& reason) {
+        if (whyNot)
+            *whyNot = reason;
+        return std::nullopt;
+    };
     if (path.isEmpty())
         return std::nullopt;
     // Not blocking: a FIFO swapped in after the checks must not hold the thread.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return refused(
+            QStringLiteral("nie można otworzyć pliku: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     auto file = std::make_shared<const ReplyFile>(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
-        return std::nullopt;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return refused(QStringLiteral("nie jest zwykłym plikiem"));
+    if (st.st_size > maxBytes)
+        return refused(QStringLiteral("jest za duży"));
     return OpenedFile {std::move(file), static_cast<qint64>(st.st_size)};
 }
 
@@ -165,28 +176,34 @@ std::optional<int> parseNumber(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// The one check for every picture the server sends (advertisement pictures and the
-// pictures of a published database): a picture file by name and by content, at
-// most kMaxPictureBytes, below `dir`. Not found otherwise.
+// A picture that is not sent: not found, and why, for the maker's log.
+ServerReply refusedPicture(const QString& reason)
+{
+    ServerReply reply = notFound();
+    reply.logNote = QStringLiteral("obrazek odrzucony: ") + reason;
+    return reply;
+}
+
+// Every picture the server sends (advertisement pictures and the pictures of a
+// published database) passes the picture rule, below `dir`. Not found otherwise.
 ServerReply servePicture(const QString& dir, const std::string& relativePath)
 {
     if (!hasPictureExtension(relativePath))
-        return notFound();
-    std::optional<OpenedFile> opened = openForReply(fileInside(dir, relativePath, true), kMaxPictureBytes);
+        return refusedPicture(pictureRefusal(relativePath, 0, {}));
+    QString whyNot;
+    // The size is the rule's to judge.
+    std::optional<OpenedFile> opened =
+        openForReply(fileInside(dir, relativePath, true, &whyNot), std::numeric_limits<qint64>::max(), &whyNot);
     if (!opened)
-        return notFound();
-    char start[8];
+        return refusedPicture(whyNot);
+    char start[kPictureHeadBytes];
     qint64 got = 0;
     if (!readAt(opened->file->fd(), 0, start, sizeof(start), &got))
-        return notFound();
-    const QByteArrayView head(start, static_cast<qsizetype>(got));
-    const QString extension = extensionOf(relativePath);
-    for (const PictureKind& kind : kPictureKinds) {
-        if (extension == QLatin1String(kind.extension)
-            && head.startsWith(QByteArrayView(kind.signature.data(), static_cast<qsizetype>(kind.signature.size()))))
-            return fileReply(std::move(*opened), kind.contentType);
-    }
-    return notFound();
+        return refusedPicture(QStringLiteral("nie można odczytać pliku"));
+    const QString refusal = pictureRefusal(relativePath, opened->size, QByteArrayView(start, got));
+    if (!refusal.isEmpty())
+        return refusedPicture(refusal);
+    return fileReply(std::move(*opened), pictureContentType(relativePath));
 }
 
 // What a Range header asks of a file of `size` bytes. One range is served (a
@@ -581,7 +598,7 @@ bool MakerServer::open()
     if (d.opened)
         return true;
     QDir dir(d.options.dataDir);
-    if (d.options.dataDir.isEmpty() || !dir.mkpath(kPublishedDirName)) {
+    if (d.options.dataDir.isEmpty() || !dir.mkpath(kPublishedDirName) || !dir.mkpath(kAdPicturesDirName)) {
         d.error = QStringLiteral("nie można utworzyć katalogu danych „%1”").arg(d.options.dataDir);
         return false;
     }

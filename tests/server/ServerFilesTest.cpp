@@ -12,8 +12,10 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -233,6 +235,40 @@ TEST(PublishedVerdict, ADatabaseTheProgramRefusesIsNeverOffered)
     same[same.size() - 1] = same[same.size() - 2];  // the last line end is gone
     test::writeFile(published + "baza_12.db", same);
     EXPECT_EQ(ref.handle("/script_update.php?s=x&sv=2046&dv=9").body, server::kUpToDateMessage.toStdString());
+}
+
+// Two files with the same db_ver, or a new file whose db_ver is not above the one
+// offered, passed without a word, and which file the server picks was only in its
+// code: learners who have a version never get another file of that version, and a
+// file below the offered one is never offered.
+TEST(PublishedVerdict, ListingWarnsAboutFilesThatWillNeverReachTheLearners)
+{
+    ReferenceServer ref;
+    const QString published = QDir(ref.dataDir()).filePath("published/");
+    ref.publish(9);
+    ref.publish(12);
+    test::writeDatabase(published + "baza_12_poprawka.db", ReferenceServer::sampleIni(12));
+    // Written after the offered one: meant to replace it, yet below it.
+    test::writeDatabase(published + "baza_11_nowa.db", ReferenceServer::sampleIni(11));
+    const QDateTime later = QFileInfo(published + "baza_12_poprawka.db").lastModified().addSecs(60);
+    {
+        QFile file(published + "baza_11_nowa.db");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+
+    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p");
+    for (const char* line : {
+             "  baza_12_poprawka.db  db_ver 12  ← oferowana\n",
+             "  baza_12.db           db_ver 12\n",
+             "Uwaga: to samo db_ver 12 mają baza_12.db i baza_12_poprawka.db. Z plików o równym db_ver serwer "
+             "wybiera ten, którego nazwa jest dalej w kolejności (baza_12_poprawka.db), a program, który ma już bazę "
+             "w wersji 12, nie pobierze żadnego z nich.\n",
+             "Uwaga: baza_11_nowa.db jest nowsza niż oferowana baza_12_poprawka.db, ale jej db_ver 11 nie jest "
+             "wyższe niż 12, więc nie będzie oferowana. Żeby ją opublikować, nadaj jej db_ver wyższe niż 12.\n",
+         })
+        EXPECT_TRUE(listing.contains(QString::fromUtf8(line))) << line << " in\n" << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QString::fromUtf8("baza_9.db jest nowsza"))) << "an older publication is no news";
 }
 
 // ---------------------------------------------------------------- what is served

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,11 +77,21 @@ TEST(MakerServer, CreatesItsDataDirectory)
     ASSERT_TRUE(maker.bind());
     const QDir dir(options.dataDir);
     EXPECT_TRUE(dir.exists("published"));
+    EXPECT_TRUE(dir.exists("reklamy")) << "the maker sees where the advertisement pictures go";
     EXPECT_TRUE(dir.exists("server.sqlite"));
     const server::ServerConfig config = server::readServerConfig(options.dataDir);
     EXPECT_EQ(config.programVersion, 2046);
     EXPECT_EQ(config.dailyReportLimit, 10);
     EXPECT_EQ(config.publicUrl, QString());
+    // The maker reads the settings in Polish, like every other text of the server;
+    // the keys stay as the server reads them.
+    const QString ini = QString::fromUtf8(test::readFile(dir.filePath("server.ini")));
+    for (const char* line : {"[server]\n", "program_version=2046\n", "daily_report_limit=10\n", "public_url=\n",
+                             "; Ustawienia serwera producenta Quizmaro 2012",
+                             "; Zgłoszenia błędów przyjmowane z jednej instalacji w ciągu 24 godzin.\n"})
+        EXPECT_TRUE(ini.contains(QString::fromUtf8(line))) << line << " in\n" << ini.toStdString();
+    for (const QString& comment : ini.split('\n').filter(QRegularExpression("^;")))
+        EXPECT_FALSE(comment.contains(QRegularExpression(R"(\b(the|of|is|are|from)\b)"))) << comment.toStdString();
 }
 
 // ---------------------------------------------------------------- status report
