@@ -137,11 +137,13 @@ QString formatStarts(const StartsSummary& summary)
     return out;
 }
 
-QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir)
+QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir, int programVersion)
 {
+    QString out;
     if (files.empty())
-        return QStringLiteral("Brak opublikowanych baz (*.db) w „%1”.\n").arg(publishedDir);
-    QString out = QStringLiteral("Opublikowane bazy w „%1”:\n").arg(publishedDir);
+        out = QStringLiteral("Brak opublikowanych baz (*.db) w „%1”.\n").arg(publishedDir);
+    else
+        out = QStringLiteral("Opublikowane bazy w „%1”:\n").arg(publishedDir);
     qsizetype width = 0;
     for (const PublishedFile& f : files)
         width = std::max(width, f.fileName.size());
@@ -152,6 +154,7 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
     }
     for (const PublishedFile& f : files) {
         QString state;
+        const QString signature = f.signature ? QStringLiteral("z podpisem") : QStringLiteral("bez podpisu");
         if (!f.regularFile)
             state = QStringLiteral("pomijana: nie jest zwykłym plikiem w tym folderze");
         else if (f.tooLarge)
@@ -160,22 +163,39 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
         else if (f.version <= 0)
             state = QStringLiteral("bez db_ver, nie będzie oferowana");
         else if (!f.refusal.isEmpty())
-            state = QStringLiteral("db_ver %1, nie będzie oferowana: program jej nie zainstaluje — %2")
+            state = QStringLiteral("db_ver %1, %2, nie będzie oferowana: program jej nie zainstaluje — %3")
                         .arg(f.version)
-                        .arg(withoutControlCharacters(f.refusal));
+                        .arg(signature, withoutControlCharacters(f.refusal));
         else
-            state =
-                QStringLiteral("db_ver %1").arg(f.version) + (f.offered ? QStringLiteral("  ← oferowana") : QString());
+            state = QStringLiteral("db_ver %1, %2").arg(f.version).arg(signature)
+                + (f.offered ? QStringLiteral("  ← oferowana") : QString());
         out += QStringLiteral("  ") + withoutControlCharacters(f.fileName).leftJustified(width) + QStringLiteral("  ")
             + state + QLatin1Char('\n');
     }
     out += publishedWarnings(files, offered);
-    if (offered)
-        out += QStringLiteral("Programy z bazą starszą niż db_ver %1 dostają „%2”.\n")
-                   .arg(offered->version)
-                   .arg(withoutControlCharacters(offered->fileName));
-    else
-        out += QStringLiteral("Żadna baza nie jest oferowana.\n");
+
+    out += QStringLiteral("Komu co jest oferowane:\n");
+    const QString upsv = QStringLiteral("  przy starcie: programy w wersji niższej niż %1 (program_version w %2) — "
+                                        "wiadomość o nowym programie („UPSV”)")
+                             .arg(programVersion)
+                             .arg(kConfigFileName);
+    if (!offered) {
+        out += QStringLiteral("  aktualizacja: żadna baza nie jest oferowana, programy dostają „%1”\n")
+                   .arg(QStringLiteral("Posiadasz najnowszą wersję bazy pytań."));
+        return out + upsv + QStringLiteral("\n");
+    }
+    const QString name = withoutControlCharacters(offered->fileName);
+    out += QStringLiteral("  aktualizacja: programy z bazą starszą niż db_ver %1 dostają „%2” (%3) i notatkę %4:\n")
+               .arg(offered->version)
+               .arg(name, offered->signature ? QStringLiteral("z podpisem") : QStringLiteral("bez podpisu"),
+                    offered->note.fromFile ? QStringLiteral("z „%1%2”").arg(name, kNoteSuffix)
+                                           : QStringLiteral("domyślną (nie ma „%1%2”)").arg(name, kNoteSuffix));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& line : offered->note.text.split(lineBreak))
+        out += QStringLiteral("    | ") + withoutControlCharacters(line) + QLatin1Char('\n');
+    out += upsv
+        + QStringLiteral("; pozostałe z bazą starszą niż db_ver %1 — wiadomość o nowej bazie („UPDB”)\n")
+              .arg(offered->version);
     return out;
 }
 

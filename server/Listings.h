@@ -18,8 +18,11 @@ namespace qm::server {
 QString formatReports(const std::vector<ReportRecord>& reports);
 // The recorded starts per day and per program and database version.
 QString formatStarts(const StartsSummary& summary);
-// The published databases with their db_ver and the one offered.
-QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir);
+// The published databases with their db_ver, signature and the install check's
+// verdict, warnings about files the learners will never get, and what goes to whom:
+// the update with the note, the notices at the start (`programVersion`: the
+// program_version of server.ini).
+QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir, int programVersion);
 
 // The text with every control character (C0, DEL, C1) replaced by '?'.
 QString withoutControlCharacters(const QString& text);

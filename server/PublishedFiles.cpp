@@ -126,6 +126,25 @@ bool isPublishedNoteName(const QString& name)
 {
     return name.endsWith(QLatin1String(".db") + kNoteSuffix, Qt::CaseInsensitive);
 }
+bool isPublishedSignatureName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".db") + kSignatureSuffix, Qt::CaseInsensitive);
+}
+
+PublishedNote readNote(const QString& publishedDir, const QString& databaseName, int version)
+{
+    QFile noteFile(QDir(publishedDir).filePath(databaseName + kNoteSuffix));
+    // No more than the program takes of a text answer: a larger note could only
+    // make the update answer fail.
+    if (noteFile.open(QIODevice::ReadOnly))
+        return {true, QString::fromUtf8(noteFile.read(kMaxTextReplyBytes)).trimmed()};
+    return {false, QStringLiteral("Nowa baza pytań w wersji %1.").arg(version)};
+}
+
+bool hasSignature(const QString& publishedDir, const QString& databaseName)
+{
+    return !fileInside(publishedDir, (databaseName + kSignatureSuffix).toStdString(), false).isEmpty();
+}
 
 QString extensionOf(const std::string& path)
 {
@@ -285,6 +304,7 @@ std::vector<PublishedFile> PublishedFolder::scan(bool checkEvery)
         file.fileName = info.fileName();
         const QString path = fileInside(m_dir, file.fileName.toStdString(), false);
         fill(file, path.isEmpty() ? nullptr : known(path, checkEvery));
+        file.signature = file.regularFile && hasSignature(m_dir, file.fileName);
         files.push_back(file);
         paths.push_back(path);
     }
@@ -322,20 +342,19 @@ std::optional<PublishedDatabase> PublishedFolder::offered()
     const auto offered = std::find_if(files.begin(), files.end(), [](const PublishedFile& f) { return f.offered; });
     if (offered == files.end())
         return std::nullopt;
-    PublishedDatabase best {offered->fileName, offered->version, QString()};
-    QFile noteFile(QDir(m_dir).filePath(best.fileName + kNoteSuffix));
-    // No more than the program takes of a text answer: a larger note could only
-    // make the update answer fail.
-    if (noteFile.open(QIODevice::ReadOnly))
-        best.note = QString::fromUtf8(noteFile.read(kMaxTextReplyBytes)).trimmed();
-    else
-        best.note = QStringLiteral("Nowa baza pytań w wersji %1.").arg(best.version);
-    return best;
+    return PublishedDatabase {offered->fileName, offered->version,
+                              readNote(m_dir, offered->fileName, offered->version).text, offered->signature};
 }
 
 std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir)
 {
-    return PublishedFolder(QDir(dataDir).filePath(kPublishedDirName)).scan(true);
+    const QString dir = QDir(dataDir).filePath(kPublishedDirName);
+    std::vector<PublishedFile> files = PublishedFolder(dir).scan(true);
+    for (PublishedFile& file : files) {
+        if (file.version > 0)
+            file.note = readNote(dir, file.fileName, file.version);
+    }
+    return files;
 }
 
 int readDatabaseFileVersion(QIODevice& file)

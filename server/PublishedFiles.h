@@ -25,7 +25,22 @@ struct PublishedDatabase {
     QString fileName;  // plain name inside DIR/published
     int version = 0;  // db_ver read from the file itself
     QString note;  // DIR/published/<name>.note, UTF-8; a default text when missing
+    bool signature = false;  // hasSignature
 };
+
+// The note the program shows after installing a published database: the text of
+// <name>.note (UTF-8, blanks around it dropped, no more than the program takes of
+// a text answer), or "Nowa baza pytań w wersji N." when there is no such file.
+struct PublishedNote {
+    bool fromFile = false;
+    QString text;
+};
+PublishedNote readNote(const QString& publishedDir, const QString& databaseName, int version);
+
+// Whether a signature (<name>.sig, a regular file inside the folder) lies beside the
+// published database. Only its presence: whether it is valid is the program's to
+// check, with the maker's public key.
+bool hasSignature(const QString& publishedDir, const QString& databaseName);
 
 // One "*.db" in DIR/published as the maker's listing shows it.
 struct PublishedFile {
@@ -41,6 +56,8 @@ struct PublishedFile {
     QString refusal;
     bool offered = false;  // the one update answers name now
     qint64 modified = 0;  // the file's modification time, nanoseconds since 1970
+    bool signature = false;  // hasSignature
+    PublishedNote note;  // listPublishedDatabases only
 };
 
 // Why the program would refuse to install these scrambled bytes as its database
@@ -79,7 +96,8 @@ private:
     std::map<QString, Known> m_known;
 };
 
-// Every "*.db" in DIR/published by name, each checked, the offered one marked.
+// Every "*.db" in DIR/published by name, each checked, the offered one marked, with
+// their notes.
 std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir);
 
 // db_ver of a scrambled database file, by the program's rules for its working copy
@@ -107,10 +125,12 @@ inline bool isSafeRelativePath(const std::string& bytes, bool subfolders)
 // so that opening it follows no link of the folder's own again.
 QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders, QString* whyNot = nullptr);
 
-// What /published/ serves by plain name besides pictures: the databases and their
-// notes. Anything else the maker keeps there (a draft, a private text) stays there.
+// What /published/ serves by plain name besides pictures: the databases, their
+// notes and signatures. Anything else the maker keeps there (a draft, a private
+// text) stays there.
 bool isPublishedDatabaseName(const QString& name);
 bool isPublishedNoteName(const QString& name);
+bool isPublishedSignatureName(const QString& name);
 
 // The picture formats the program can show, by file name extension (in any case),
 // with the bytes every file of the format starts with.

@@ -176,6 +176,14 @@ std::optional<int> parseNumber(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// Whether a published database goes out with its signature, for the maker's log.
+QString signatureNote(bool signature, const QString& databaseName)
+{
+    return signature
+        ? QStringLiteral("z podpisem %1").arg(withoutControlCharacters(databaseName + kSignatureSuffix))
+        : QStringLiteral("bez podpisu (brak %1)").arg(withoutControlCharacters(databaseName + kSignatureSuffix));
+}
+
 // A picture that is not sent: not found, and why, for the maker's log.
 ServerReply refusedPicture(const QString& reason)
 {
@@ -445,7 +453,13 @@ ServerReply MakerServer::Impl::handleUpdate(const Incoming& request)
     // what follows the first '#'.
     const QString address = baseUrl(request, config) + QLatin1Char('/') + kPublishedDirName + QLatin1Char('/')
         + escapeFileNameForUrl(newest->fileName);
-    return textReply(address + QLatin1Char('|') + QString::number(newest->version) + QLatin1Char('#') + newest->note);
+    ServerReply reply =
+        textReply(address + QLatin1Char('|') + QString::number(newest->version) + QLatin1Char('#') + newest->note);
+    reply.logNote = QStringLiteral("oferowana %1, db_ver %2, %3")
+                        .arg(withoutControlCharacters(newest->fileName))
+                        .arg(newest->version)
+                        .arg(signatureNote(newest->signature, newest->fileName));
+    return reply;
 }
 
 ServerReply MakerServer::Impl::handleBug(const Incoming& request)
@@ -504,13 +518,18 @@ ServerReply MakerServer::Impl::handlePublished(const std::string& relativePath)
     if (hasPictureExtension(relativePath))
         return servePicture(dir, relativePath);
     const QString name = utf8(relativePath);
-    // The limit of the databases also bounds a note, which is far smaller.
-    if (!isPublishedDatabaseName(name) && !isPublishedNoteName(name))
+    // The limit of the databases also bounds a note or a signature, which are far
+    // smaller.
+    if (!isPublishedDatabaseName(name) && !isPublishedNoteName(name) && !isPublishedSignatureName(name))
         return notFound();
     std::optional<OpenedFile> opened = openForReply(fileInside(dir, relativePath, false), kMaxDatabaseBytes);
     if (!opened)
         return notFound();
-    return fileReply(std::move(*opened), isPublishedNoteName(name) ? kTextType : "application/octet-stream");
+    ServerReply reply =
+        fileReply(std::move(*opened), isPublishedNoteName(name) ? kTextType : "application/octet-stream");
+    if (isPublishedDatabaseName(name))
+        reply.logNote = signatureNote(hasSignature(dir, name), name);
+    return reply;
 }
 
 ServerReply MakerServer::Impl::handle(const ServerRequest& raw)

@@ -181,11 +181,12 @@ TEST(PublishedSize, LargerThanTheProgramTakesIsNeverOffered)
               ref.publishedUrl("baza_15.db").toStdString() + "|15#Nowa baza pytań w wersji 15.");
     EXPECT_EQ(ref.handle("/published/baza_20.db").status, 404);
     EXPECT_EQ(ref.handle("/published/baza_15.db").status, 200);
-    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p");
+    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p", 2046);
     EXPECT_TRUE(
         listing.contains(QString::fromUtf8("  baza_20.db  pomijana: większa niż 64 MB, program jej nie przyjmie\n")))
         << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_15.db  db_ver 15  ← oferowana\n"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_15.db  db_ver 15, bez podpisu  ← oferowana\n")))
+        << listing.toStdString();
 
     ref.setDemoDatabaseBytes({});
     ASSERT_TRUE(QFile::resize(data.filePath("baza_demo.db"), kMaxDatabaseBytes + 1));
@@ -220,11 +221,12 @@ TEST(PublishedVerdict, ADatabaseTheProgramRefusesIsNeverOffered)
     EXPECT_EQ(ref.handle("/script_update.php?s=x&sv=2046&dv=9").body, server::kUpToDateMessage.toStdString());
     EXPECT_EQ(ref.handle("/script_log.php?online&s=x&u=&sv=2046&dv=9&d=C:/").body, "");
     EXPECT_EQ(ref.handle("/script_log.php?online&s=x&u=&sv=2046&dv=7&d=C:/").body, "UPDB");
-    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p");
-    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_12.db  db_ver 12, nie będzie oferowana: program jej nie "
-                                                   "zainstaluje — pytanie 3: brak klucza aa")))
+    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p", 2046);
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_12.db  db_ver 12, bez podpisu, nie będzie oferowana: "
+                                                   "program jej nie zainstaluje — pytanie 3: brak klucza aa")))
         << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_9.db   db_ver 9  ← oferowana"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_9.db   db_ver 9, bez podpisu  ← oferowana")))
+        << listing.toStdString();
 
     // Mended in place, it is offered at the next request.
     test::writeDatabase(published + "baza_12.db", ReferenceServer::sampleIni(12));
@@ -257,10 +259,10 @@ TEST(PublishedVerdict, ListingWarnsAboutFilesThatWillNeverReachTheLearners)
         ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
     }
 
-    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p");
+    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p", 2046);
     for (const char* line : {
-             "  baza_12_poprawka.db  db_ver 12  ← oferowana\n",
-             "  baza_12.db           db_ver 12\n",
+             "  baza_12_poprawka.db  db_ver 12, bez podpisu  ← oferowana\n",
+             "  baza_12.db           db_ver 12, bez podpisu\n",
              "Uwaga: to samo db_ver 12 mają baza_12.db i baza_12_poprawka.db. Z plików o równym db_ver serwer "
              "wybiera ten, którego nazwa jest dalej w kolejności (baza_12_poprawka.db), a program, który ma już bazę "
              "w wersji 12, nie pobierze żadnego z nich.\n",
