@@ -8,8 +8,9 @@
 #   3. a Range header with 1,000 ranges (3 KB) for a 462 KB picture: the size of the
 #      reply and the peak memory;
 #   4. a 60 MB published database: the first status report after it was published
-#      (the server reads its db_ver), then four parallel downloads of it at 20 MB/s
-#      each: peak memory;
+#      (the server reads its db_ver and makes the program's install check, which
+#      reads the whole file), a second one (the verdict is kept), then four parallel
+#      downloads of it at 20 MB/s each: peak memory;
 #   5. 500 connections, 250 that sent half a request line and went quiet and 250
 #      that trickle their request a byte every 2 s: how long a normal request
 #      waits, and the server's memory with all of them open. Goal: under 1 s and
@@ -118,8 +119,9 @@ stop_server
 echo "== 4. a 60 MB published database"
 mkdir -p "$ROOT/large/published"
 start_server large
-first="[config]\ndb_ver=12\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\ni_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n"
-filler="[1]\nq=$(printf 'x%.0s' $(seq 1 1000))\n"
+# One whole question the program would install, then sections it never reads.
+first="[config]\ndb_ver=12\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\ni_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n[1]\nq=Pytanie?\na=Tak\nb=Nie\nc=Nie wiem\naa=a\n"
+filler="[z]\nq=$(printf 'x%.0s' $(seq 1 1000))\n"
 # Both even in length, so the filler scrambles the same at every place.
 [ $(( $(printf "$first" | wc -c) % 2 )) -eq 0 ] || first="$first\n"
 [ $(( $(printf "$filler" | wc -c) % 2 )) -eq 0 ] || filler="$filler\n"
@@ -131,9 +133,11 @@ for _ in $(seq 1 1024); do printf "$filler"; done | scramble >"$unit"
 } >"$ROOT/large.db"
 mv "$ROOT/large.db" "$DATA/published/baza_12.db"
 echo "published: $(stat -c %s "$DATA/published/baza_12.db") bytes, memory before $(resident)"
-echo "first status report after publishing: $(curl -s -o /dev/null --max-time 60 -w '%{time_total} s' \
-  "http://127.0.0.1:$PORT/script_log.php?online&s=a&u=&sv=2046&dv=7&d=")," \
-  "peak memory $(peak)"
+status_report() {
+  curl -s --max-time 60 -w ' (%{time_total} s)' "http://127.0.0.1:$PORT/script_log.php?online&s=a&u=&sv=2046&dv=7&d="
+}
+echo "first status report after publishing: $(status_report), peak memory $(peak)"
+echo "second status report: $(status_report), peak memory $(peak)"
 for _ in 1 2 3 4; do
   curl -s -o /dev/null --max-time 120 --limit-rate 20M "http://127.0.0.1:$PORT/published/baza_12.db" &
   BACKGROUND+=($!)

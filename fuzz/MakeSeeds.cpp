@@ -136,6 +136,8 @@ void writeRequests()
          "POST /script_log.php?online HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
         {QStringLiteral("absolute"), "GET http://127.0.0.1:8046/reklamy/ad1.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
         {QStringLiteral("traversal"), "GET /published/..%2Fserver.ini HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {QStringLiteral("signature"), "GET /published/baza_13.db.sig HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {QStringLiteral("withdrawn"), "GET /published/..%2Fwithdrawn%2Fbaza_14.db HTTP/1.1\r\nHost: x\r\n\r\n"},
     };
     for (const auto& [name, bytes] : others)
         write(QStringLiteral("server"), name + QStringLiteral(".http"), bytes);

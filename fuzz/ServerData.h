@@ -1,7 +1,8 @@
 #pragma once
 
-// The data folder both server fuzz targets serve: a published database, the demo
-// database, an advertisement picture, and a secret planted next to and inside the
+// The data folder both server fuzz targets serve: a published database with its
+// note and signature, the demo database, an advertisement picture, a withdrawn
+// database, and a secret planted next to and inside the
 // folder, with links leading out to it, that no answer may ever contain.
 #include "FuzzSupport.h"
 
@@ -36,11 +37,14 @@ inline qint64 fileSize(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
 }
 
+// A whole database the program would install, so that the server offers it.
 inline QByteArray databaseFile(int version)
 {
-    const QString ini = QStringLiteral("[config]\ndb_ver=%1\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\n"
-                                       "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n[1]\nq=Pytanie?\naa=a\n")
-                            .arg(version);
+    const QString ini =
+        QStringLiteral("[config]\ndb_ver=%1\nl_pytania=1\nadscount=0\ne_teoretyczny=1\ne_praktyczny=1\n"
+                       "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n[1]\nq=Pytanie?\na=Tak\nb=Nie\nc=Nie "
+                       "wiem\naa=a\n")
+            .arg(version);
     return qm::scramble(qm::encodeAnsi(ini));
 }
 
@@ -62,6 +66,9 @@ struct ServerData {
         writeFile(dataDir + QStringLiteral("/baza_demo.db"), databaseFile(9));
         writeFile(dataDir + QStringLiteral("/published/baza_13.db"), databaseFile(13));
         writeFile(dataDir + QStringLiteral("/published/baza_13.db.note"), "Nowe pytania w grupie Ruch drogowy.");
+        writeFile(dataDir + QStringLiteral("/published/baza_13.db.sig"), QByteArray(64, '\x5A'));
+        // A withdrawn publication, never served.
+        writeFile(dataDir + QStringLiteral("/withdrawn/baza_14.db"), kSecret);
         writeFile(dataDir + QStringLiteral("/reklamy/ad1.jpg"), "\xFF\xD8\xFF obrazek reklamy");
         // Beside the databases, where only databases, notes and pictures are served.
         writeFile(dataDir + QStringLiteral("/published/private.txt"), kSecret);

@@ -1,14 +1,14 @@
+// The server's handling of a request: the routing of every path, the replies
+// (texts, files sent from the disk, byte ranges), and the server's life.
 #include "ServerCore.h"
 
 #include "HttpLayer.h"
 #include "base/IniFile.h"
 #include "base/IniSyntax.h"
 #include "base/PolishText.h"
-#include "base/QuestionDatabase.h"
 #include "base/ReportCheck.h"
 #include "base/Settings.h"
 #include "base/SizeLimits.h"
-#include "base/WorkingCopy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <mutex>
 #include <string_view>
 
@@ -39,20 +39,17 @@ namespace {
 const QString kConfigSectionName = QStringLiteral("server");
 
 // Written into a new data directory so that the maker sees what can be set.
-const char kConfigTemplate[] = "; Settings of the Quizmaro 2012 reference server (read again for every request).\n"
-                               "[server]\n"
-                               "; Programs older than this version are told that a new program exists.\n"
-                               "program_version=2046\n"
-                               "; Error reports accepted from one installation within 24 hours.\n"
-                               "daily_report_limit=10\n"
-                               "; Base of the download addresses in update answers, e.g. http://quizmaro.example.pl\n"
-                               "; Empty: taken from the Host header of the request.\n"
-                               "public_url=\n";
-
-QString utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+const char kConfigTemplate[] =
+    "; Ustawienia serwera producenta Quizmaro 2012 (czytane od nowa przy każdym zapytaniu,\n"
+    "; więc zmiana nie wymaga ponownego uruchomienia serwera).\n"
+    "[server]\n"
+    "; Programy w wersji niższej niż ta dostają przy starcie wiadomość o nowej wersji programu.\n"
+    "program_version=2046\n"
+    "; Zgłoszenia błędów przyjmowane z jednej instalacji w ciągu 24 godzin.\n"
+    "daily_report_limit=10\n"
+    "; Początek adresów, z których programy pobierają aktualizacje, np. http://quizmaro.example.pl\n"
+    "; Pusty: adres z nagłówka Host zapytania.\n"
+    "public_url=\n";
 
 const std::string kTextType = "text/plain; charset=utf-8";
 
@@ -71,25 +68,33 @@ ServerReply notFound()
 }
 
 // A regular file opened for a reply, with its size; nothing when `path` is empty,
-// cannot be opened, is not a regular file (any more) or is larger than `maxBytes`.
-// The size is the opened file's, so a file replaced after the checks is sent as it
-// is, never beyond its end.
+// cannot be opened, is not a regular file (any more) or is larger than `maxBytes`,
+// and then `whyNot` (when given) says why. The size is the opened file's, so a file
+// replaced after the checks is sent as it is, never beyond its end.
 struct OpenedFile {
     std::shared_ptr<const ReplyFile> file;
     qint64 size = 0;
 };
-std::optional<OpenedFile> openForReply(const QString& path, qint64 maxBytes)
+std::optional<OpenedFile> openForReply(const QString& path, qint64 maxBytes, QString* whyNot = nullptr)
 {
+    const auto refused = [whyNot](const QString& reason) {
+        if (whyNot)
+            *whyNot = reason;
+        return std::nullopt;
+    };
     if (path.isEmpty())
         return std::nullopt;
     // Not blocking: a FIFO swapped in after the checks must not hold the thread.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return refused(
+            QStringLiteral("nie można otworzyć pliku: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     auto file = std::make_shared<const ReplyFile>(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
-        return std::nullopt;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return refused(QStringLiteral("nie jest zwykłym plikiem"));
+    if (st.st_size > maxBytes)
+        return refused(QStringLiteral("jest za duży"));
     return OpenedFile {std::move(file), static_cast<qint64>(st.st_size)};
 }
 
@@ -171,160 +176,42 @@ std::optional<int> parseNumber(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-int readDatabaseFileVersionAt(const QString& path)
+// Whether a published database goes out with its signature, for the maker's log.
+QString signatureNote(bool signature, const QString& databaseName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return readDatabaseFileVersion(file);
+    return signature
+        ? QStringLiteral("z podpisem %1").arg(withoutControlCharacters(databaseName + kSignatureSuffix))
+        : QStringLiteral("bez podpisu (brak %1)").arg(withoutControlCharacters(databaseName + kSignatureSuffix));
 }
 
-// One block of the scrambled file unscrambled, `odd` telling whether it starts on
-// the second offset; leaves `odd` as the next block must start. The shared
-// unscrambling starts every text on the first offset: a block due to start on the
-// second gets one byte put before it, which comes out as a NUL and is dropped.
-QByteArray unscrambleBlock(QByteArray block, bool* odd)
+// A picture that is not sent: not found, and why, for the maker's log.
+ServerReply refusedPicture(const QString& reason)
 {
-    if (*odd)
-        block.prepend(static_cast<char>(kScrambleOffset1));
-    QByteArray plain = unscrambleToWorkingCopy(block);
-    if (*odd)
-        plain.remove(0, 1);
-    // Skipped carriage returns do not advance the alternation.
-    *odd = (block.size() - block.count('\r')) % 2 != 0;
-    return plain;
+    ServerReply reply = notFound();
+    reply.logNote = QStringLiteral("obrazek odrzucony: ") + reason;
+    return reply;
 }
 
-// A section header naming the configuration, matched as the program's reader
-// matches section names (ASCII letters in any case; no Windows-1250 letter folds
-// to an ASCII one).
-bool isConfigSectionName(std::string_view name)
-{
-    static constexpr std::string_view kConfig = "config";
-    return name.size() == kConfig.size()
-        && std::equal(name.begin(), name.end(), kConfig.begin(), [](char a, char b) { return ini::foldAscii(a) == b; });
-}
-
-// A path below a folder the file endpoints may serve: names joined by '/', none of
-// them empty, "." or "..", and nothing that a file name on the maker's disk or the
-// program's Windows side would read differently (NUL, backslash, control
-// characters, bytes that are not UTF-8). With `subfolders` false: one plain name.
-bool isSafeRelativePath(const std::string& bytes, bool subfolders)
-{
-    const QString path = utf8(bytes);
-    if (path.isEmpty() || path.toUtf8() != QByteArray::fromStdString(bytes))
-        return false;
-    for (const QChar c : path) {
-        if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-        if (c == QLatin1Char('/') && !subfolders)
-            return false;
-    }
-    // A leading '/' (an absolute path, or "//" after the folder's prefix) gives an
-    // empty first name.
-    for (const QString& name : path.split(QLatin1Char('/'))) {
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
-// The canonical form of a path (links and "." resolved), as bytes: the data
-// folder's own name need not be UTF-8. Empty when it does not resolve.
-QByteArray canonicalBytes(const QString& path)
-{
-    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
-    const QByteArray bytes(resolved);
-    std::free(resolved);
-    return bytes;
-}
-
-// The regular file at `relativePath` below `dir`, also after symbolic links are
-// followed: directly inside it, or anywhere below it with `subfolders`; empty when
-// there is none. Links are allowed as long as they stay inside. The path returned
-// is the resolved one below `dir` as given, so that opening it follows no link of
-// the folder's own again.
-QString fileInside(const QString& dir, const std::string& relativePath, bool subfolders)
-{
-    if (!isSafeRelativePath(relativePath, subfolders))
-        return {};
-    // isFile() is false for directories, FIFOs, sockets and devices, so nothing
-    // below ever opens one of them (a FIFO would block the reading thread).
-    const QString path = QDir(dir).filePath(utf8(relativePath));
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return {};
-    const QByteArray canonicalDir = canonicalBytes(dir);
-    const QByteArray canonicalFile = canonicalBytes(path);
-    if (canonicalDir.isEmpty() || !canonicalFile.startsWith(canonicalDir + '/'))
-        return {};
-    const QByteArray below = canonicalFile.mid(canonicalDir.size() + 1);
-    if (!subfolders && below.contains('/'))
-        return {};
-    return QDir(dir).filePath(QFile::decodeName(below));
-}
-
-// What /published/ serves by plain name besides pictures: the databases and their
-// notes. Anything else the maker keeps there (a draft, a private text) stays there.
-bool isPublishedDatabaseName(const QString& name)
-{
-    return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
-}
-bool isPublishedNoteName(const QString& name)
-{
-    return name.endsWith(QLatin1String(".db") + kNoteSuffix, Qt::CaseInsensitive);
-}
-
-// The picture formats the program can show, by file name extension (in any case),
-// with the bytes every file of the format starts with.
-struct PictureKind {
-    const char* extension;
-    std::string_view signature;
-    const char* contentType;
-};
-constexpr PictureKind kPictureKinds[] = {
-    {"jpg", "\xFF\xD8\xFF", "image/jpeg"},
-    {"jpeg", "\xFF\xD8\xFF", "image/jpeg"},
-    {"png", "\x89PNG\r\n\x1A\n", "image/png"},
-    {"gif", "GIF87a", "image/gif"},
-    {"gif", "GIF89a", "image/gif"},
-    {"bmp", "BM", "image/bmp"},
-};
-
-QString extensionOf(const std::string& path)
-{
-    return QFileInfo(utf8(path)).suffix().toLower();
-}
-
-bool hasPictureExtension(const std::string& path)
-{
-    const QString extension = extensionOf(path);
-    return std::any_of(std::begin(kPictureKinds), std::end(kPictureKinds),
-                       [&](const PictureKind& kind) { return extension == QLatin1String(kind.extension); });
-}
-
-// The one check for every picture the server sends (advertisement pictures and the
-// pictures of a published database): a picture file by name and by content, at
-// most kMaxPictureBytes, below `dir`. Not found otherwise.
+// Every picture the server sends (advertisement pictures and the pictures of a
+// published database) passes the picture rule, below `dir`. Not found otherwise.
 ServerReply servePicture(const QString& dir, const std::string& relativePath)
 {
     if (!hasPictureExtension(relativePath))
-        return notFound();
-    std::optional<OpenedFile> opened = openForReply(fileInside(dir, relativePath, true), kMaxPictureBytes);
+        return refusedPicture(pictureRefusal(relativePath, 0, {}));
+    QString whyNot;
+    // The size is the rule's to judge.
+    std::optional<OpenedFile> opened =
+        openForReply(fileInside(dir, relativePath, true, &whyNot), std::numeric_limits<qint64>::max(), &whyNot);
     if (!opened)
-        return notFound();
-    char start[8];
+        return refusedPicture(whyNot);
+    char start[kPictureHeadBytes];
     qint64 got = 0;
     if (!readAt(opened->file->fd(), 0, start, sizeof(start), &got))
-        return notFound();
-    const QByteArrayView head(start, static_cast<qsizetype>(got));
-    const QString extension = extensionOf(relativePath);
-    for (const PictureKind& kind : kPictureKinds) {
-        if (extension == QLatin1String(kind.extension)
-            && head.startsWith(QByteArrayView(kind.signature.data(), static_cast<qsizetype>(kind.signature.size()))))
-            return fileReply(std::move(*opened), kind.contentType);
-    }
-    return notFound();
+        return refusedPicture(QStringLiteral("nie można odczytać pliku"));
+    const QString refusal = pictureRefusal(relativePath, opened->size, QByteArrayView(start, got));
+    if (!refusal.isEmpty())
+        return refusedPicture(refusal);
+    return fileReply(std::move(*opened), pictureContentType(relativePath));
 }
 
 // What a Range header asks of a file of `size` bytes. One range is served (a
@@ -442,56 +329,6 @@ std::string logLine(const std::string& method, const std::string& path, int stat
     return line.toStdString() + '\n';
 }
 
-QString formatTime(qint64 secondsSinceEpoch)
-{
-    return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch)
-        .toLocalTime()
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// What the listings show for a value a client sent (never empty).
-QString shown(const QString& value)
-{
-    return value.isEmpty() ? QStringLiteral("-") : withoutControlCharacters(value);
-}
-
-QString startsAndInstallations(const StartCount& c)
-{
-    return countedNoun(c.starts, QStringLiteral("uruchomienie"), QStringLiteral("uruchomienia"),
-                       QStringLiteral("uruchomień"))
-        + QStringLiteral(", ")
-        + countedNoun(c.installations, QStringLiteral("instalacja"), QStringLiteral("instalacje"),
-                      QStringLiteral("instalacji"));
-}
-
-// Every "*.db" of the folder by name, with the offered one marked: the highest
-// db_ver, the later name on equal versions; a file without a version is never
-// offered.
-std::vector<PublishedFile> scanPublished(const QString& publishedDir,
-                                         const std::function<int(const QString& path)>& versionOf)
-{
-    std::vector<PublishedFile> files;
-    // System: broken links, FIFOs and the like are listed too, as not usable.
-    const QDir dir(publishedDir);
-    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files | QDir::System, QDir::Name)) {
-        PublishedFile file;
-        file.fileName = info.fileName();
-        const QString path = fileInside(publishedDir, file.fileName.toStdString(), false);
-        file.usable = !path.isEmpty();
-        file.tooLarge = file.usable && QFileInfo(path).size() > kMaxDatabaseBytes;
-        file.version = file.usable && !file.tooLarge ? versionOf(path) : 0;
-        files.push_back(file);
-    }
-    PublishedFile* best = nullptr;
-    for (PublishedFile& file : files) {
-        if (file.usable && !file.tooLarge && file.version > 0 && (!best || file.version >= best->version))
-            best = &file;
-    }
-    if (best)
-        best->offered = true;
-    return files;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- free functions
@@ -513,59 +350,6 @@ ServerConfig readServerConfig(const QString& dataDir)
 QString escapeFileNameForUrl(const QString& name)
 {
     return QString::fromLatin1(name.toUtf8().toPercentEncoding());
-}
-
-std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir)
-{
-    return scanPublished(QDir(dataDir).filePath(kPublishedDirName), readDatabaseFileVersionAt);
-}
-
-int readDatabaseFileVersion(QIODevice& file)
-{
-    constexpr qint64 kBlock = 64 * 1024;
-    // The text from the start of the first line not yet looked at, or from the
-    // [config] header on once it has been found: the reader below reads nothing
-    // before that header, and nothing after the header line that ends its section.
-    QByteArray kept;
-    qsizetype lineStart = 0;
-    bool inConfig = false;
-    bool odd = false;
-    bool complete = false;
-    for (bool ended = false; !complete && !ended;) {
-        QByteArray block = file.read(kBlock);
-        if (block.isEmpty())
-            break;
-        // The first 0x1A ends the text.
-        const qsizetype stop = block.indexOf('\x1A');
-        if (stop >= 0) {
-            block.truncate(stop);
-            ended = true;
-        }
-        kept += unscrambleBlock(std::move(block), &odd);
-        for (qsizetype end; !complete && (end = kept.indexOf('\n', lineStart)) >= 0; lineStart = end + 1) {
-            const auto name =
-                ini::headerName(std::string_view(kept.constData() + lineStart, static_cast<size_t>(end - lineStart)));
-            if (!name)
-                continue;
-            if (inConfig) {
-                kept.truncate(lineStart);
-                complete = true;
-            } else if (isConfigSectionName(*name)) {
-                inConfig = true;
-                kept.remove(0, lineStart);
-                end -= lineStart;
-            }
-        }
-        if (!inConfig) {
-            kept.remove(0, lineStart);
-            lineStart = 0;
-        }
-    }
-    if (!inConfig)
-        return 0;
-    // The kept text begins with the first [config] section and holds the whole of
-    // it, so the program's reader finds in it what it finds in the whole copy.
-    return readDatabaseVersion(IniFile(kept, IniFile::FromMemory {}));
 }
 
 ReplyFile::~ReplyFile()
@@ -590,92 +374,6 @@ std::string ServerReply::content() const
     return bytes;
 }
 
-QString withoutControlCharacters(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            c = QLatin1Char('?');
-    }
-    return out;
-}
-
-QString formatReports(const std::vector<ReportRecord>& reports)
-{
-    if (reports.empty())
-        return QStringLiteral("Brak zgłoszeń.\n");
-    QString out = countedNoun(static_cast<qint64>(reports.size()), QStringLiteral("zgłoszenie"),
-                              QStringLiteral("zgłoszenia"), QStringLiteral("zgłoszeń"))
-        + QStringLiteral(", od najnowszego:\n\n");
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    for (const ReportRecord& r : reports) {
-        out += QStringLiteral("Zgłoszenie %1, %2, %3\n")
-                   .arg(r.id)
-                   .arg(formatTime(r.time),
-                        r.type == 0 ? QStringLiteral("błąd programu / propozycja zmian")
-                                    : QStringLiteral("błąd w pytaniu nr %1").arg(r.question));
-        out += QStringLiteral("  instalacja: %1, użytkownik: %2, program: %3, baza: %4\n")
-                   .arg(shown(r.s), shown(r.u), shown(r.sv), shown(r.dv));
-        // The program sends a line break as CR LF; each line of the text gets a line
-        // of its own, so only the text's own characters are left to clean.
-        for (const QString& line : r.text.split(lineBreak))
-            out += QStringLiteral("  | ") + withoutControlCharacters(line) + QLatin1Char('\n');
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
-QString formatStarts(const StartsSummary& summary)
-{
-    if (summary.starts == 0)
-        return QStringLiteral("Brak zapisanych uruchomień.\n");
-    QString out = QStringLiteral("Razem: ")
-        + startsAndInstallations({QString(), QString(), QString(), summary.starts, summary.installations})
-        + QStringLiteral("\n\nWedług dni:\n");
-    for (const StartCount& c : summary.byDay)
-        out += QStringLiteral("  %1: %2\n").arg(c.day, startsAndInstallations(c));
-    out += QStringLiteral("\nWedług wersji programu i bazy:\n");
-    for (const StartCount& c : summary.byVersion)
-        out += QStringLiteral("  program %1, baza %2: %3\n").arg(shown(c.sv), shown(c.dv), startsAndInstallations(c));
-    return out;
-}
-
-QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir)
-{
-    if (files.empty())
-        return QStringLiteral("Brak opublikowanych baz (*.db) w „%1”.\n").arg(publishedDir);
-    QString out = QStringLiteral("Opublikowane bazy w „%1”:\n").arg(publishedDir);
-    qsizetype width = 0;
-    for (const PublishedFile& f : files)
-        width = std::max(width, f.fileName.size());
-    const PublishedFile* offered = nullptr;
-    for (const PublishedFile& f : files) {
-        QString state;
-        if (!f.usable)
-            state = QStringLiteral("pomijana: nie jest zwykłym plikiem w tym folderze");
-        else if (f.tooLarge)
-            state = QStringLiteral("pomijana: większa niż %1 MB, program jej nie przyjmie")
-                        .arg(kMaxDatabaseBytes / (1024 * 1024));
-        else if (f.version <= 0)
-            state = QStringLiteral("bez db_ver, nie będzie oferowana");
-        else
-            state =
-                QStringLiteral("db_ver %1").arg(f.version) + (f.offered ? QStringLiteral("  ← oferowana") : QString());
-        out += QStringLiteral("  ") + withoutControlCharacters(f.fileName).leftJustified(width) + QStringLiteral("  ")
-            + state + QLatin1Char('\n');
-        if (f.offered)
-            offered = &f;
-    }
-    if (offered)
-        out += QStringLiteral("Programy z bazą starszą niż db_ver %1 dostają „%2”.\n")
-                   .arg(offered->version)
-                   .arg(withoutControlCharacters(offered->fileName));
-    else
-        out += QStringLiteral("Żadna baza nie jest oferowana.\n");
-    return out;
-}
-
 // ---------------------------------------------------------------- the server
 
 struct MakerServer::Impl {
@@ -691,19 +389,12 @@ struct MakerServer::Impl {
     std::condition_variable stopped;
     bool stopRequested = false;
 
-    // db_ver of each published file, remembered until the file changes.
-    struct CachedVersion {
-        QDateTime modified;
-        qint64 size = 0;
-        int version = 0;
-    };
-    mutable std::mutex cacheMutex;
-    mutable std::map<QString, CachedVersion> versionCache;
+    // What is offered, read from DIR/published.
+    std::unique_ptr<PublishedFolder> publishedFolder;
 
     QString dataPath(const QString& name) const { return QDir(options.dataDir).filePath(name); }
     qint64 now() const { return options.clock ? options.clock() : QDateTime::currentSecsSinceEpoch(); }
 
-    std::optional<PublishedDatabase> published() const;
     QString baseUrl(const Incoming& request, const ServerConfig& config) const;
 
     ServerReply handle(const ServerRequest& request);
@@ -714,33 +405,6 @@ struct MakerServer::Impl {
     ServerReply route(const ServerRequest& request);
     ServerReply serveAndLog(const ServerRequest& request);
 };
-
-std::optional<PublishedDatabase> MakerServer::Impl::published() const
-{
-    std::vector<PublishedFile> files;
-    {
-        std::lock_guard lock(cacheMutex);
-        files = scanPublished(dataPath(kPublishedDirName), [this](const QString& path) {
-            const QFileInfo target(path);
-            CachedVersion& cached = versionCache[path];
-            if (cached.modified != target.lastModified() || cached.size != target.size())
-                cached = {target.lastModified(), target.size(), readDatabaseFileVersionAt(path)};
-            return cached.version;
-        });
-    }
-    const auto offered = std::find_if(files.begin(), files.end(), [](const PublishedFile& f) { return f.offered; });
-    if (offered == files.end())
-        return std::nullopt;
-    PublishedDatabase best {offered->fileName, offered->version, QString()};
-    QFile noteFile(QDir(dataPath(kPublishedDirName)).filePath(best.fileName + kNoteSuffix));
-    // No more than the program takes of a text answer: a larger note could only
-    // make the update answer fail.
-    if (noteFile.open(QIODevice::ReadOnly))
-        best.note = QString::fromUtf8(noteFile.read(kMaxTextReplyBytes)).trimmed();
-    else
-        best.note = QStringLiteral("Nowa baza pytań w wersji %1.").arg(best.version);
-    return best;
-}
 
 QString MakerServer::Impl::baseUrl(const Incoming& request, const ServerConfig& config) const
 {
@@ -771,7 +435,7 @@ ServerReply MakerServer::Impl::handleLog(const Incoming& request)
     const std::optional<int> dv = parseNumber(start.dv);
     if (sv && *sv < config.programVersion)
         return textReply(QStringLiteral("UPSV"));
-    const std::optional<PublishedDatabase> newest = published();
+    const std::optional<PublishedDatabase> newest = publishedFolder->offered();
     if (dv && newest && *dv < newest->version)
         return textReply(QStringLiteral("UPDB"));
     return textReply(QString());
@@ -782,14 +446,20 @@ ServerReply MakerServer::Impl::handleUpdate(const Incoming& request)
     const ServerConfig config = readServerConfig(options.dataDir);
     // A database without a readable version is sent 0 and is offered the update.
     const int dv = parseNumber(request.param("dv")).value_or(0);
-    const std::optional<PublishedDatabase> newest = published();
+    const std::optional<PublishedDatabase> newest = publishedFolder->offered();
     if (!newest || dv >= newest->version)
         return textReply(kUpToDateMessage);
     // "address|version#note": the program downloads the address unchanged and shows
     // what follows the first '#'.
     const QString address = baseUrl(request, config) + QLatin1Char('/') + kPublishedDirName + QLatin1Char('/')
         + escapeFileNameForUrl(newest->fileName);
-    return textReply(address + QLatin1Char('|') + QString::number(newest->version) + QLatin1Char('#') + newest->note);
+    ServerReply reply =
+        textReply(address + QLatin1Char('|') + QString::number(newest->version) + QLatin1Char('#') + newest->note);
+    reply.logNote = QStringLiteral("oferowana %1, db_ver %2, %3")
+                        .arg(withoutControlCharacters(newest->fileName))
+                        .arg(newest->version)
+                        .arg(signatureNote(newest->signature, newest->fileName));
+    return reply;
 }
 
 ServerReply MakerServer::Impl::handleBug(const Incoming& request)
@@ -848,13 +518,18 @@ ServerReply MakerServer::Impl::handlePublished(const std::string& relativePath)
     if (hasPictureExtension(relativePath))
         return servePicture(dir, relativePath);
     const QString name = utf8(relativePath);
-    // The limit of the databases also bounds a note, which is far smaller.
-    if (!isPublishedDatabaseName(name) && !isPublishedNoteName(name))
+    // The limit of the databases also bounds a note or a signature, which are far
+    // smaller.
+    if (!isPublishedDatabaseName(name) && !isPublishedNoteName(name) && !isPublishedSignatureName(name))
         return notFound();
     std::optional<OpenedFile> opened = openForReply(fileInside(dir, relativePath, false), kMaxDatabaseBytes);
     if (!opened)
         return notFound();
-    return fileReply(std::move(*opened), isPublishedNoteName(name) ? kTextType : "application/octet-stream");
+    ServerReply reply =
+        fileReply(std::move(*opened), isPublishedNoteName(name) ? kTextType : "application/octet-stream");
+    if (isPublishedDatabaseName(name))
+        reply.logNote = signatureNote(hasSignature(dir, name), name);
+    return reply;
 }
 
 ServerReply MakerServer::Impl::handle(const ServerRequest& raw)
@@ -925,6 +600,7 @@ MakerServer::MakerServer(ServerOptions options)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->options = std::move(options);
+    m_impl->publishedFolder = std::make_unique<PublishedFolder>(m_impl->dataPath(kPublishedDirName));
     m_impl->reportKey = m_impl->options.reportKey.isEmpty() ? reportKeyFromEnvironment() : m_impl->options.reportKey;
 }
 
@@ -941,7 +617,7 @@ bool MakerServer::open()
     if (d.opened)
         return true;
     QDir dir(d.options.dataDir);
-    if (d.options.dataDir.isEmpty() || !dir.mkpath(kPublishedDirName)) {
+    if (d.options.dataDir.isEmpty() || !dir.mkpath(kPublishedDirName) || !dir.mkpath(kAdPicturesDirName)) {
         d.error = QStringLiteral("nie można utworzyć katalogu danych „%1”").arg(d.options.dataDir);
         return false;
     }

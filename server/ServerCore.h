@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DataDirectory.h"
+#include "Listings.h"
+#include "PublishedFiles.h"
 #include "ServerStore.h"
 
 #include <QIODevice>
@@ -15,14 +18,6 @@
 
 namespace qm::server {
 
-// Names inside the data directory.
-inline const QString kStoreFileName = QStringLiteral("server.sqlite");
-inline const QString kConfigFileName = QStringLiteral("server.ini");
-inline const QString kDemoDatabaseName = QStringLiteral("baza_demo.db");
-inline const QString kPublishedDirName = QStringLiteral("published");
-inline const QString kAdPicturesDirName = QStringLiteral("reklamy");
-inline const QString kNoteSuffix = QStringLiteral(".note");
-
 // The answers the program knows.
 inline const QString kUpToDateMessage = QStringLiteral("Posiadasz najnowszą wersję bazy pytań.");
 
@@ -34,33 +29,6 @@ struct ServerConfig {
     QString publicUrl;  // public_url: base of download addresses; empty: the request's Host
 };
 ServerConfig readServerConfig(const QString& dataDir);
-
-// The database offered as an update: the published file with the highest db_ver.
-struct PublishedDatabase {
-    QString fileName;  // plain name inside DIR/published
-    int version = 0;  // db_ver read from the file itself
-    QString note;  // DIR/published/<name>.note, UTF-8; a default text when missing
-};
-
-// One "*.db" in DIR/published as the maker's listing shows it.
-struct PublishedFile {
-    QString fileName;
-    bool usable = false;  // a regular file inside the folder (not a link leading out)
-    // Larger than kMaxDatabaseBytes: the program would refuse the download, so the
-    // file is neither read, offered nor served.
-    bool tooLarge = false;
-    int version = 0;  // db_ver read from the file; 0: none, the file is never offered
-    bool offered = false;  // the one update answers name now
-};
-// Every "*.db" in DIR/published by name; at most one is marked as offered.
-std::vector<PublishedFile> listPublishedDatabases(const QString& dataDir);
-
-// db_ver of a scrambled database file, by the program's rules for its working copy
-// (the [config] section's first occurrence, the profile functions' integer rule; 0
-// when there is none). The file is unscrambled as it is read, block by block, and
-// reading stops at the end of that section, so a large database costs no more than
-// its first blocks when [config] comes first, as the database tool writes it.
-int readDatabaseFileVersion(QIODevice& file);
 
 struct ServerOptions {
     QString dataDir;
@@ -184,21 +152,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
-
-// The maker's listings (Polish, like the database tool). Everything a client sent
-// is shown with its control characters as '?', so that a stored text cannot send
-// escape sequences to the maker's terminal; the line breaks of a report's text
-// start a new indented line.
-//
-// The stored reports, newest first.
-QString formatReports(const std::vector<ReportRecord>& reports);
-// The recorded starts per day and per program and database version.
-QString formatStarts(const StartsSummary& summary);
-// The published databases with their db_ver and the one offered.
-QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir);
-
-// The text with every control character (C0, DEL, C1) replaced by '?'.
-QString withoutControlCharacters(const QString& text);
 
 // The help page, a complete HTML document in UTF-8.
 std::string helpPageHtml();

@@ -1,5 +1,6 @@
 // quizmaro-server: the reference server of the program's maker, and the maker's
 // listings of what it has recorded (usage: usageText() below).
+#include "Publishing.h"
 #include "ServerCore.h"
 
 #include <QDir>
@@ -24,19 +25,27 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // In Polish, like the database tool the maker uses beside it.
-const char kUsageText[] = "Użycie:\n"
-                          "  quizmaro-server [--data KATALOG] [--port N] [--host ADRES]\n"
-                          "                  serwer producenta; domyślnie katalog bieżący i 127.0.0.1:8046,\n"
-                          "                  --port 0 wybiera wolny port, --host 0.0.0.0 obsługuje inne komputery\n"
-                          "  quizmaro-server reports [--data KATALOG]\n"
-                          "                  zgłoszenia błędów, od najnowszego\n"
-                          "  quizmaro-server starts [--data KATALOG]\n"
-                          "                  uruchomienia programu: razem, według dni i według wersji programu i bazy\n"
-                          "  quizmaro-server published [--data KATALOG]\n"
-                          "                  bazy w KATALOG/published z ich db_ver i ta, która jest oferowana\n"
-                          "  quizmaro-server --help\n"
-                          "                  ten opis\n"
-                          "Kody wyjścia: 0 — w porządku, 1 — błąd (np. port zajęty, brak danych), 2 — złe argumenty.\n";
+const char kUsageText[] =
+    "Użycie:\n"
+    "  quizmaro-server [--data KATALOG] [--port N] [--host ADRES]\n"
+    "                  serwer producenta; domyślnie katalog bieżący i 127.0.0.1:8046,\n"
+    "                  --port 0 wybiera wolny port, --host 0.0.0.0 obsługuje inne komputery\n"
+    "  quizmaro-server reports [--data KATALOG]\n"
+    "                  zgłoszenia błędów, od najnowszego\n"
+    "  quizmaro-server starts [--data KATALOG]\n"
+    "                  uruchomienia programu: razem, według dni i według wersji programu i bazy\n"
+    "  quizmaro-server published [--data KATALOG]\n"
+    "                  bazy w KATALOG/published z ich db_ver, podpisem i notatką, która jest\n"
+    "                  oferowana i komu, oraz ostrzeżenia o bazach, których nikt nie dostanie\n"
+    "  quizmaro-server publish PLIK.db [--note PLIK] [--pictures KATALOG] [--data KATALOG]\n"
+    "                  publikuje bazę: sprawdza ją tak jak program, wymaga db_ver wyższego niż\n"
+    "                  oferowane i wszystkich obrazków (z published/ albo kopiowanych z --pictures),\n"
+    "                  dołącza notatkę (UTF-8 albo Windows-1250) i podpis PLIK.db.sig leżący obok\n"
+    "  quizmaro-server withdraw WERSJA [--data KATALOG]\n"
+    "                  od razu przestaje oferować bazy z db_ver WERSJA (przenosi je do withdrawn/)\n"
+    "  quizmaro-server --help\n"
+    "                  ten opis\n"
+    "Kody wyjścia: 0 — w porządku, 1 — błąd (np. port zajęty, brak danych), 2 — złe argumenty.\n";
 
 void print(std::FILE* stream, const QString& text)
 {
@@ -134,8 +143,17 @@ int listPublished(const DataDirectory& dataDir)
         print(stderr, QStringLiteral("Nie ma folderu „%1”.\n").arg(shown));
         return kExitFailure;
     }
-    print(stdout, qm::server::formatPublished(qm::server::listPublishedDatabases(dataDir.path), shown));
+    print(stdout,
+          qm::server::formatPublished(qm::server::listPublishedDatabases(dataDir.path), shown,
+                                      qm::server::readServerConfig(dataDir.path).programVersion));
     return kExitOk;
+}
+
+// What publish or withdraw did (stdout), or why it did nothing (stderr).
+int report(const qm::server::PublishOutcome& outcome)
+{
+    print(outcome.done ? stdout : stderr, outcome.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    return outcome.done ? kExitOk : kExitFailure;
 }
 
 int serve(const qm::server::ServerOptions& options, const QString& shownDataDir)
@@ -182,9 +200,14 @@ int main(int argc, char** argv)
         Serve,
         Reports,
         Starts,
-        Published
+        Published,
+        Publish,
+        Withdraw
     } command = Command::Serve;
     bool serverOptionGiven = false;
+    // publish: the database and what goes with it; withdraw: the version.
+    QString operand;
+    qm::server::PublishRequest publish;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -198,6 +221,16 @@ int main(int argc, char** argv)
             command = Command::Starts;
         } else if (i == 1 && std::strcmp(arg, "published") == 0) {
             command = Command::Published;
+        } else if (i == 1 && std::strcmp(arg, "publish") == 0 && hasValue) {
+            command = Command::Publish;
+            publish.databasePath = QFile::decodeName(argv[++i]);
+        } else if (i == 1 && std::strcmp(arg, "withdraw") == 0 && hasValue) {
+            command = Command::Withdraw;
+            operand = QString::fromLocal8Bit(argv[++i]);
+        } else if (command == Command::Publish && std::strcmp(arg, "--note") == 0 && hasValue) {
+            publish.notePath = QFile::decodeName(argv[++i]);
+        } else if (command == Command::Publish && std::strcmp(arg, "--pictures") == 0 && hasValue) {
+            publish.picturesDir = QFile::decodeName(argv[++i]);
         } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
             dataDirBytes = argv[++i];
         } else if (std::strcmp(arg, "--host") == 0 && hasValue) {
@@ -216,9 +249,23 @@ int main(int argc, char** argv)
     // The listings read the data directory and listen nowhere.
     if (command != Command::Serve && serverOptionGiven)
         return usage();
+    bool versionOk = false;
+    const int version = operand.toInt(&versionOk);
+    if (command == Command::Withdraw && (!versionOk || version <= 0))
+        return usage();
+    // The files named on the command line are found from where the command runs,
+    // also when a data directory whose name is not UTF-8 is entered below.
+    for (QString* path : {&publish.databasePath, &publish.notePath, &publish.picturesDir}) {
+        if (!path->isEmpty())
+            *path = QFileInfo(*path).absoluteFilePath();
+    }
     DataDirectory dataDir;
     if (!enterDataDirectory(dataDirBytes, command == Command::Serve, dataDir))
         return kExitFailure;
+    if (command == Command::Publish)
+        return report(qm::server::publishDatabase(dataDir.path, publish));
+    if (command == Command::Withdraw)
+        return report(qm::server::withdrawDatabase(dataDir.path, version));
     if (command == Command::Serve) {
         options.dataDir = dataDir.path;
         return serve(options, dataDir.shown);

@@ -83,13 +83,6 @@ UpdateAnswer parseUpdateAnswer(const QString& answer)
     return result;
 }
 
-bool isUsableDatabase(const QByteArray& scrambled)
-{
-    // The database tool's check finds the same: a download cut short anywhere after
-    // the configuration lacks a key, a section or its final line end.
-    return !checkDatabaseText(unscrambleToWorkingCopy(scrambled), CheckDepth::UntilUnusable).unusable;
-}
-
 InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath)
 {
     QByteArray bytes;

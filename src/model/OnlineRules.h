@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UsableDatabase.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -36,13 +38,6 @@ struct UpdateAnswer {
 UpdateAnswer parseUpdateAnswer(const QString& answer);
 
 // ---------------------------------------------------------------- installing a database
-
-// True when the scrambled bytes make a database that the start-up would accept (the
-// configuration load's check: version, question count and group starts all present
-// and non-zero) and that arrived whole: it ends with a line end, every question
-// 1..l_pytania has q, a, b, c and an answer key that can be answered right, and
-// every advertisement 1..adscount has its section (checkDatabaseText).
-bool isUsableDatabase(const QByteArray& scrambled);
 
 enum class InstallResult {
     Installed,  // the target now holds the downloaded file

@@ -2,14 +2,17 @@
 // and the maker's listings.
 #include "ServerCore.h"
 
+#include "base/Ansi.h"
 #include "base/ReportCheck.h"
 #include "base/Settings.h"
 #include "network/Http.h"
 #include "support/ReferenceServer.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@ namespace qm {
 namespace {
 
 const QString kServer = QStringLiteral(QUIZMARO_SERVER_BINARY);
+const QString kDatabaseTool = QStringLiteral(QUIZMARO_DB_BINARY);
 
 struct CommandRun {
     int exitCode = -1;
@@ -197,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                          ref.publish(9);
                          ref.publish(12);
                      },
-                     {"baza_12.db  db_ver 12  ", QString::fromUtf8("← oferowana"), "baza_9.db   db_ver 9\n"}}),
+                     {QString::fromUtf8("baza_12.db  db_ver 12, bez podpisu  ← oferowana"),
+                      "baza_9.db   db_ver 9, bez podpisu\n"}}),
     [](const ::testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
 
 // A listing stopped on the first damaged page of the store, printed what it had
@@ -293,7 +298,7 @@ TEST(ServerCommand, ListingsNeedOnlyReadAccess)
     } cases[] = {
         {"reports", "Zgłoszenie do odczytu"},
         {"starts", "Razem: 1 uruchomienie, 1 instalacja"},
-        {"published", "baza_9.db  db_ver 9  ← oferowana"},
+        {"published", "baza_9.db  db_ver 9, bez podpisu  ← oferowana"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -378,6 +383,138 @@ TEST(ServerCommand, DataDirectoryNamesAreBytes)
     EXPECT_FALSE(QFileInfo::exists(fresh + QChar(0xFFFD)));
 }
 
+// The maker's publication from the command line, while the server runs: publish
+// places the database with its pictures, note and signature, published shows it,
+// withdraw stops it; a refusal ends with status 1 and says why on stderr.
+TEST(ServerCommand, PublishAndWithdraw)
+{
+    test::ReferenceServer ref;
+    ref.publish(12);
+    QTemporaryDir maker;
+    QString ini = test::ReferenceServer::sampleIni(13);
+    ASSERT_EQ(ini.count("[1]\n"), 1);
+    ini.replace("[1]\n", "[1]\np=obrazy/znak.png\n");
+    test::writeDatabase(maker.filePath("baza_13.db"), ini);
+    test::writeFile(maker.filePath("obrazki/obrazy/znak.png"), QByteArray("\x89PNG\r\n\x1A\n", 8) + "png");
+    test::writeFile(maker.filePath("baza_13.db.sig"), "podpis");
+    test::writeFile(maker.filePath("notatka.txt"), encodeAnsi(QString::fromUtf8("Nowe pytania o znakach.")));
+
+    const CommandRun missingPicture = run({"publish", maker.filePath("baza_13.db"), "--data", ref.dataDir()});
+    EXPECT_EQ(missingPicture.exitCode, 1);
+    EXPECT_TRUE(missingPicture.out.isEmpty());
+    EXPECT_TRUE(missingPicture.err.contains(QString::fromUtf8(
+        "pytanie 1: obrazek „obrazy/znak.png”: nie ma go w published/; podaj folder z obrazkami: --pictures KATALOG")))
+        << missingPicture.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(ref.dataDir()).filePath("published/baza_13.db")));
+
+    // Relative paths are the maker's, from where the command runs.
+    QProcess process;
+    process.setWorkingDirectory(maker.path());
+    process.start(kServer,
+                  {"publish", "baza_13.db", "--note", "notatka.txt", "--pictures", "obrazki", "--data", ref.dataDir()});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString published = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(published.contains(QString::fromUtf8("Opublikowano „baza_13.db” (db_ver 13)")))
+        << published.toStdString();
+    EXPECT_EQ(FetchText(ref.url("/script_update.php?s=x&sv=2046&dv=12")),
+              ref.publishedUrl("baza_13.db") + QString::fromUtf8("|13#Nowe pytania o znakach."));
+
+    const CommandRun listing = run({"published", "--data", ref.dataDir()});
+    EXPECT_EQ(listing.exitCode, 0);
+    for (const char* text : {"baza_13.db  db_ver 13, z podpisem  ← oferowana", "    | Nowe pytania o znakach.\n"})
+        EXPECT_TRUE(listing.out.contains(QString::fromUtf8(text))) << text << " in\n" << listing.out.toStdString();
+
+    const CommandRun withdrawn = run({"withdraw", "13", "--data", ref.dataDir()});
+    EXPECT_EQ(withdrawn.exitCode, 0) << withdrawn.err.toStdString();
+    EXPECT_TRUE(withdrawn.out.contains(QString::fromUtf8("Teraz oferowana jest „baza_12.db” (db_ver 12).")))
+        << withdrawn.out.toStdString();
+    EXPECT_EQ(FetchText(ref.url("/script_update.php?s=x&sv=2046&dv=12")), server::kUpToDateMessage);
+    const CommandRun again = run({"withdraw", "13", "--data", ref.dataDir()});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QString::fromUtf8("nie ma db_ver 13"))) << again.err.toStdString();
+}
+
+// The lines of the first ```sh block after `heading` in the server's README.
+QStringList readmeBlock(const QString& heading)
+{
+    const QString readme = QString::fromUtf8(test::readFile(QStringLiteral(QUIZMARO_SERVER_README)));
+    const qsizetype at = readme.indexOf(heading + '\n');
+    const qsizetype begin = readme.indexOf("```sh\n", at);
+    const qsizetype end = readme.indexOf("```\n", begin + 6);
+    if (at < 0 || begin < 0 || end < 0)
+        return {};
+    return readme.mid(begin + 6, end - begin - 6).split('\n', Qt::SkipEmptyParts);
+}
+
+// `text` with its one occurrence of `from` replaced by `to`.
+void editOnce(QString& text, const QString& from, const QString& to)
+{
+    EXPECT_EQ(text.count(from), 1) << from.toStdString();
+    text.replace(from, to);
+}
+
+// The maker's walk in server/README.md, run as written: every command of its block
+// in a folder beside the server's data directory, the edits its comments ask for
+// made in between, on a running server.
+TEST(ServerCommand, MakersWalkInTheReadme)
+{
+    QTemporaryDir work;
+    test::ReferenceServer ref(QDir(work.path()).filePath("dane"));
+    ref.publish(12);
+    // The database tool reads the picture whole: a real one.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(QDir(work.path()).mkpath("obrazki/obrazy"));
+    ASSERT_TRUE(picture.save(QDir(work.path()).filePath("obrazki/obrazy/znak31.png")));
+    const QString note = QString::fromUtf8("Nowe pytanie o znaku A-1.");
+    test::writeFile(QDir(work.path()).filePath("notatka.txt"), encodeAnsi(note));
+    const QString ini = QDir(work.path()).filePath("baza.ini");
+    const auto offered = [&](int dv) {
+        return FetchText(ref.url("/script_update.php?s=x&sv=2046&dv=") + QString::number(dv));
+    };
+
+    const QStringList lines = readmeBlock("### The maker's walk");
+    ASSERT_FALSE(lines.isEmpty());
+    int edits = 0;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        if (line.startsWith("# edit baza.ini")) {
+            QString text = QString::fromUtf8(test::readFile(ini));
+            const QString eol = text.contains("\r\n") ? "\r\n" : "\n";
+            if (++edits == 1) {
+                editOnce(text, "db_ver=12", "db_ver=13");
+                editOnce(text, "l_pytania=30", "l_pytania=31");
+                text += QString("[31]|q=Co oznacza znak?|a=Ustąp|b=Stop|c=Zakaz|p=obrazy/znak31.png|aa=a|")
+                            .replace('|', eol);
+            } else {
+                editOnce(text, "db_ver=13", "db_ver=14");
+                editOnce(text, "c=Zakaz", "c=Zakaz wjazdu");
+            }
+            test::writeFile(ini, text.toUtf8());
+            continue;
+        }
+        if (line.startsWith('#'))
+            continue;
+        const QStringList words = line.section(" #", 0, 0).split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(words.size(), 2);
+        ASSERT_TRUE(words[0] == "quizmaro-server" || words[0] == "quizmaro-db");
+        const CommandRun step = runProgram(words[0] == "quizmaro-server" ? kServer : kDatabaseTool, words.mid(1),
+                                           [&](QProcess& process) { process.setWorkingDirectory(work.path()); });
+        ASSERT_EQ(step.exitCode, 0) << step.out.toStdString() << step.err.toStdString();
+        if (words[1] == "publish") {
+            EXPECT_EQ(offered(7), ref.publishedUrl(words[2]) + "|" + words[2].mid(5, 2) + "#" + note);
+        } else if (words[1] == "withdraw") {
+            EXPECT_EQ(offered(7),
+                      ref.publishedUrl("baza_12.db") + QString::fromUtf8("|12#Nowa baza pytań w wersji 12."));
+        }
+    }
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(offered(13), ref.publishedUrl("baza_14.db") + "|14#" + note);
+    EXPECT_EQ(ref.handle("/published/obrazy/znak31.png").status, 200);
+    EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath("dane/withdrawn/baza_13.db")));
+}
+
 TEST(ServerCommand, HelpIsPolishAndSucceeds)
 {
     for (const char* option : {"--help", "-h"}) {
@@ -385,8 +522,9 @@ TEST(ServerCommand, HelpIsPolishAndSucceeds)
         const CommandRun help = run({option});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.err.isEmpty());
-        for (const char* text : {"Użycie:", "quizmaro-server reports", "quizmaro-server starts",
-                                 "quizmaro-server published", "--port", "Kody wyjścia"})
+        for (const char* text :
+             {"Użycie:", "quizmaro-server reports", "quizmaro-server starts", "quizmaro-server published",
+              "quizmaro-server publish PLIK.db", "quizmaro-server withdraw WERSJA", "--port", "Kody wyjścia"})
             EXPECT_TRUE(help.out.contains(QString::fromUtf8(text))) << text;
     }
 }
@@ -405,7 +543,11 @@ TEST(ServerCommand, RefusesWhatItCannotDo)
     for (const QStringList& args :
          {QStringList {"--port", "x"}, QStringList {"--port", "70000"}, QStringList {"--what"}, QStringList {"--bogus"},
           QStringList {"--data"}, QStringList {"published", "--bogus"}, QStringList {"reports", "--port", "1"},
-          QStringList {"--data", data.path(), "starts"}}) {
+          QStringList {"--data", data.path(), "starts"}, QStringList {"publish"},
+          QStringList {"publish", "a.db", "--port", "1"}, QStringList {"publish", "a.db", "b.db"},
+          QStringList {"publish", "a.db", "--note"}, QStringList {"reports", "--note", "n.txt"},
+          QStringList {"withdraw"}, QStringList {"withdraw", "x"}, QStringList {"withdraw", "0"},
+          QStringList {"withdraw", "13", "--pictures", "p"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const CommandRun wrong = run(args);
         EXPECT_EQ(wrong.exitCode, 2);

@@ -12,8 +12,10 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -160,7 +162,8 @@ TEST(PublishedVersion, ReadsOnlyUpToTheEndOfTheConfigSection)
 // ---------------------------------------------------------------- the size
 
 // The program refuses a database larger than kMaxDatabaseBytes: such a file is not
-// read, not offered and not served.
+// read, not offered and not served. One of exactly that size is (a whole database,
+// then 0x1A, which ends the text, and the rest of the file).
 TEST(PublishedSize, LargerThanTheProgramTakesIsNeverOffered)
 {
     ReferenceServer ref;
@@ -170,7 +173,7 @@ TEST(PublishedSize, LargerThanTheProgramTakesIsNeverOffered)
          {std::pair {"baza_20.db", kMaxDatabaseBytes + 1}, {"baza_15.db", kMaxDatabaseBytes}}) {
         QFile file(data.filePath(QString("published/") + name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(scrambled(QStringLiteral("[config]\ndb_ver=%1\n[1]\n").arg(QString(name).mid(5, 2))));
+        file.write(scrambled(ReferenceServer::sampleIni(QString(name).mid(5, 2).toInt())) + '\x1A');
         ASSERT_TRUE(file.resize(size));  // sparse: costs no disk
     }
 
@@ -178,15 +181,96 @@ TEST(PublishedSize, LargerThanTheProgramTakesIsNeverOffered)
               ref.publishedUrl("baza_15.db").toStdString() + "|15#Nowa baza pytań w wersji 15.");
     EXPECT_EQ(ref.handle("/published/baza_20.db").status, 404);
     EXPECT_EQ(ref.handle("/published/baza_15.db").status, 200);
-    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p");
+    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p", 2046);
     EXPECT_TRUE(
         listing.contains(QString::fromUtf8("  baza_20.db  pomijana: większa niż 64 MB, program jej nie przyjmie\n")))
         << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_15.db  db_ver 15  ← oferowana\n"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_15.db  db_ver 15, bez podpisu  ← oferowana\n")))
+        << listing.toStdString();
 
     ref.setDemoDatabaseBytes({});
     ASSERT_TRUE(QFile::resize(data.filePath("baza_demo.db"), kMaxDatabaseBytes + 1));
     EXPECT_EQ(ref.handle("/baza_demo.db").status, 404);
+}
+
+// ---------------------------------------------------------------- the install check
+
+// `text` with its one occurrence of `from` replaced by `to`; a test whose edit finds
+// nothing to change fails instead of testing the unchanged text.
+QString edited(QString text, const QString& from, const QString& to)
+{
+    EXPECT_EQ(text.count(from), 1) << from.toStdString();
+    return text.replace(from, to);
+}
+
+// A database packed with --force (question 3 without its answer key) was offered:
+// every learner got "Aktualizacja zakończona niepowodzeniem…" at each try, and the
+// new-database notice at every start. The server offers only what the program's
+// own install check takes, and the listing says why it offers nothing else.
+TEST(PublishedVerdict, ADatabaseTheProgramRefusesIsNeverOffered)
+{
+    ReferenceServer ref;
+    ref.publish(9, "Dziewiąta");
+    const QString published = QDir(ref.dataDir()).filePath("published/");
+    test::writeDatabase(
+        published + "baza_12.db",
+        edited(ReferenceServer::sampleIni(12), "aa=c\nuwagi=Uwaga do pytania 3 ", "uwagi=Uwaga do pytania 3 "));
+
+    EXPECT_EQ(ref.handle("/script_update.php?s=x&sv=2046&dv=7").body,
+              ref.publishedUrl("baza_9.db").toStdString() + "|9#Dziewiąta");
+    EXPECT_EQ(ref.handle("/script_update.php?s=x&sv=2046&dv=9").body, server::kUpToDateMessage.toStdString());
+    EXPECT_EQ(ref.handle("/script_log.php?online&s=x&u=&sv=2046&dv=9&d=C:/").body, "");
+    EXPECT_EQ(ref.handle("/script_log.php?online&s=x&u=&sv=2046&dv=7&d=C:/").body, "UPDB");
+    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p", 2046);
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_12.db  db_ver 12, bez podpisu, nie będzie oferowana: "
+                                                   "program jej nie zainstaluje — pytanie 3: brak klucza aa")))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QString::fromUtf8("  baza_9.db   db_ver 9, bez podpisu  ← oferowana")))
+        << listing.toStdString();
+
+    // Mended in place, it is offered at the next request.
+    test::writeDatabase(published + "baza_12.db", ReferenceServer::sampleIni(12));
+    EXPECT_EQ(ref.handle("/script_update.php?s=x&sv=2046&dv=9").body,
+              ref.publishedUrl("baza_12.db").toStdString() + "|12#Nowa baza pytań w wersji 12.");
+    // Damaged again, the same size and the same second, it is withdrawn from the offer.
+    QByteArray same = test::readFile(published + "baza_12.db");
+    same[same.size() - 1] = same[same.size() - 2];  // the last line end is gone
+    test::writeFile(published + "baza_12.db", same);
+    EXPECT_EQ(ref.handle("/script_update.php?s=x&sv=2046&dv=9").body, server::kUpToDateMessage.toStdString());
+}
+
+// Two files with the same db_ver, or a new file whose db_ver is not above the one
+// offered, passed without a word, and which file the server picks was only in its
+// code: learners who have a version never get another file of that version, and a
+// file below the offered one is never offered.
+TEST(PublishedVerdict, ListingWarnsAboutFilesThatWillNeverReachTheLearners)
+{
+    ReferenceServer ref;
+    const QString published = QDir(ref.dataDir()).filePath("published/");
+    ref.publish(9);
+    ref.publish(12);
+    test::writeDatabase(published + "baza_12_poprawka.db", ReferenceServer::sampleIni(12));
+    // Written after the offered one: meant to replace it, yet below it.
+    test::writeDatabase(published + "baza_11_nowa.db", ReferenceServer::sampleIni(11));
+    const QDateTime later = QFileInfo(published + "baza_12_poprawka.db").lastModified().addSecs(60);
+    {
+        QFile file(published + "baza_11_nowa.db");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+
+    const QString listing = server::formatPublished(server::listPublishedDatabases(ref.dataDir()), "p", 2046);
+    for (const char* line : {
+             "  baza_12_poprawka.db  db_ver 12, bez podpisu  ← oferowana\n",
+             "  baza_12.db           db_ver 12, bez podpisu\n",
+             "Uwaga: to samo db_ver 12 mają baza_12.db i baza_12_poprawka.db. Z plików o równym db_ver serwer "
+             "wybiera ten, którego nazwa jest dalej w kolejności (baza_12_poprawka.db), a program, który ma już bazę "
+             "w wersji 12, nie pobierze żadnego z nich.\n",
+             "Uwaga: baza_11_nowa.db jest nowsza niż oferowana baza_12_poprawka.db, ale jej db_ver 11 nie jest "
+             "wyższe niż 12, więc nie będzie oferowana. Żeby ją opublikować, nadaj jej db_ver wyższe niż 12.\n",
+         })
+        EXPECT_TRUE(listing.contains(QString::fromUtf8(line))) << line << " in\n" << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QString::fromUtf8("baza_9.db jest nowsza"))) << "an older publication is no news";
 }
 
 // ---------------------------------------------------------------- what is served

@@ -146,6 +146,36 @@ TEST_F(Pictures, RefusesEverythingElse)
     }
 }
 
+// A refused picture answered 404 and the log said nothing more: the maker could not
+// tell a missing picture from one with the wrong content. The log line says why.
+TEST_F(Pictures, RefusalsCarryTheirReasonForTheLog)
+{
+    const struct {
+        const char* target;
+        const char* reason;
+    } cases[] = {
+        {"/published/../tajne.png", "nazwa nie jest ścieżką w folderze"},
+        {"/published//obrazy/znak01.png", "nazwa nie jest ścieżką w folderze"},
+        {"/published/obrazy%5Cznak01.png", "nazwa nie jest ścieżką w folderze"},
+        {"/published/brak.png", "nie ma takiego pliku"},
+        {"/published/katalog.png", "nie jest zwykłym plikiem"},
+        {"/published/kolejka.png", "nie jest zwykłym plikiem"},
+        {"/published/na_zewnatrz.png", "prowadzi poza folder"},
+        {"/published/za_duzy.png", "ma 2097153 bajty, a program przyjmuje najwyżej 2097152 (2 MB)"},
+        {"/published/udaje.png", "treść nie jest obrazkiem PNG"},
+        {"/published/pusty.jpg", "treść nie jest obrazkiem JPEG"},
+        {"/reklamy/ad3.txt", "nie jest obrazkiem: program pokazuje .jpg, .jpeg, .png, .gif i .bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const server::ServerReply reply = ref.handle(c.target);
+        EXPECT_EQ(reply.status, 404);
+        EXPECT_TRUE(reply.logNote.startsWith(QString::fromUtf8("obrazek odrzucony: ") + QString::fromUtf8(c.reason)))
+            << reply.logNote.toStdString();
+    }
+    EXPECT_TRUE(ref.handle("/published/obrazy/znak01.png").logNote.isEmpty());
+}
+
 // The same answers come over the wire, where the HTTP library reads the request.
 TEST_F(Pictures, OverTheWire)
 {

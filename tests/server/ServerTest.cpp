@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,11 +77,21 @@ TEST(MakerServer, CreatesItsDataDirectory)
     ASSERT_TRUE(maker.bind());
     const QDir dir(options.dataDir);
     EXPECT_TRUE(dir.exists("published"));
+    EXPECT_TRUE(dir.exists("reklamy")) << "the maker sees where the advertisement pictures go";
     EXPECT_TRUE(dir.exists("server.sqlite"));
     const server::ServerConfig config = server::readServerConfig(options.dataDir);
     EXPECT_EQ(config.programVersion, 2046);
     EXPECT_EQ(config.dailyReportLimit, 10);
     EXPECT_EQ(config.publicUrl, QString());
+    // The maker reads the settings in Polish, like every other text of the server;
+    // the keys stay as the server reads them.
+    const QString ini = QString::fromUtf8(test::readFile(dir.filePath("server.ini")));
+    for (const char* line : {"[server]\n", "program_version=2046\n", "daily_report_limit=10\n", "public_url=\n",
+                             "; Ustawienia serwera producenta Quizmaro 2012",
+                             "; Zgłoszenia błędów przyjmowane z jednej instalacji w ciągu 24 godzin.\n"})
+        EXPECT_TRUE(ini.contains(QString::fromUtf8(line))) << line << " in\n" << ini.toStdString();
+    for (const QString& comment : ini.split('\n').filter(QRegularExpression("^;")))
+        EXPECT_FALSE(comment.contains(QRegularExpression(R"(\b(the|of|is|are|from)\b)"))) << comment.toStdString();
 }
 
 // ---------------------------------------------------------------- status report
@@ -283,28 +294,50 @@ TEST(Files, ServesOnlyPlainNamesInsideThePublishedFolder)
     }
 }
 
+// The maker sees every file with its db_ver, signature and verdict, and what goes
+// to whom: the update with its note, and the notices at the start.
 TEST(Files, PublishedListingShowsWhatIsOfferedAndWhatIsNot)
 {
     ReferenceServer ref;
     const QDir data(ref.dataDir());
     ref.publish(9);
-    ref.publish(12);
+    ref.publish(12, QString::fromUtf8("Nowe pytania #12\r\ni poprawki\x1B[2J"));
+    test::writeFile(data.filePath("published/baza_12.db.sig"), QByteArray(64, 's'));
     test::writeFile(data.filePath("published/zepsuta.db"), "not a database");
     QFile::link(data.filePath("server.sqlite"), data.filePath("published/link.db"));
     const QString dir = data.filePath("published");
-    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(ref.dataDir()), dir),
+    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(ref.dataDir()), dir, 2046),
               QString::fromUtf8("Opublikowane bazy w „%1”:\n"
-                                "  baza_12.db  db_ver 12  ← oferowana\n"
-                                "  baza_9.db   db_ver 9\n"
+                                "  baza_12.db  db_ver 12, z podpisem  ← oferowana\n"
+                                "  baza_9.db   db_ver 9, bez podpisu\n"
                                 "  link.db     pomijana: nie jest zwykłym plikiem w tym folderze\n"
                                 "  zepsuta.db  bez db_ver, nie będzie oferowana\n"
-                                "Programy z bazą starszą niż db_ver 12 dostają „baza_12.db”.\n")
+                                "Komu co jest oferowane:\n"
+                                "  aktualizacja: programy z bazą starszą niż db_ver 12 dostają „baza_12.db” (z "
+                                "podpisem) i notatkę z „baza_12.db.note”:\n"
+                                "    | Nowe pytania #12\n"
+                                "    | i poprawki?[2J\n"
+                                "  przy starcie: programy w wersji niższej niż 2046 (program_version w server.ini) — "
+                                "wiadomość o nowym programie („UPSV”); pozostałe z bazą starszą niż db_ver 12 — "
+                                "wiadomość o nowej bazie („UPDB”)\n")
                   .arg(dir));
+
+    // Without a note file the program shows the default one.
+    QFile::remove(data.filePath("published/baza_12.db.note"));
+    EXPECT_TRUE(server::formatPublished(server::listPublishedDatabases(ref.dataDir()), dir, 2046)
+                    .contains(QString::fromUtf8("i notatkę domyślną (nie ma „baza_12.db.note”):\n"
+                                                "    | Nowa baza pytań w wersji 12.\n")));
 
     QTemporaryDir empty;
     QDir(empty.path()).mkpath("published");
-    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(empty.path()), empty.filePath("published")),
-              QString::fromUtf8("Brak opublikowanych baz (*.db) w „%1”.\n").arg(empty.filePath("published")));
+    EXPECT_EQ(server::formatPublished(server::listPublishedDatabases(empty.path()), empty.filePath("published"), 2047),
+              QString::fromUtf8("Brak opublikowanych baz (*.db) w „%1”.\n"
+                                "Komu co jest oferowane:\n"
+                                "  aktualizacja: żadna baza nie jest oferowana, programy dostają „Posiadasz najnowszą "
+                                "wersję bazy pytań.”\n"
+                                "  przy starcie: programy w wersji niższej niż 2047 (program_version w server.ini) — "
+                                "wiadomość o nowym programie („UPSV”)\n")
+                  .arg(empty.filePath("published")));
 }
 
 TEST(Files, HelpPageAndUnknownPaths)

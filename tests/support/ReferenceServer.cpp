@@ -12,17 +12,6 @@
 
 namespace qm::test {
 
-namespace {
-
-QString sampleDatabaseWithVersion(int version)
-{
-    QString ini = sampleDatabaseIni();
-    ini.replace(QStringLiteral("db_ver=7"), QStringLiteral("db_ver=%1").arg(version));
-    return ini;
-}
-
-}  // namespace
-
 ReferenceServer::ReferenceServer(const QString& dataDir, const std::function<void(server::ServerOptions&)>& configure)
 {
     if (dataDir.isEmpty()) {
@@ -94,11 +83,18 @@ void ReferenceServer::setPublicUrl(const QString& url)
     writeConfig();
 }
 
+QString ReferenceServer::sampleIni(int version)
+{
+    QString ini = sampleDatabaseIni();
+    ini.replace(QStringLiteral("db_ver=7"), QStringLiteral("db_ver=%1").arg(version));
+    return ini;
+}
+
 QString ReferenceServer::publish(int version, const QString& note)
 {
     const QString name = QStringLiteral("baza_%1.db").arg(version);
     const QString dir = QDir(m_dataDir).filePath(server::kPublishedDirName);
-    writeDatabase(QDir(dir).filePath(name), sampleDatabaseWithVersion(version));
+    writeDatabase(QDir(dir).filePath(name), sampleIni(version));
     if (!note.isNull())
         writeFile(QDir(dir).filePath(name + server::kNoteSuffix), note.toUtf8());
     return name;
@@ -121,7 +117,7 @@ QString ReferenceServer::publishedUrl(const QString& fileName) const
 
 void ReferenceServer::setDemoDatabase(int version)
 {
-    writeDatabase(QDir(m_dataDir).filePath(server::kDemoDatabaseName), sampleDatabaseWithVersion(version));
+    writeDatabase(QDir(m_dataDir).filePath(server::kDemoDatabaseName), sampleIni(version));
 }
 
 void ReferenceServer::setDemoDatabaseBytes(const QByteArray& bytes)

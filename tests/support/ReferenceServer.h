@@ -49,8 +49,9 @@ public:
     // Server time in seconds since 1970 (0: the system clock).
     void setTime(qint64 secondsSinceEpoch) { m_time = secondsSinceEpoch; }
 
-    // Publishes a small valid database (sampleDatabaseIni) with db_ver `version`,
-    // with an optional note; returns its file name in published/.
+    // The INI text of a small valid database (sampleDatabaseIni) with db_ver `version`.
+    static QString sampleIni(int version);
+    // Publishes it, with an optional note; returns its file name in published/.
     QString publish(int version, const QString& note = QString());
     // Publishes a copy of an existing database file under its own name.
     QString publishFile(const QString& databaseFile, const QString& note = QString());
