@@ -6,6 +6,7 @@
 #include "base/DatabaseCheck.h"
 #include "base/IniFile.h"
 #include "base/IniSyntax.h"
+#include "base/PictureRule.h"
 #include "base/PolishText.h"
 #include "base/QuestionDatabase.h"
 #include "base/SizeLimits.h"
@@ -146,49 +147,9 @@ bool hasSignature(const QString& publishedDir, const QString& databaseName)
     return !fileInside(publishedDir, (databaseName + kSignatureSuffix).toStdString(), false).isEmpty();
 }
 
-QString extensionOf(const std::string& path)
-{
-    return QFileInfo(utf8(path)).suffix().toLower();
-}
-
 bool hasPictureExtension(const std::string& path)
 {
-    const QString extension = extensionOf(path);
-    return std::any_of(std::begin(kPictureKinds), std::end(kPictureKinds),
-                       [&](const PictureKind& kind) { return extension == QLatin1String(kind.extension); });
-}
-
-QString pictureRefusal(const std::string& relativePath, qint64 size, QByteArrayView head)
-{
-    if (!hasPictureExtension(relativePath))
-        return QStringLiteral("nie jest obrazkiem: program pokazuje .jpg, .jpeg, .png, .gif i .bmp");
-    if (size > kMaxPictureBytes)
-        return QStringLiteral("ma %1, a program przyjmuje najwyżej %2 (%3 MB)")
-            .arg(countedNoun(size, QStringLiteral("bajt"), QStringLiteral("bajty"), QStringLiteral("bajtów")))
-            .arg(kMaxPictureBytes)
-            .arg(kMaxPictureBytes / (1024 * 1024));
-    const QString extension = extensionOf(relativePath);
-    const char* format = nullptr;
-    for (const PictureKind& kind : kPictureKinds) {
-        if (extension != QLatin1String(kind.extension))
-            continue;
-        if (head.startsWith(QByteArrayView(kind.signature.data(), static_cast<qsizetype>(kind.signature.size()))))
-            return {};
-        format = kind.format;
-    }
-    return QStringLiteral(
-               "treść nie jest obrazkiem %1 (nie zaczyna się od jego sygnatury), choć nazwa kończy się na .%2")
-        .arg(QLatin1String(format), extension);
-}
-
-const char* pictureContentType(const std::string& relativePath)
-{
-    const QString extension = extensionOf(relativePath);
-    for (const PictureKind& kind : kPictureKinds) {
-        if (extension == QLatin1String(kind.extension))
-            return kind.contentType;
-    }
-    return "application/octet-stream";
+    return !pictureContentType(utf8(path)).isEmpty();
 }
 
 QString installRefusal(const QByteArray& scrambled)

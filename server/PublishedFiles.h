@@ -132,37 +132,8 @@ bool isPublishedDatabaseName(const QString& name);
 bool isPublishedNoteName(const QString& name);
 bool isPublishedSignatureName(const QString& name);
 
-// The picture formats the program can show, by file name extension (in any case),
-// with the bytes every file of the format starts with.
-struct PictureKind {
-    const char* extension;
-    std::string_view signature;
-    const char* contentType;
-    const char* format;  // as the maker knows it
-};
-inline constexpr PictureKind kPictureKinds[] = {
-    {"jpg", "\xFF\xD8\xFF", "image/jpeg", "JPEG"},
-    {"jpeg", "\xFF\xD8\xFF", "image/jpeg", "JPEG"},
-    {"png", "\x89PNG\r\n\x1A\n", "image/png", "PNG"},
-    {"gif", "GIF87a", "image/gif", "GIF"},
-    {"gif", "GIF89a", "image/gif", "GIF"},
-    {"bmp", "BM", "image/bmp", "BMP"},
-};
-// As many first bytes of a file as the longest signature.
-inline constexpr qsizetype kPictureHeadBytes = 8;
-
-// The extension of the path's last name, in lower case.
-QString extensionOf(const std::string& path);
+// Whether a path names a picture by its extension (the shared picture rule's
+// formats), so that /published/ serves it as a picture rather than by plain name.
 bool hasPictureExtension(const std::string& path);
-
-// The server's picture rule, for every picture it sends (advertisements and the
-// pictures of a published database) and every picture `publish` places: a name with
-// the extension of a format the program shows, at most kMaxPictureBytes, and content
-// that starts with the signature of that format. `head` is the file's first
-// kPictureHeadBytes bytes (fewer when the file is shorter). Empty when the picture
-// passes; else why not. The path itself is checked before (fileInside).
-QString pictureRefusal(const std::string& relativePath, qint64 size, QByteArrayView head);
-// The Content-Type of a picture that passed.
-const char* pictureContentType(const std::string& relativePath);
 
 }  // namespace qm::server

@@ -7,6 +7,7 @@
 #include "PublishedFiles.h"
 #include "base/Ansi.h"
 #include "base/DatabaseCheck.h"
+#include "base/PictureRule.h"
 #include "base/PolishText.h"
 #include "base/SizeLimits.h"
 #include "base/WorkingCopy.h"
@@ -66,28 +67,21 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 maxBytes, QStrin
     return bytes;
 }
 
-// The picture names the program fetches after an update pass the server's rule for
-// a path below published/ with a picture extension; a colon, which that rule lets
-// through, the program skips (a drive or an address scheme on its Windows side), so
-// its picture would never arrive.
+// A picture name as the shared picture rule judges it, and as a path below
+// published/ the server can serve (its bytes UTF-8, as the program asks for it).
 QString pictureNameRefusal(const QString& name)
 {
-    if (name.contains(QLatin1Char(':')))
-        return QStringLiteral("dwukropek w nazwie — program pominie taki obrazek");
-    const std::string bytes = name.toStdString();
-    const QString notAPath = relativePathRefusal(bytes, true);
-    if (!notAPath.isEmpty())
-        return notAPath;
-    return hasPictureExtension(bytes) ? QString() : pictureRefusal(bytes, 0, {});
+    const QString problem = pictureNameProblem(name);
+    return problem.isEmpty() ? relativePathRefusal(name.toStdString(), true) : problem;
 }
 
-// The picture file at `path` through the server's picture rule: empty when it passes.
+// The picture file at `path` through the shared picture rule: empty when it passes.
 QString pictureFileRefusal(const QString& path, const QString& name)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("nie można otworzyć pliku: ") + file.errorString();
-    return pictureRefusal(name.toStdString(), file.size(), file.read(kPictureHeadBytes));
+    return pictureContentProblem(name, file.size(), file.read(kPictureSignatureBytes));
 }
 
 // The note as text: UTF-8 when its bytes are valid UTF-8 (a byte order mark left

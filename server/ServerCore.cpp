@@ -5,6 +5,7 @@
 #include "HttpLayer.h"
 #include "base/IniFile.h"
 #include "base/IniSyntax.h"
+#include "base/PictureRule.h"
 #include "base/PolishText.h"
 #include "base/ReportCheck.h"
 #include "base/Settings.h"
@@ -196,22 +197,24 @@ ServerReply refusedPicture(const QString& reason)
 // published database) passes the picture rule, below `dir`. Not found otherwise.
 ServerReply servePicture(const QString& dir, const std::string& relativePath)
 {
-    if (!hasPictureExtension(relativePath))
-        return refusedPicture(pictureRefusal(relativePath, 0, {}));
+    const QString name = utf8(relativePath);
+    const QString nameProblem = pictureNameProblem(name);
+    if (!nameProblem.isEmpty())
+        return refusedPicture(nameProblem);
     QString whyNot;
     // The size is the rule's to judge.
     std::optional<OpenedFile> opened =
         openForReply(fileInside(dir, relativePath, true, &whyNot), std::numeric_limits<qint64>::max(), &whyNot);
     if (!opened)
         return refusedPicture(whyNot);
-    char start[kPictureHeadBytes];
+    char start[kPictureSignatureBytes];
     qint64 got = 0;
     if (!readAt(opened->file->fd(), 0, start, sizeof(start), &got))
         return refusedPicture(QStringLiteral("nie można odczytać pliku"));
-    const QString refusal = pictureRefusal(relativePath, opened->size, QByteArrayView(start, got));
+    const QString refusal = pictureContentProblem(name, opened->size, QByteArrayView(start, got));
     if (!refusal.isEmpty())
         return refusedPicture(refusal);
-    return fileReply(std::move(*opened), pictureContentType(relativePath));
+    return fileReply(std::move(*opened), pictureContentType(name).toStdString());
 }
 
 // What a Range header asks of a file of `size` bytes. One range is served (a

@@ -1,6 +1,7 @@
 #include "model/OnlineRules.h"
 
 #include "base/DatabaseCheck.h"
+#include "base/PictureRule.h"
 #include "base/UrlEncoding.h"
 #include "base/WorkingCopy.h"
 #include "model/MainState.h"
@@ -116,25 +117,6 @@ InstallResult installDatabaseDownload(const Settings& settings, const QString& d
     return installDownloadedDatabase(downloadedPath, writableDatabasePath(settings));
 }
 
-bool isSafePictureName(const QString& name)
-{
-    static const QStringList kExtensions {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                          QStringLiteral("gif"), QStringLiteral("bmp")};
-    if (name.isEmpty() || !kExtensions.contains(QFileInfo(name).suffix().toLower()))
-        return false;
-    // A colon would make a Windows drive or an address scheme of the name; a
-    // backslash is a separator to some and a plain character to others.
-    const bool oddCharacter = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control;
-    });
-    if (oddCharacter)
-        return false;
-    const QStringList parts = name.split(QLatin1Char('/'));
-    return std::none_of(parts.cbegin(), parts.cend(), [](const QString& part) {
-        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
-    });
-}
-
 QStringList missingPictures(const QString& databasePath, const QStringList& folders)
 {
     QFile file(databasePath);
@@ -145,7 +127,7 @@ QStringList missingPictures(const QString& databasePath, const QStringList& fold
     QStringList missing;
     QSet<QString> seen;
     for (const PictureUse& picture : check.pictures) {
-        if (seen.contains(picture.name) || !isSafePictureName(picture.name))
+        if (seen.contains(picture.name) || !pictureNameProblem(picture.name).isEmpty())
             continue;
         seen.insert(picture.name);
         if (findPicture(folders, picture.name).isEmpty())

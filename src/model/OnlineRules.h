@@ -58,15 +58,10 @@ InstallResult installDatabaseDownload(const Settings& settings, const QString& d
 // afterwards from beside the database on the maker's server. Every name comes from
 // a downloaded file, so it is checked before it becomes an address or a path.
 
-// True for a picture name that may be fetched and written below the data folder: a
-// relative path of plain names (no empty name, no "." or "..", no backslash, colon
-// or control character) ending in a picture extension the program shows (.jpg,
-// .jpeg, .png, .gif, .bmp, in any case).
-bool isSafePictureName(const QString& name);
-
 // The pictures of questions 1..l_pytania of the database file, each once, in
-// question order, that are safe to fetch and that a question would not find in any
-// of `folders` (pictureFolders). None when the file cannot be read.
+// question order, whose names pass the picture rule (pictureNameProblem) and that
+// a question would not find in any of `folders` (pictureFolders). None when the
+// file cannot be read.
 QStringList missingPictures(const QString& databasePath, const QStringList& folders);
 
 // The picture's address beside the database's download address: the address up to

@@ -16,7 +16,7 @@ const QByteArray kBmp("BM\x36\0\0\0\0\0", 8);
 TEST(PictureRule, NamesTheUpdateMayFetch)
 {
     for (const char* name : {"a.png", "znaki/a1.PNG", "plac/manewry/łuk.jpeg", "x.jpg", "y.Gif", "z.bmp", "a b.png",
-                             "..a.png", "a..b.png"}) {
+                             "..a.png", "a..b.png", "Zdjęcia/Skrzyżowanie 1.jpg", "a..b/c.jpg"}) {
         EXPECT_EQ(pictureNameProblem(QString::fromUtf8(name)), QString()) << name;
     }
 }
@@ -44,6 +44,9 @@ TEST(PictureRule, UnsafeNamesAreRefusedWithTheirReason)
         {"schemat.tif", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
         {"png", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
         {"obrazek.png.txt", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
+        {"", "pusty człon albo „.”"},
+        {"znak.png/", "pusty człon albo „.”"},
+        {"baza.db", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
     };
     for (const Case& c : cases) {
         const QString reason = pictureNameProblem(QString::fromUtf8(c.name));

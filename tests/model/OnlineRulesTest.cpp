@@ -299,17 +299,6 @@ TEST_F(InstallTest, InstalledProgramWritesTheUsersCopyInAFolderOfItsOwn)
 
 // ---------------------------------------------------------------- pictures of an update
 
-TEST(UpdatePictures, OnlyPlainRelativePictureNamesAreSafe)
-{
-    for (const char* safe : {"znak.png", "obrazy/znak01.PNG", "a/b/c.jpeg", "plac/wzniesienie.bmp", "x.gif",
-                             "Zdjęcia/Skrzyżowanie 1.jpg", "..a.jpg", "a..b/c.jpg"})
-        EXPECT_TRUE(isSafePictureName(QString::fromUtf8(safe))) << safe;
-    for (const char* unsafe : {"", "../znak.png", "obrazy/../../znak.png", "/etc/znak.png", "obrazy//znak.png",
-                               "./znak.png", "obrazy/./znak.png", "obrazy\\znak.png", "C:znak.png", "znak.png/",
-                               "znak.txt", "znak", "baza.db", "znak.png\nx.png", "obrazy/"})
-        EXPECT_FALSE(isSafePictureName(QString::fromUtf8(unsafe))) << unsafe;
-}
-
 TEST(UpdatePictures, AddressLiesBesideTheDatabaseWithEveryNameEncoded)
 {
     const struct {

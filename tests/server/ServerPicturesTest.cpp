@@ -154,17 +154,17 @@ TEST_F(Pictures, RefusalsCarryTheirReasonForTheLog)
         const char* target;
         const char* reason;
     } cases[] = {
-        {"/published/../tajne.png", "nazwa nie jest ścieżką w folderze"},
-        {"/published//obrazy/znak01.png", "nazwa nie jest ścieżką w folderze"},
-        {"/published/obrazy%5Cznak01.png", "nazwa nie jest ścieżką w folderze"},
+        {"/published/../tajne.png", "wychodzi poza folder bazy („..”)"},
+        {"/published//obrazy/znak01.png", "ma ścieżkę bezwzględną"},
+        {"/published/obrazy%5Cznak01.png", "ma w nazwie „\\”"},
         {"/published/brak.png", "nie ma takiego pliku"},
         {"/published/katalog.png", "nie jest zwykłym plikiem"},
         {"/published/kolejka.png", "nie jest zwykłym plikiem"},
         {"/published/na_zewnatrz.png", "prowadzi poza folder"},
-        {"/published/za_duzy.png", "ma 2097153 bajty, a program przyjmuje najwyżej 2097152 (2 MB)"},
-        {"/published/udaje.png", "treść nie jest obrazkiem PNG"},
-        {"/published/pusty.jpg", "treść nie jest obrazkiem JPEG"},
-        {"/reklamy/ad3.txt", "nie jest obrazkiem: program pokazuje .jpg, .jpeg, .png, .gif i .bmp"},
+        {"/published/za_duzy.png", "ma 2097153 bajty, a program pobiera obrazki do 2097152 bajtów"},
+        {"/published/udaje.png", "jest w formacie JPEG, a ma rozszerzenie „.png”"},
+        {"/published/pusty.jpg", "jest pusty"},
+        {"/reklamy/ad3.txt", "nie ma rozszerzenia, po którym program rozpozna obrazek"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);

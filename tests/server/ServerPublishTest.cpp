@@ -273,22 +273,22 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "pytanie 1: obrazek „obrazy/nowy.png”: nie ma go ani w published/, ani w"},
         RefusalCase {"PictureNameLeavesTheFolder", oneNewPicture("../x.png", kPng),
-                     "pytanie 1: obrazek „../x.png”: nazwa nie jest ścieżką w folderze"},
-        RefusalCase {"PictureNameIsAbsolute", oneNewPicture("/tmp/x.png"), "nazwa nie jest ścieżką w folderze"},
+                     "pytanie 1: obrazek „../x.png”: wychodzi poza folder bazy („..”)"},
+        RefusalCase {"PictureNameIsAbsolute", oneNewPicture("/tmp/x.png"), "ma ścieżkę bezwzględną"},
         RefusalCase {"PictureNameWithAColon", oneNewPicture("C:obraz.png", kPng),
-                     "obrazek „C:obraz.png”: dwukropek w nazwie — program pominie taki obrazek"},
+                     "obrazek „C:obraz.png”: ma w nazwie „:”"},
         RefusalCase {"PictureNameNotAPicture", oneNewPicture("opis.txt", "text"),
-                     "obrazek „opis.txt”: nie jest obrazkiem: program pokazuje .jpg, .jpeg, .png, .gif i .bmp"},
+                     "obrazek „opis.txt”: nie ma rozszerzenia, po którym program rozpozna obrazek"},
         RefusalCase {"PictureContentOfAnotherFormat", oneNewPicture("zdjecie.png", kJpeg),
                      "obrazek „zdjecie.png”: w „"},
         RefusalCase {"PictureTooLarge", oneNewPicture("duzy.png", kPng + QByteArray(kMaxPictureBytes, 'x')),
-                     "a program przyjmuje najwyżej 2097152 (2 MB)"},
+                     "a program pobiera obrazki do 2097152 bajtów"},
         RefusalCase {"PublishedPictureOfWrongContent",
                      [](const QString& dir, const QString& publishedDir) {
                          test::writeFile(publishedDir + "/udaje.png", kJpeg);
                          return oneNewPicture("udaje.png")(dir, publishedDir);
                      },
-                     "obrazek „udaje.png”: w published/: treść nie jest obrazkiem PNG"},
+                     "obrazek „udaje.png”: w published/: jest w formacie JPEG, a ma rozszerzenie „.png”"},
         // Programs that fetched the old picture would never fetch the new one.
         RefusalCase {"OtherPictureOfTheSameNamePublished", oneNewPicture("obrazy/znak.png", kPng + "inny"),
                      "w published/ jest już inny obrazek o tej nazwie"},
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return server::PublishRequest {newDatabase(dir, 13, {"a.png", "../b.png", "c.png"}), {}, {}};
                      },
                      "pytanie 1: obrazek „a.png”: nie ma go w published/; podaj folder z obrazkami: --pictures "
-                     "KATALOG\n  pytanie 2: obrazek „../b.png”: nazwa nie jest ścieżką w folderze"}),
+                     "KATALOG\n  pytanie 2: obrazek „../b.png”: wychodzi poza folder bazy („..”)"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // A picture that cannot be placed (its folder in published/ leads out of it) comes
