@@ -2,7 +2,10 @@
 # Builds the tests that start threads with ThreadSanitizer into ./build-tsan (clang)
 # and runs them on the offscreen platform; any report fails the run:
 #   network_tests      the network service's pool and libcurl, against local servers
-#   server_tests       the reference server's threads, in-process and as a command
+#   server_tests       the reference server's threads, in-process (not the tests
+#                      that run it as a command: ThreadSanitizer of clang 14 stops
+#                      in the child of QProcess's fork, and the child runs another
+#                      program anyway)
 #   main_window_tests  the splash's worker thread, the whole program's start-up
 #   online_tests       transfers of the update, the reports and the advertisements
 #                      while the window thread goes on, against the test servers
@@ -27,5 +30,5 @@ cmake --build "$clang_build_dir" -j2 --target "${binaries[@]}"
 echo "== ThreadSanitizer build: $((SECONDS - start)) s"
 cd "$clang_build_dir"
 labels="^($(IFS='|'; echo "${binaries[*]:0:5}"))\$"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -L "$labels" "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -L "$labels" -E '^(ServerCommand|Commands/Listings)\.' "$@"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -L '^model_tests$' -R '^History' "$@"
