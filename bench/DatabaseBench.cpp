@@ -58,8 +58,8 @@ Files& files()
 {
     static Files f = [] {
         Files made;
-        made.database = made.dir.filePath("baza.db");
-        made.workingCopy = made.dir.filePath("e_database.dbx");
+        made.database = made.dir.filePath(QStringLiteral("baza.db"));
+        made.workingCopy = made.dir.filePath(QStringLiteral("e_database.dbx"));
         QFile out(made.database);
         if (!out.open(QIODevice::WriteOnly))
             std::abort();
@@ -75,7 +75,7 @@ Files& files()
 void BM_WriteWorkingCopy(benchmark::State& state)
 {
     Files& f = files();
-    const QString target = f.dir.filePath("copy-under-test.dbx");
+    const QString target = f.dir.filePath(QStringLiteral("copy-under-test.dbx"));
     for (auto _ : state)
         qm::WriteWorkingCopy(f.database, target);
     state.SetBytesProcessed(state.iterations() * f.databaseSize);
@@ -88,7 +88,7 @@ void BM_PlainBufferedCopy(benchmark::State& state)
 {
     Files& f = files();
     const QByteArray source = QFile::encodeName(f.database);
-    const QByteArray target = QFile::encodeName(f.dir.filePath("plain-copy.db"));
+    const QByteArray target = QFile::encodeName(f.dir.filePath(QStringLiteral("plain-copy.db")));
     std::unique_ptr<char[]> buffer(new char[64 * 1024]);
     for (auto _ : state) {
         std::FILE* in = std::fopen(source.constData(), "rb");

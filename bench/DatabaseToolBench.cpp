@@ -83,8 +83,8 @@ struct Files {
             paintRoadSign(dir.filePath(QStringLiteral("znaki/a%1.png").arg(k)), k * 9);
     }
     QTemporaryDir dir;
-    const QString source = dir.filePath("baza.ini");  // UTF-8, as a producer writes it
-    const QString database = dir.filePath("baza.db");
+    const QString source = dir.filePath(QStringLiteral("baza.ini"));  // UTF-8, as a producer writes it
+    const QString database = dir.filePath(QStringLiteral("baza.db"));
     QByteArray databaseBytes;
     qint64 sourceSize = 0;
 };
@@ -102,16 +102,17 @@ void runTool(benchmark::State& state, const QStringList& arguments)
     QTextStream outStream(&out);
     QTextStream errStream(&err);
     if (qm::tool::runDatabaseTool(arguments, outStream, errStream) != qm::tool::kExitOk)
-        state.SkipWithError((arguments.join(' ') + QStringLiteral(" failed: ") + err + out).toStdString().c_str());
+        state.SkipWithError(
+            (arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed: ") + err + out).toStdString().c_str());
 }
 
 // quizmaro-db pack baza.ini wynik.db
 void BM_PackCommand(benchmark::State& state)
 {
     Files& f = files();
-    const QString output = f.dir.filePath("wynik.db");
+    const QString output = f.dir.filePath(QStringLiteral("wynik.db"));
     for (auto _ : state)
-        runTool(state, {"pack", f.source, output});
+        runTool(state, {QStringLiteral("pack"), f.source, output});
     state.SetBytesProcessed(state.iterations() * f.sourceSize);
 }
 BENCHMARK(BM_PackCommand)->Unit(benchmark::kMillisecond);
@@ -121,7 +122,7 @@ void BM_CheckCommand(benchmark::State& state)
 {
     Files& f = files();
     for (auto _ : state)
-        runTool(state, {"check", f.database});
+        runTool(state, {QStringLiteral("check"), f.database});
     state.SetBytesProcessed(state.iterations() * f.databaseBytes.size());
 }
 BENCHMARK(BM_CheckCommand)->Unit(benchmark::kMillisecond);

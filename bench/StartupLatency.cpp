@@ -1,9 +1,11 @@
 // Start-up latency of the real program against a bare Qt window, both started as
 // processes in turn on the same X server (bench/startup_latency.sh runs this under
 // Xvfb): how long after its launch each window was first painted. Reports the
-// medians and their differences against the goals:
-//   splash  at most 30 ms after the bare window;
-//   main window at most 50 ms after the splash plus the splash's 940 ms of waits.
+// medians and their differences against the goals, both measured from the bare
+// window (a late splash must not hide a late main window):
+//   splash  at most 40 ms after the bare window (its 20 ms wait included);
+//   main window at most 50 ms after the bare window plus the start-up's 940 ms of
+//   waits.
 //
 //   quizmaro-startup-latency <program dir> [rounds]
 #include <QCoreApplication>
@@ -121,14 +123,14 @@ int main(int argc, char** argv)
     const double splashMedian = median(splashTimes);
     const double mainMedian = median(mainTimes);
     const double splashLate = splashMedian - bareMedian;
-    const double mainLate = mainMedian - splashMedian - 940.0;
+    const double mainLate = mainMedian - bareMedian - 940.0;
     std::printf("rounds: %d\n", rounds);
     std::printf("bare Qt window painted:       %7.1f ms after launch (median)\n", bareMedian);
     std::printf("splash painted:               %7.1f ms after launch (median)\n", splashMedian);
     std::printf("main window painted:          %7.1f ms after launch (median)\n", mainMedian);
-    std::printf("splash after the bare window: %7.1f ms (goal: at most 30 ms)%s\n", splashLate,
-                splashLate <= 30.0 ? "" : "  NOT MET");
-    std::printf("main window after the splash and its 940 ms of waits: %.1f ms (goal: at most 50 ms)%s\n", mainLate,
-                mainLate <= 50.0 ? "" : "  NOT MET");
+    std::printf("splash after the bare window: %7.1f ms (goal: at most 40 ms)%s\n", splashLate,
+                splashLate <= 40.0 ? "" : "  NOT MET");
+    std::printf("main window after the bare window and the 940 ms of waits: %.1f ms (goal: at most 50 ms)%s\n",
+                mainLate, mainLate <= 50.0 ? "" : "  NOT MET");
     return 0;
 }

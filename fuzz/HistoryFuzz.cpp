@@ -36,8 +36,9 @@ constexpr qint64 kFirstStart = 1'700'000'000;
 // A folder in memory when the system has one: every run writes a file.
 QString folder()
 {
-    static QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/quizmaro-fuzz-XXXXXX")
-                                                       : QDir::tempPath() + QStringLiteral("/quizmaro-fuzz-XXXXXX"));
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/quizmaro-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/quizmaro-fuzz-XXXXXX"));
     if (!dir.isValid())
         qm::fuzz::fail("cannot make a folder");
     return dir.path() + QLatin1Char('/');

@@ -20,6 +20,8 @@ TESTS=(
   # ./test.sh checks the C++ files against .clang-format.
   clang-format
   xvfb xauth
+  # bench/startup_latency.sh gives the virtual X server a session bus.
+  dbus-daemon
   # The desktop entry's and the metadata's checks.
   desktop-file-utils appstream
   # scripts/fuzz.sh and scripts/sanitize.sh: clang, the libFuzzer and sanitizer

@@ -9,3 +9,11 @@
 export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+# ThreadSanitizer (scripts/tsan.sh). Every report fails the test at its exit
+# (status 66), after all reports of the run have been printed.
+# ignore_noninstrumented_modules=1: the libraries from Debian (Qt, libcurl,
+# libmicrohttpd, SQLite) are not instrumented, so TSan sees none of their own
+# locking; their calls into the C library (free, memcpy) would otherwise show as
+# races with everything. Races in the project's code are still found.
+# The suppressions name what remains, each with its reason.
+export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp:print_suppressions=0"

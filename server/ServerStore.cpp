@@ -146,7 +146,7 @@ bool ServerStore::openForReading(const QString& path)
     // may not write the folder cannot make them. With no log, everything is in the
     // file itself, which can then be read as it stands.
     if ((result == SQLITE_CANTOPEN || result == SQLITE_READONLY) && !QFile::exists(path + QStringLiteral("-wal")))
-        result = openAs("file:" + QUrl::toPercentEncoding(QFile::encodeName(path), "/") + "?immutable=1",
+        result = openAs("file:" + QFile::encodeName(path).toPercentEncoding("/") + "?immutable=1",
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     if (result != SQLITE_OK) {
         sqlite3_close(m_db);

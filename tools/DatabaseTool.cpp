@@ -446,7 +446,9 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QTextStream& e
         reason = replaceNamedByBytes(native, bytes);
     } else if (reason.isEmpty()) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        // The flush first: Qt 6.4's commit() forgets an error of its own flush
+        // (a full disk) and renames the short file into place.
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
             reason = fileErrorText(file.error());
     }
     if (!reason.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Version.h"
 #include "base/QuestionDatabase.h"
 
 #include <QString>
@@ -42,7 +43,7 @@ struct MainState {
 // The folder of a file's path, with its trailing '/'; empty for a bare name.
 QString directoryOf(const QString& path);
 
-inline constexpr int kSoftwareVersion = 2046;
+inline constexpr int kSoftwareVersion = QUIZMARO_VERSION_NUMBER;
 inline constexpr int kTestLength = 20;
 inline constexpr int kTestSeconds = 1800;
 inline constexpr int kAllowedErrors = 3;

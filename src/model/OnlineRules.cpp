@@ -103,8 +103,11 @@ InstallResult installDownloadedDatabase(const QString& downloadedPath, const QSt
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
         return InstallResult::WriteFailed;
-    // Without a commit the destructor throws the half-written file away.
-    if (target.write(bytes) != bytes.size())
+    // Without a commit the destructor throws the half-written file away. The
+    // explicit flush matters: QSaveFile keeps the bytes in its buffer, and an error
+    // of the flush that commit() does itself (a full disk) is not remembered by Qt
+    // 6.4, which then renames the short file over the database.
+    if (target.write(bytes) != bytes.size() || !target.flush())
         return InstallResult::WriteFailed;
     return target.commit() ? InstallResult::Installed : InstallResult::WriteFailed;
 }
@@ -174,7 +177,8 @@ bool installDownloadedPicture(const QString& downloadedPath, const QString& fold
     if (QFileInfo(target).isSymLink())
         return false;
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    // The flush before commit(), as for the database above.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         return false;
     return file.commit();
 }

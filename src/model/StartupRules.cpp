@@ -1,5 +1,6 @@
 #include "model/StartupRules.h"
 
+#include "Version.h"
 #include "base/NativePath.h"
 
 #include <QDir>

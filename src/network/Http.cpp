@@ -25,17 +25,6 @@ std::atomic<int> g_connectSeconds {HttpTimeouts {}.connectSeconds};
 std::atomic<int> g_stallSeconds {HttpTimeouts {}.stallSeconds};
 std::atomic<double> g_deadlineScale {HttpTimeouts {}.deadlineScale};
 
-void ensureCurlInitialised()
-{
-    // A function-local static is initialised exactly once, even when the first
-    // requests start on several threads at the same time.
-    static const bool initialised = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)initialised;
-}
-
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
 bool isSuccessStatus(long status)
@@ -93,7 +82,7 @@ int stopIfAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 CurlHandle newRequest(const QByteArray& url, const TransferLimits& limits, BodySink* sink, char* errorBuffer,
                       const std::atomic<bool>* stop = nullptr)
 {
-    ensureCurlInitialised();
+    initialiseHttp();
     CurlHandle handle(curl_easy_init(), &curl_easy_cleanup);
     if (!handle)
         return handle;
@@ -143,6 +132,17 @@ std::string failureText(CURLcode code, const char* errorBuffer, long status, con
 }
 
 }  // namespace
+
+void initialiseHttp()
+{
+    // A function-local static is initialised exactly once, even when the first
+    // requests start on several threads at the same time.
+    static const bool initialised = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)initialised;
+}
 
 // ---------------------------------------------------------------- public functions
 

@@ -30,6 +30,13 @@ struct TransferLimits {
     static TransferLimits picture();  // 30 s, 2 MB
 };
 
+// Initialises libcurl for the process; every request does it when it has not been
+// done. Call it on the main thread before any thread of the program makes a request
+// (NetworkService does): libcurl's initialisation is not thread-safe, and made on a
+// worker it gives that worker OpenSSL's per-thread state, which the worker's exit
+// frees while OpenSSL's own clean-up at process exit frees it too.
+void initialiseHttp();
+
 // GETs the address (encoded with EncodeUrl) and returns the body decoded with the
 // reply's charset, ISO-8859-1 when none or unknown. Throws HttpError on failure.
 QString FetchText(const QString& address, const TransferLimits& limits = TransferLimits::text());

@@ -6,6 +6,8 @@ namespace qm {
 
 NetworkService::NetworkService()
 {
+    // Here, on the thread that makes the service, before any of its workers runs.
+    initialiseHttp();
     // Enough for the longest overlap the program has: an advertisement picture
     // still downloading while an update or an error report goes out.
     m_pool.setMaxThreadCount(4);

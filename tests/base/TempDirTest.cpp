@@ -49,10 +49,12 @@ TEST(TempDir, PlantedSymlinkIsRefused)
     // A link another user could plant in a shared /tmp, even to a directory we own.
     QTemporaryDir root;
     QTemporaryDir target;
+    // A mode that following the link would have tightened to 0700.
+    ASSERT_EQ(::chmod(QFile::encodeName(target.path()).constData(), 0755), 0);
     ASSERT_TRUE(QFile::link(target.path(), expectedDir(root)));
     EXPECT_EQ(privateTempDir(root.path()), QString());
     // The link was not followed: the target's mode is untouched.
-    EXPECT_NE(modeOf(target.path()), 0u);
+    EXPECT_EQ(modeOf(target.path()), 0755u);
 }
 
 TEST(TempDir, DanglingSymlinkAndPlainFileAreRefused)

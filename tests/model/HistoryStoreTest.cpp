@@ -1,6 +1,7 @@
 #include "model/HistoryStore.h"
 
 #include "FullDiskVfs.h"
+#include "support/FileModesBind.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -481,10 +482,10 @@ TEST_F(HistoryStoreTest, AFolderThatCannotBeMadeTurnsTheHistoryOff)
 
 TEST_F(HistoryStoreTest, WriteProtectedFolderOrFileTurnsTheHistoryOff)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file modes do not bind the superuser";
     const QByteArray dir = QFile::encodeName(dataDir());
     const QByteArray file = QFile::encodeName(path());
+    const qm::test::FileModesBind modes;
+    ASSERT_TRUE(modes.isBound());
 
     // The folder exists but takes no new file.
     QDir().mkpath(dataDir());

@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "model/MainState.h"
 #include "network/Http.h"
+#include "support/FileModesBind.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -14,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace qm {
 namespace {
 
+using test::FileModesBind;
 using test::readFile;
 using test::sampleDatabaseIni;
 using test::writeDatabase;
@@ -261,15 +265,80 @@ TEST_F(InstallTest, UnwritableTargetFailsWithoutLeftovers)
 
 TEST_F(InstallTest, ReadOnlyProgramDirectoryFails)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     writeFile(target, oldBytes);
     writeFile(downloaded, newBytes);
     ASSERT_TRUE(QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner));
-    const InstallResult result = installDownloadedDatabase(downloaded, target);
+    InstallResult result = InstallResult::Installed;
+    {
+        const FileModesBind modes;
+        ASSERT_TRUE(modes.isBound());
+        result = installDownloadedDatabase(downloaded, target);
+    }
     QFile::setPermissions(programDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(result, InstallResult::WriteFailed);
     EXPECT_EQ(readFile(target), oldBytes);
+}
+
+// The new database is written beside the old one and renamed over it, so that
+// baza.db is at every moment either the old file or the new one, whole. A hard
+// link keeps the old file's bytes only then: written in place, the link would
+// show the new bytes too. Unlike the read-only folder above, this holds as root.
+TEST_F(InstallTest, NewDatabaseIsRenamedOverTheOldOne)
+{
+    writeFile(target, oldBytes);
+    writeFile(downloaded, newBytes);
+    const QString link = dir.filePath("baza-dowiazanie.db");
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+
+    EXPECT_EQ(installDownloadedDatabase(downloaded, target), InstallResult::Installed);
+
+    EXPECT_EQ(readFile(target), newBytes);
+    EXPECT_EQ(readFile(link), oldBytes);
+}
+
+// Lowers this process's file size limit (RLIMIT_FSIZE, which binds root too) for
+// its lifetime: a write past the limit then fails with EFBIG, as on a full disk,
+// instead of ending the process with SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = static_cast<rlim_t>(bytes);
+        m_set = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+// A write that fails half-way (a full disk, a quota) leaves the old database as it
+// was and no half-written file beside it.
+TEST_F(InstallTest, WriteFailingHalfWayLeavesTheDatabaseWhole)
+{
+    writeFile(target, oldBytes);
+    writeFile(downloaded, newBytes);
+    InstallResult result = InstallResult::Installed;
+    {
+        const FileSizeLimit limit(newBytes.size() / 2);
+        ASSERT_TRUE(limit.isSet());
+        result = installDownloadedDatabase(downloaded, target);
+    }
+    EXPECT_EQ(result, InstallResult::WriteFailed);
+    EXPECT_EQ(readFile(target), oldBytes);
+    EXPECT_EQ(programFiles(), QStringList {"baza.db"});
 }
 
 // The installed program writes the user's own copy; the shipped files stay as they were.

@@ -2,6 +2,7 @@
 // options answered on the terminal.
 #include "model/StartupRules.h"
 
+#include "Version.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -220,7 +221,7 @@ TEST(InfoOptions, TextsArePolishAndNameTheVersion)
 {
     EXPECT_TRUE(helpText().startsWith(QStringLiteral("Użycie: quizmaro [PLIK_BAZY]\n")));
     EXPECT_TRUE(helpText().contains(QStringLiteral("--version")));
-    EXPECT_EQ(versionText(), QStringLiteral("Quizmaro 2012, wersja 2.0.46\n"));
+    EXPECT_EQ(versionText(), QStringLiteral("Quizmaro 2012, wersja " QUIZMARO_VERSION "\n"));
 }
 
 }  // namespace

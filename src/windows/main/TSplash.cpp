@@ -1,5 +1,6 @@
 #include "windows/main/TSplash.h"
 
+#include "Version.h"
 #include "widgets/Artwork.h"
 #include "widgets/Fonts.h"
 #include "widgets/System.h"
@@ -82,7 +83,7 @@ TSplash::TSplash(System& system)
     p1.setColor(QPalette::WindowText, Qt::white);
     Label1->setPalette(p1);
 
-    Label2 = new QLabel(QStringLiteral("V2.0.46"), this);
+    Label2 = new QLabel(QStringLiteral("V" QUIZMARO_VERSION), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(arialPx(11));
     Label2->setAutoFillBackground(true);
