@@ -577,6 +577,13 @@ ServerReply MakerServer::Impl::route(const ServerRequest& raw)
             openForReply(fileInside(options.dataDir, path.substr(1), false), kMaxDatabaseBytes);
         return opened ? fileReply(std::move(*opened), "application/octet-stream") : notFound();
     }
+    // The basic database's signature, for programs that ship the maker's key and
+    // take a recovery download only when it is signed.
+    if (path == "/" + (kDemoDatabaseName + kSignatureSuffix).toStdString()) {
+        std::optional<OpenedFile> opened =
+            openForReply(fileInside(options.dataDir, path.substr(1), false), kMaxTextReplyBytes);
+        return opened ? fileReply(std::move(*opened), "application/octet-stream") : notFound();
+    }
     const std::string publishedPrefix = "/" + kPublishedDirName.toStdString() + "/";
     if (path.rfind(publishedPrefix, 0) == 0)
         return handlePublished(path.substr(publishedPrefix.size()));

@@ -1,7 +1,10 @@
 #include "model/OnlineRules.h"
 
 #include "base/DatabaseCheck.h"
+#include "base/DatabaseSignature.h"
 #include "base/PictureRule.h"
+#include "base/Settings.h"
+#include "base/SizeLimits.h"
 #include "base/UrlEncoding.h"
 #include "base/WorkingCopy.h"
 #include "model/MainState.h"
@@ -68,6 +71,14 @@ QString recoveryDownloadAddress(const QString& serverUrl)
     return serverUrl + QStringLiteral("/baza_demo.db");
 }
 
+QString signatureDownloadAddress(const QString& databaseAddress)
+{
+    const qsizetype end = databaseAddress.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (end < 0)
+        return databaseAddress + kSignatureSuffix;
+    return databaseAddress.left(end) + kSignatureSuffix + databaseAddress.mid(end);
+}
+
 UpdateAnswer parseUpdateAnswer(const QString& answer)
 {
     UpdateAnswer result;
@@ -84,7 +95,25 @@ UpdateAnswer parseUpdateAnswer(const QString& answer)
     return result;
 }
 
-InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath)
+std::optional<QByteArray> shippedMakerKey(const Settings& settings)
+{
+    const QString path = (settings.isInstalled() ? settings.sharedDataDir : settings.programDir) + kMakerKeyFileName;
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return std::nullopt;
+    // A key file that is there but cannot be read, or is far too long for a key,
+    // gives an empty key: it fails every check, so a damaged installation refuses
+    // updates instead of quietly taking unsigned ones.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray key = file.read(kMaxTextReplyBytes + 1);
+    if (file.error() != QFileDevice::NoError || key.size() > kMaxTextReplyBytes)
+        return QByteArray();
+    return key;
+}
+
+InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath,
+                                        const MakerSignature& signature)
 {
     QByteArray bytes;
     {
@@ -99,6 +128,9 @@ InstallResult installDownloadedDatabase(const QString& downloadedPath, const QSt
     // between the check and the replacement.
     if (!isUsableDatabase(bytes))
         return InstallResult::Unusable;
+    if (signature.publicKeyFile
+        && !verifyDatabaseSignature(bytes, signature.signatureFile, *signature.publicKeyFile).valid())
+        return InstallResult::Unusable;
 
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
@@ -112,12 +144,13 @@ InstallResult installDownloadedDatabase(const QString& downloadedPath, const QSt
     return target.commit() ? InstallResult::Installed : InstallResult::WriteFailed;
 }
 
-InstallResult installDatabaseDownload(const Settings& settings, const QString& downloadedPath)
+InstallResult installDatabaseDownload(const Settings& settings, const QString& downloadedPath,
+                                      const MakerSignature& signature)
 {
     // A folder that cannot be made shows as a file that cannot be written.
     if (settings.isInstalled())
         makeUserDataDir(settings.userDataDir);
-    return installDownloadedDatabase(downloadedPath, writableDatabasePath(settings));
+    return installDownloadedDatabase(downloadedPath, writableDatabasePath(settings), signature);
 }
 
 QStringList missingPictures(const QString& databasePath, const QStringList& folders)

@@ -2,6 +2,7 @@
 
 #include "base/UsableDatabase.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -24,6 +25,9 @@ QString updateRequestAddress(const QString& serverUrl, const MainState& state);
 QString statusReportAddress(const QString& serverUrl, const MainState& state);
 // <server>/baza_demo.db, the basic database fetched when baza.db is missing.
 QString recoveryDownloadAddress(const QString& serverUrl);
+// The maker's signature beside a database's download address: the same address with
+// kSignatureSuffix after the file's name (before a query or fragment).
+QString signatureDownloadAddress(const QString& databaseAddress);
 
 // ---------------------------------------------------------------- the update answer
 
@@ -44,14 +48,32 @@ enum class InstallResult {
     Unusable,  // the download is empty or damaged; the target is untouched
     WriteFailed,  // the target could not be replaced; it is untouched
 };
+// What a program that ships the maker's public key asks of a download: a valid
+// signature by that key of exactly the downloaded bytes. A program without a key
+// (publicKeyFile unset) installs as programs always did, so makers who never sign
+// keep working.
+struct MakerSignature {
+    // The shipped key file's contents; set but empty when a key is shipped and
+    // cannot be read, which refuses every download rather than dropping the check.
+    std::optional<QByteArray> publicKeyFile;
+    QByteArray signatureFile;  // empty when the server has none
+};
+// The public key the program ships (kMakerKeyFileName): in the shared data folder of
+// an installed program, else beside the program and its shipped database. Unset when
+// there is none.
+std::optional<QByteArray> shippedMakerKey(const Settings& settings);
+
 // Replaces `targetPath` with the downloaded database at `downloadedPath`, but only
-// when that download passes isUsableDatabase. The new file is written beside the
-// target and renamed over it, so a failure at any moment leaves the old file whole;
-// a broken download therefore can never cost the user a working database.
-InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath);
+// when that download passes isUsableDatabase and, with a maker's key, carries the
+// key's signature. The new file is written beside the target and renamed over it, so
+// a failure at any moment leaves the old file whole; a broken download therefore can
+// never cost the user a working database.
+InstallResult installDownloadedDatabase(const QString& downloadedPath, const QString& targetPath,
+                                        const MakerSignature& signature = {});
 // The same into writableDatabasePath: an installed program first makes the user's
 // data folder (mode 0700) when the user has none yet.
-InstallResult installDatabaseDownload(const Settings& settings, const QString& downloadedPath);
+InstallResult installDatabaseDownload(const Settings& settings, const QString& downloadedPath,
+                                      const MakerSignature& signature = {});
 
 // ---------------------------------------------------------------- pictures of an update
 // An update brings only the database file; the pictures it names are fetched

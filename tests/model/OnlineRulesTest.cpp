@@ -2,6 +2,7 @@
 #include "model/OnlineRules.h"
 
 #include "base/Ansi.h"
+#include "base/DatabaseSignature.h"
 #include "base/Settings.h"
 #include "model/MainState.h"
 #include "network/Http.h"
@@ -364,6 +365,93 @@ TEST_F(InstallTest, InstalledProgramWritesTheUsersCopyInAFolderOfItsOwn)
     writeFile(target, oldBytes);
     EXPECT_EQ(installDatabaseDownload(settings, downloaded), InstallResult::Installed);
     EXPECT_EQ(readFile(target), newBytes);
+}
+
+// ---------------------------------------------------------------- the maker's signature
+
+// A program that ships the maker's key installs exactly the bytes that key signed;
+// one without a key installs as programs always did.
+TEST_F(InstallTest, WithTheMakersKeyOnlyItsSignatureOfTheseBytesInstalls)
+{
+    const SigningKeys maker = makeSigningKeys();
+    const SigningKeys stranger = makeSigningKeys();
+    const QByteArray signedByMaker = signDatabase(newBytes, maker.secretKeyFile).signatureFile;
+    ASSERT_FALSE(signedByMaker.isEmpty());
+    // A database of a perfect structure that the maker never signed, with the
+    // signature of the real one beside it.
+    const QByteArray forged = packed(replaced(kSample, "db_ver=7", "db_ver=8"));
+
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> key;
+        QByteArray database;
+        QByteArray signature;
+        InstallResult expected;
+    };
+    const Case cases[] = {
+        {"signed by the maker", maker.publicKeyFile, newBytes, signedByMaker, InstallResult::Installed},
+        {"no signature", maker.publicKeyFile, newBytes, {}, InstallResult::Unusable},
+        {"forged database", maker.publicKeyFile, forged, signedByMaker, InstallResult::Unusable},
+        {"signed by another key", maker.publicKeyFile, newBytes,
+         signDatabase(newBytes, stranger.secretKeyFile).signatureFile, InstallResult::Unusable},
+        {"damaged signature", maker.publicKeyFile, newBytes, "quizmaro-podpis-ed25519 x\n!!\n",
+         InstallResult::Unusable},
+        {"unreadable shipped key", QByteArray(), newBytes, signedByMaker, InstallResult::Unusable},
+        {"no key shipped, unsigned", std::nullopt, newBytes, {}, InstallResult::Installed},
+        {"no key shipped, any signature", std::nullopt, forged, signedByMaker, InstallResult::Installed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, oldBytes);
+        writeFile(downloaded, c.database);
+        EXPECT_EQ(installDownloadedDatabase(downloaded, target, MakerSignature {c.key, c.signature}), c.expected);
+        EXPECT_EQ(readFile(target), c.expected == InstallResult::Installed ? c.database : oldBytes);
+        EXPECT_EQ(programFiles(), QStringList {"baza.db"});
+    }
+}
+
+TEST(MakerKey, ShippedInTheDataFolderOrBesideTheProgram)
+{
+    QTemporaryDir dir;
+    Settings settings;
+    settings.programDir = dir.filePath("program/");
+    QDir().mkpath(settings.programDir);
+    EXPECT_FALSE(shippedMakerKey(settings)) << "none shipped";
+
+    const QByteArray key = makeSigningKeys().publicKeyFile;
+    writeFile(settings.programDir + kMakerKeyFileName, key);
+    EXPECT_EQ(shippedMakerKey(settings), key) << "portable: beside the program";
+
+    // Installed, only the package's data folder counts.
+    settings.sharedDataDir = dir.filePath("share/quizmaro/");
+    QDir().mkpath(settings.sharedDataDir);
+    EXPECT_FALSE(shippedMakerKey(settings));
+    writeFile(settings.sharedDataDir + kMakerKeyFileName, key);
+    EXPECT_EQ(shippedMakerKey(settings), key);
+}
+
+// A key that is there but cannot be read, or cannot be a key, must not turn the
+// check off: it comes back empty, and an empty key refuses every download.
+TEST(MakerKey, AKeyThatCannotBeReadRefusesInsteadOfVanishing)
+{
+    QTemporaryDir dir;
+    Settings settings;
+    settings.programDir = dir.path() + "/";
+    const QString path = settings.programDir + kMakerKeyFileName;
+
+    ASSERT_TRUE(QFile::link(dir.filePath("brak.pub"), path));
+    EXPECT_EQ(shippedMakerKey(settings), QByteArray()) << "a link to nothing";
+    QFile::remove(path);
+
+    writeFile(path, QByteArray(100 * 1024, 'k'));
+    EXPECT_EQ(shippedMakerKey(settings), QByteArray()) << "far too long for a key";
+}
+
+TEST(MakerKey, SignatureLiesBesideTheDatabasesAddress)
+{
+    EXPECT_EQ(signatureDownloadAddress("http://s/published/baza_8.db"), "http://s/published/baza_8.db.sig");
+    EXPECT_EQ(signatureDownloadAddress("http://s/baza_8.db?x=1#y"), "http://s/baza_8.db.sig?x=1#y");
+    EXPECT_EQ(signatureDownloadAddress(recoveryDownloadAddress("http://s")), "http://s/baza_demo.db.sig");
 }
 
 // ---------------------------------------------------------------- pictures of an update

@@ -6,13 +6,13 @@
 #include "base/ReportCheck.h"
 #include "base/Settings.h"
 #include "network/Http.h"
+#include "support/MakersWalk.h"
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,31 +33,13 @@ namespace {
 const QString kServer = QStringLiteral(QUIZMARO_SERVER_BINARY);
 const QString kDatabaseTool = QStringLiteral(QUIZMARO_DB_BINARY);
 
-struct CommandRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using test::CommandRun;
 
 // `prepare` may set up the process before it starts (the user it runs as, say).
 CommandRun runProgram(const QString& program, const QStringList& args,
                       const std::function<void(QProcess&)>& prepare = {})
 {
-    QProcess process;
-    if (prepare)
-        prepare(process);
-    process.start(program, args);
-    CommandRun result;
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = "did not finish";
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return test::runCommand(program, args, prepare);
 }
 
 CommandRun run(const QStringList& args)
@@ -435,25 +417,6 @@ TEST(ServerCommand, PublishAndWithdraw)
     EXPECT_TRUE(again.err.contains(QString::fromUtf8("nie ma db_ver 13"))) << again.err.toStdString();
 }
 
-// The lines of the first ```sh block after `heading` in the server's README.
-QStringList readmeBlock(const QString& heading)
-{
-    const QString readme = QString::fromUtf8(test::readFile(QStringLiteral(QUIZMARO_SERVER_README)));
-    const qsizetype at = readme.indexOf(heading + '\n');
-    const qsizetype begin = readme.indexOf("```sh\n", at);
-    const qsizetype end = readme.indexOf("```\n", begin + 6);
-    if (at < 0 || begin < 0 || end < 0)
-        return {};
-    return readme.mid(begin + 6, end - begin - 6).split('\n', Qt::SkipEmptyParts);
-}
-
-// `text` with its one occurrence of `from` replaced by `to`.
-void editOnce(QString& text, const QString& from, const QString& to)
-{
-    EXPECT_EQ(text.count(from), 1) << from.toStdString();
-    text.replace(from, to);
-}
-
 // The maker's walk in server/README.md, run as written: every command of its block
 // in a folder beside the server's data directory, the edits its comments ask for
 // made in between, on a running server.
@@ -462,57 +425,30 @@ TEST(ServerCommand, MakersWalkInTheReadme)
     QTemporaryDir work;
     test::ReferenceServer ref(QDir(work.path()).filePath("dane"));
     ref.publish(12);
-    // The database tool reads the picture whole: a real one.
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(QDir(work.path()).mkpath("obrazki/obrazy"));
-    ASSERT_TRUE(picture.save(QDir(work.path()).filePath("obrazki/obrazy/znak31.png")));
     const QString note = QString::fromUtf8("Nowe pytanie o znaku A-1.");
-    test::writeFile(QDir(work.path()).filePath("notatka.txt"), encodeAnsi(note));
-    const QString ini = QDir(work.path()).filePath("baza.ini");
     const auto offered = [&](int dv) {
         return FetchText(ref.url("/script_update.php?s=x&sv=2046&dv=") + QString::number(dv));
     };
 
-    const QStringList lines = readmeBlock("### The maker's walk");
-    ASSERT_FALSE(lines.isEmpty());
-    int edits = 0;
-    for (const QString& line : lines) {
-        SCOPED_TRACE(line.toStdString());
-        if (line.startsWith("# edit baza.ini")) {
-            QString text = QString::fromUtf8(test::readFile(ini));
-            const QString eol = text.contains("\r\n") ? "\r\n" : "\n";
-            if (++edits == 1) {
-                editOnce(text, "db_ver=12", "db_ver=13");
-                editOnce(text, "l_pytania=30", "l_pytania=31");
-                text += QString("[31]|q=Co oznacza znak?|a=Ustąp|b=Stop|c=Zakaz|p=obrazy/znak31.png|aa=a|")
-                            .replace('|', eol);
-            } else {
-                editOnce(text, "db_ver=13", "db_ver=14");
-                editOnce(text, "c=Zakaz", "c=Zakaz wjazdu");
+    test::runMakersWalk(
+        {kServer, kDatabaseTool, QStringLiteral(QUIZMARO_SERVER_README)}, work.path(), ref,
+        [&](const QStringList& words) {
+            if (words[1] == "publish") {
+                EXPECT_EQ(offered(7), ref.publishedUrl(words[2]) + "|" + words[2].mid(5, 2) + "#" + note);
+                EXPECT_TRUE(QFileInfo::exists(ref.dataDir() + "/published/" + words[2] + ".sig"));
+            } else if (words[1] == "withdraw") {
+                EXPECT_EQ(offered(7),
+                          ref.publishedUrl("baza_12.db") + QString::fromUtf8("|12#Nowa baza pytań w wersji 12."));
             }
-            test::writeFile(ini, text.toUtf8());
-            continue;
-        }
-        if (line.startsWith('#'))
-            continue;
-        const QStringList words = line.section(" #", 0, 0).split(' ', Qt::SkipEmptyParts);
-        ASSERT_GE(words.size(), 2);
-        ASSERT_TRUE(words[0] == "quizmaro-server" || words[0] == "quizmaro-db");
-        const CommandRun step = runProgram(words[0] == "quizmaro-server" ? kServer : kDatabaseTool, words.mid(1),
-                                           [&](QProcess& process) { process.setWorkingDirectory(work.path()); });
-        ASSERT_EQ(step.exitCode, 0) << step.out.toStdString() << step.err.toStdString();
-        if (words[1] == "publish") {
-            EXPECT_EQ(offered(7), ref.publishedUrl(words[2]) + "|" + words[2].mid(5, 2) + "#" + note);
-        } else if (words[1] == "withdraw") {
-            EXPECT_EQ(offered(7),
-                      ref.publishedUrl("baza_12.db") + QString::fromUtf8("|12#Nowa baza pytań w wersji 12."));
-        }
-    }
-    EXPECT_EQ(edits, 2);
+        });
     EXPECT_EQ(offered(13), ref.publishedUrl("baza_14.db") + "|14#" + note);
     EXPECT_EQ(ref.handle("/published/obrazy/znak31.png").status, 200);
     EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath("dane/withdrawn/baza_13.db")));
+    // The signature the maker made travels with the publication and holds for the
+    // public key the programs ship.
+    const CommandRun verify = runProgram(
+        kDatabaseTool, {"verify", ref.dataDir() + "/published/baza_14.db", QDir(work.path()).filePath("podpis.pub")});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out.toStdString() << verify.err.toStdString();
 }
 
 TEST(ServerCommand, HelpIsPolishAndSucceeds)

@@ -39,6 +39,18 @@ void configureApplication(QApplication& app)
     // The fonts are registered by the splash, on a worker thread, or at their first use.
 }
 
+bool acquireOrRefuseSecondCopy(SingleInstance& guard, Dialogs& dialogs)
+{
+    if (guard.acquire())
+        return true;
+    // The application title is not set yet: the box carries the standard caption.
+    dialogs.show({nullptr, QStringLiteral("Błąd"),
+                  QStringLiteral("Program Quizmaro 2012 jest już uruchomiony!\n"
+                                 "Nie można uruchomić programu ponieważ inna kopia jest już uruchomiona."),
+                  DialogIcon::Error, DialogButtons::Ok});
+    return false;
+}
+
 int runQuizmaro(int argc, char** argv)
 {
     // Before QApplication, which takes its own options out of argv.
@@ -48,14 +60,8 @@ int runQuizmaro(int argc, char** argv)
     QtDialogs dialogs;
 
     SingleInstance guard(QStringLiteral("QUIZMARO2012_"));
-    if (!guard.acquire()) {
-        // The application title is not set yet: the box carries the standard caption.
-        dialogs.show({nullptr, QStringLiteral("Błąd"),
-                      QStringLiteral("Program Quizmaro 2012 jest już uruchomiony!\n"
-                                     "Nie można uruchomić programu ponieważ inna kopia jest już uruchomiona."),
-                      DialogIcon::Error, DialogButtons::Ok});
+    if (!acquireOrRefuseSecondCopy(guard, dialogs))
         return 0;
-    }
 
     RealSystem system;
     QtModalWindows modal;

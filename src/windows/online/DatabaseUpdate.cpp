@@ -8,6 +8,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/System.h"
 #include "windows/main/AppContext.h"
+#include "windows/online/MakerSignature.h"
 
 #include <QTimer>
 
@@ -49,8 +50,9 @@ bool DatabaseUpdate::run(QWidget* window, const std::function<void(UpdateWaiting
     // The downloaded file replaces baza.db of the program's directory (the user's own
     // copy when installed), also when the program runs with another database named
     // on the command line.
-    const InstallResult installed =
-        downloaded ? installDatabaseDownload(settings, downloadTarget) : InstallResult::Unusable;
+    const InstallResult installed = downloaded
+        ? installDatabaseDownload(settings, downloadTarget, fetchMakerSignature(m_context, answer.address))
+        : InstallResult::Unusable;
     switch (installed) {
     case InstallResult::Unusable:
         // Nothing usable arrived; baza.db is as it was.

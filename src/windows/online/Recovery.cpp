@@ -6,6 +6,7 @@
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "windows/main/AppContext.h"
+#include "windows/online/MakerSignature.h"
 
 namespace qm {
 
@@ -24,11 +25,12 @@ void Recovery::run(QWidget* window)
 
     // The download stays in the temporary directory whatever happens next.
     const QString downloaded = m_state.tempDir() + QStringLiteral("baza_new.db");
-    if (!waitFor(m_context.network->downloadDatabase(recoveryDownloadAddress(settings.serverUrl), downloaded))) {
+    const QString address = recoveryDownloadAddress(settings.serverUrl);
+    if (!waitFor(m_context.network->downloadDatabase(address, downloaded))) {
         dialogs.error(window, kUpdateFailedMessage);
         return;
     }
-    switch (installDatabaseDownload(settings, downloaded)) {
+    switch (installDatabaseDownload(settings, downloaded, fetchMakerSignature(m_context, address))) {
     case InstallResult::Installed: dialogs.information(window, kRecoverySucceededMessage); break;
     case InstallResult::Unusable:
         // An empty or broken file is no database; installing it would only turn

@@ -1,7 +1,9 @@
 // The whole start-up: the splash, the windows in their order, the main window.
 #include "windows/main/Program.h"
+#include "windows/main/Startup.h"
 
 #include "base/QuestionDatabase.h"
+#include "base/SingleInstance.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 #include "windows/exam/TForm2.h"
@@ -27,6 +29,43 @@ TSplash* splashOnScreen()
             return splash;
     }
     return nullptr;
+}
+
+// A second copy of the program for the same user says so in a box of its own and
+// shows no window: the start-up ends before its splash.
+TEST(SecondCopyTest, IsRefusedWithItsMessageAndNoWindow)
+{
+    const QString name = QStringLiteral("QUIZMARO2012_TEST_%1_").arg(QCoreApplication::applicationPid());
+    const auto visibleWindows = [] {
+        int visible = 0;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            visible += w->isVisible() ? 1 : 0;
+        return visible;
+    };
+    const int visibleBefore = visibleWindows();
+    {
+        SingleInstance running(name);
+        ASSERT_TRUE(running.acquire());
+
+        FakeDialogs dialogs;
+        SingleInstance second(name);
+        EXPECT_FALSE(acquireOrRefuseSecondCopy(second, dialogs));
+
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().title, QString::fromUtf8("Błąd"));
+        EXPECT_EQ(dialogs.last().text,
+                  QString::fromUtf8("Program Quizmaro 2012 jest już uruchomiony!\n"
+                                    "Nie można uruchomić programu ponieważ inna kopia jest już uruchomiona."));
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Error);
+        EXPECT_EQ(dialogs.last().buttons, DialogButtons::Ok);
+        EXPECT_EQ(dialogs.last().parent, nullptr);
+        EXPECT_EQ(visibleWindows(), visibleBefore);
+    }
+    // The first copy gone, the next start runs without a word.
+    FakeDialogs dialogs;
+    SingleInstance next(name);
+    EXPECT_TRUE(acquireOrRefuseSecondCopy(next, dialogs));
+    EXPECT_EQ(dialogs.count(), 0);
 }
 
 TEST_F(ProgramTest, StartsEveryWindowBehindTheSplashAndShowsTheMainWindow)

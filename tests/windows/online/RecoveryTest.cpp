@@ -4,6 +4,8 @@
 
 #include "support/ReferenceServer.h"
 
+#include "base/DatabaseSignature.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -85,6 +87,36 @@ TEST_F(RecoveryTest, ReferenceServerDemoDatabaseMakesTheNextStartWork)
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(form->state().QuestionCount, 24);
+}
+
+// With the maker's key shipped, the recovery download is taken only when the maker
+// signed it: a basic database put on the server by someone else is refused.
+TEST_F(RecoveryTest, ShippedKeyTakesOnlyTheSignedBasicDatabase)
+{
+    ReferenceServer reference;
+    reference.setDemoDatabaseBytes(demo);
+    context.settings.serverUrl = reference.url();
+    const SigningKeys maker = makeSigningKeys();
+    writeFile(programDir + kMakerKeyFileName, maker.publicKeyFile);
+    const QString signature = reference.dataDir() + "/baza_demo.db" + kSignatureSuffix;
+
+    startWithoutDatabase();
+    expectSecondBox(kFailure, DialogIcon::Error);
+    EXPECT_FALSE(QFileInfo::exists(programDir + "baza.db")) << "unsigned";
+
+    writeFile(signature, signDatabase(packed(sampleDatabaseIni(5)), maker.secretKeyFile).signatureFile);
+    dialogs.clear();
+    system.exitCode.reset();
+    startWithoutDatabase();
+    expectSecondBox(kFailure, DialogIcon::Error);
+    EXPECT_FALSE(QFileInfo::exists(programDir + "baza.db")) << "signed, but another database";
+
+    writeFile(signature, signDatabase(demo, maker.secretKeyFile).signatureFile);
+    dialogs.clear();
+    system.exitCode.reset();
+    startWithoutDatabase();
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
+    EXPECT_EQ(readFile(programDir + "baza.db"), demo);
 }
 
 TEST_F(RecoveryTest, NoServerShowsTheFailure)

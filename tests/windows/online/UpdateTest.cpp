@@ -4,6 +4,7 @@
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 
+#include "base/DatabaseSignature.h"
 #include "network/Http.h"
 #include "support/ReferenceServer.h"
 #include "widgets/BalloonHint.h"
@@ -494,6 +495,77 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
     EXPECT_EQ(form->state().DatabaseVersion, 9);
     EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
 }
+
+// A program that ships the maker's key takes from the reference server only the
+// database the maker signed; a forged one of a perfect structure is refused with the
+// failed-update message and the old database stays.
+struct SignatureCase {
+    const char* name;
+    bool keyShipped;
+    enum {
+        Signed,
+        Unsigned,
+        Forged
+    } published;
+    bool installed;
+};
+
+class UpdateSignatureTest : public ProgramTest, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(UpdateSignatureTest, OnlyWhatTheShippedKeySignedIsInstalled)
+{
+    const SignatureCase& c = GetParam();
+    ReferenceServer reference;
+    context.settings.serverUrl = reference.url();
+    const QByteArray oldBytes = readFile(writeDatabase(programDir + "baza.db", sampleDatabaseIni(5)));
+    const SigningKeys maker = makeSigningKeys();
+    if (c.keyShipped)
+        writeFile(programDir + kMakerKeyFileName, maker.publicKeyFile);
+
+    const QString name = reference.publishFile(
+        writeDatabase(dir.filePath("baza_9.db"), sampleDatabaseIni(6).replace("db_ver=7", "db_ver=9")));
+    const QString published = reference.dataDir() + "/published/" + name;
+    const QByteArray publishedBytes = readFile(published);
+    if (c.published != SignatureCase::Unsigned)
+        writeFile(published + kSignatureSuffix, signDatabase(publishedBytes, maker.secretKeyFile).signatureFile);
+    if (c.published == SignatureCase::Forged) {
+        // Another whole database under the same name, beside the real one's signature.
+        writeFile(published,
+                  readFile(writeDatabase(dir.filePath("podrobiona.db"),
+                                         sampleDatabaseIni(4).replace("db_ver=7", "db_ver=9"))));
+    }
+
+    ASSERT_TRUE(startProgram());
+    dialogs.clear();
+    form->Image7Click();
+
+    ASSERT_EQ(dialogs.count(), 1);
+    if (c.installed) {
+        EXPECT_TRUE(
+            dialogs.last().text.startsWith(QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.")));
+        EXPECT_EQ(readFile(programDir + "baza.db"), publishedBytes);
+        EXPECT_EQ(system.exitCode, 0);
+    } else {
+        EXPECT_EQ(dialogs.last().text, kFailure);
+        EXPECT_EQ(dialogs.last().icon, DialogIcon::Error);
+        EXPECT_EQ(readFile(programDir + "baza.db"), oldBytes);
+        EXPECT_FALSE(system.exited());
+    }
+    // Only a program with a key asks for a signature: servers that have none see
+    // the requests they always saw.
+    const std::vector<std::string> targets = reference.targets();
+    const bool askedForSignature = std::any_of(targets.begin(), targets.end(), [](const std::string& t) {
+        return t.size() > 4 && t.compare(t.size() - 4, 4, ".sig") == 0;
+    });
+    EXPECT_EQ(askedForSignature, c.keyShipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, UpdateSignatureTest,
+                         ::testing::Values(SignatureCase {"signed", true, SignatureCase::Signed, true},
+                                           SignatureCase {"forged", true, SignatureCase::Forged, false},
+                                           SignatureCase {"unsigned", true, SignatureCase::Unsigned, false},
+                                           SignatureCase {"noKeyShipped", false, SignatureCase::Unsigned, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qm::test
