@@ -458,7 +458,9 @@ void EditorWindow::refreshPreview()
         return;
     const auto place = m_controller.current();
     const Question q = place ? m_controller.database().at(*place) : Question {};
-    m_view->showQuestion(QuestionRecord {q.q, q.a, q.b, q.c, q.p}, m_controller.pictureDir());
+    // The view joins the folder and the name as they are: the folder ends in '/'.
+    const QString dir = m_controller.pictureDir();
+    m_view->showQuestion(QuestionRecord {q.q, q.a, q.b, q.c, q.p}, dir.isEmpty() ? dir : dir + u'/');
 }
 
 void EditorWindow::refreshFindings()
