@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace qm::editor {
 
 namespace {
@@ -36,6 +38,16 @@ ReportsSettings::ReportsSettings(QString file)
 
 bool ReportsSettings::store(const QString& server, const QString& key, QString* error)
 {
+    // A header carries ASCII only, and the server reads its server.ini in
+    // Windows-1250: a key of printable ASCII is the same text on both sides.
+    const QString trimmedKey = key.trimmed();
+    if (std::any_of(trimmedKey.cbegin(), trimmedKey.cend(),
+                    [](QChar c) { return c.unicode() < 0x21 || c.unicode() > 0x7E; })) {
+        if (error)
+            *error = QStringLiteral("klucz twórcy może mieć tylko litery bez polskich znaków, cyfry i znaki "
+                                    "interpunkcyjne, bez odstępów");
+        return false;
+    }
     // The file is made owner-only before the key goes in, so it is never readable
     // by others, not even for a moment.
     QDir().mkpath(QFileInfo(m_file).absolutePath());

@@ -1,7 +1,10 @@
 #include "tools/editor/EditorController.h"
 #include "tools/editor/EditorWindow.h"
 
+#include "base/ReportCheck.h"
+#include "network/Http.h"
 #include "support/FakeDialogs.h"
+#include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
 #include "tools/DatabaseTool.h"
 
@@ -197,6 +200,29 @@ TEST_F(EditorFixture, TheKeyGoesOnlyToTheServersOriginInAHeader)
     EXPECT_EQ(QFile::permissions(dir.filePath(QStringLiteral("edytor.ini")))
                   & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+TEST_F(EditorFixture, ReportsComeFromTheReferenceServer)
+{
+    test::ReferenceServer ref;
+    ref.setMakerKey(QStringLiteral("klucz-tworcy-7Qx"));
+    const QString s = QStringLiteral("inst");
+    ASSERT_EQ(FetchText(ref.url(QStringLiteral("/script_bug.php?n=7&s=inst&u=Jan&sv=2046&dv=12&k=%1&d=%2")
+                                    .arg(reportCheckValue(s, ref.reportKey()),
+                                         EscapeQueryValue(QStringLiteral("Zła odpowiedź w kluczu"))))),
+              QStringLiteral("OK"));
+    ASSERT_TRUE(controller.reportsSettings().store(ref.url(), QStringLiteral("klucz-tworcy-7Qx")));
+    ASSERT_TRUE(controller.fetchReports()) << dialogs.last().text.toStdString();
+    ASSERT_EQ(controller.reportsFor(7).size(), 1u);
+    EXPECT_EQ(controller.reportsFor(7).front().text, QStringLiteral("Zła odpowiedź w kluczu"));
+
+    ASSERT_TRUE(controller.reportsSettings().store(ref.url(), QStringLiteral("inny-klucz")));
+    EXPECT_FALSE(controller.fetchReports());
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("nie przyjął klucza")));
+    // A key that would not reach the server as typed is refused before it is kept.
+    QString error;
+    EXPECT_FALSE(controller.reportsSettings().store(ref.url(), QStringLiteral("klucz twórcy"), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(EditorFixture, WindowListsGroupsAndLeadsFromAFindingToItsQuestion)
