@@ -32,6 +32,7 @@ server_deb=$(ls "$out"/quizmaro-server_*.deb)
 # The screenshots of the metadata, from the program just built.
 mkdir -p "$out/zrzuty"
 "$tree/tools/quizmaro-screenshots" "$out/zrzuty" "$tree/baza.db" 2>/dev/null
+(cd "$tree" && QT_QPA_PLATFORM=offscreen ./quizmaro-edytor --screenshot "$out/zrzuty/edytor.png" baza.db 87 2>/dev/null)
 
 echo "== lintian"
 lintian --fail-on error --info "$program_deb" "$server_deb"

@@ -6,6 +6,9 @@
 #include "base/SizeLimits.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -197,6 +200,22 @@ QString formatPublished(const std::vector<PublishedFile>& files, const QString& 
         + QStringLiteral("; pozostałe z bazą starszą niż db_ver %1 — wiadomość o nowej bazie („UPDB”)\n")
               .arg(offered->version);
     return out;
+}
+
+std::string makerReportsJson(const std::vector<ReportRecord>& reports)
+{
+    QJsonArray list;
+    for (const ReportRecord& report : reports) {
+        if (report.type != 1 || report.question <= 0)
+            continue;
+        list.append(QJsonObject {
+            {QStringLiteral("question"), report.question},
+            {QStringLiteral("time"), double(report.time)},
+            {QStringLiteral("dv"), report.dv},
+            {QStringLiteral("text"), report.text},
+        });
+    }
+    return QJsonDocument(QJsonObject {{QStringLiteral("reports"), list}}).toJson(QJsonDocument::Compact).toStdString();
 }
 
 }  // namespace qm::server

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace qm::server {
@@ -23,6 +24,11 @@ QString formatStarts(const StartsSummary& summary);
 // the update with the note, the notices at the start (`programVersion`: the
 // program_version of server.ini).
 QString formatPublished(const std::vector<PublishedFile>& files, const QString& publishedDir, int programVersion);
+
+// The question reports (type 1) as the maker's editor reads them, newest first:
+// {"reports": [{"question": 12, "time": 1700000000, "dv": "13", "text": "..."}]}.
+// Who sent a report (installation id, user name) is not in it.
+std::string makerReportsJson(const std::vector<ReportRecord>& reports);
 
 // The text with every control character (C0, DEL, C1) replaced by '?'.
 QString withoutControlCharacters(const QString& text);

@@ -11,6 +11,7 @@
 #include "base/Settings.h"
 #include "base/SizeLimits.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,10 @@ const char kConfigTemplate[] =
     "daily_report_limit=10\n"
     "; Początek adresów, z których programy pobierają aktualizacje, np. http://quizmaro.example.pl\n"
     "; Pusty: adres z nagłówka Host zapytania.\n"
-    "public_url=\n";
+    "public_url=\n"
+    "; Klucz twórcy: edytor pytań pobiera z nim zgłoszenia uczących się (/maker/reports,\n"
+    "; nagłówek X-Quizmaro-Maker-Key). Pusty: zgłoszeń nie udostępnia się nikomu.\n"
+    "maker_key=\n";
 
 const std::string kTextType = "text/plain; charset=utf-8";
 
@@ -61,6 +65,19 @@ ServerReply textReply(const QString& text, int status = 200)
     reply.headers = {{"Content-Type", kTextType}};
     reply.body = text.toStdString();
     return reply;
+}
+
+// Whether two secrets are equal, in a time that does not depend on where they
+// differ: both are hashed first, and the digests (of one length) are compared in
+// full, so neither the length nor a common beginning of the key can be timed.
+bool sameSecret(const QByteArray& given, const QByteArray& expected)
+{
+    const QByteArray a = QCryptographicHash::hash(given, QCryptographicHash::Sha256);
+    const QByteArray b = QCryptographicHash::hash(expected, QCryptographicHash::Sha256);
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0 && !given.isEmpty();
 }
 
 ServerReply notFound()
@@ -345,6 +362,7 @@ ServerConfig readServerConfig(const QString& dataDir)
     config.dailyReportLimit =
         ini.readInteger(kConfigSectionName, QStringLiteral("daily_report_limit"), config.dailyReportLimit);
     config.publicUrl = ini.readString(kConfigSectionName, QStringLiteral("public_url"), QString());
+    config.makerKey = ini.readString(kConfigSectionName, QStringLiteral("maker_key"), QString());
     while (config.publicUrl.endsWith(QLatin1Char('/')))
         config.publicUrl.chop(1);
     return config;
@@ -404,6 +422,7 @@ struct MakerServer::Impl {
     ServerReply handleLog(const Incoming& request);
     ServerReply handleUpdate(const Incoming& request);
     ServerReply handleBug(const Incoming& request);
+    ServerReply handleMakerReports(const Incoming& request);
     ServerReply handlePublished(const std::string& relativePath);
     ServerReply route(const ServerRequest& request);
     ServerReply serveAndLog(const ServerRequest& request);
@@ -566,6 +585,8 @@ ServerReply MakerServer::Impl::route(const ServerRequest& raw)
         return handleUpdate(request);
     if (path == "/script_bug.php")
         return handleBug(request);
+    if (path == std::string_view(kMakerReportsPath))
+        return handleMakerReports(request);
     if (path == "/index.php/pomoc") {
         ServerReply reply;
         reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
@@ -592,6 +613,30 @@ ServerReply MakerServer::Impl::route(const ServerRequest& raw)
     if (path.rfind(adPrefix, 0) == 0)
         return servePicture(dataPath(kAdPicturesDirName), path.substr(adPrefix.size()));
     return notFound();
+}
+
+ServerReply MakerServer::Impl::handleMakerReports(const Incoming& request)
+{
+    const QString makerKey = readServerConfig(options.dataDir).makerKey;
+    // Without a key set, the listing does not exist: nothing to guess at.
+    if (makerKey.isEmpty())
+        return notFound();
+    if (!sameSecret(QByteArray::fromStdString(request.header(kMakerKeyHeader)), makerKey.toUtf8())) {
+        ServerReply reply = textReply(QStringLiteral("Zły klucz twórcy."), 403);
+        reply.logNote = QStringLiteral("zły klucz twórcy");
+        return reply;
+    }
+    QString error;
+    const std::vector<ReportRecord> reports = store.reports(&error);
+    if (!error.isEmpty()) {
+        ServerReply reply = textReply(QString(), 500);
+        reply.logNote = error;
+        return reply;
+    }
+    ServerReply reply;
+    reply.headers = {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}};
+    reply.body = makerReportsJson(reports);
+    return reply;
 }
 
 ServerReply MakerServer::Impl::serveAndLog(const ServerRequest& request)

@@ -27,7 +27,16 @@ struct ServerConfig {
     int programVersion = 2046;  // program_version: older programs are told "UPSV"
     int dailyReportLimit = 10;  // daily_report_limit: reports per installation in 24 hours
     QString publicUrl;  // public_url: base of download addresses; empty: the request's Host
+    // maker_key: guards the listing of question reports for the maker's editor;
+    // empty: the listing is not served. Never logged.
+    QString makerKey;
 };
+
+// The read-only listing of the learners' reports about questions, for the maker's
+// editor. The key comes in a request header, never in the address, so it stays out
+// of every log.
+inline constexpr char kMakerReportsPath[] = "/maker/reports";
+inline constexpr char kMakerKeyHeader[] = "X-Quizmaro-Maker-Key";
 ServerConfig readServerConfig(const QString& dataDir);
 
 struct ServerOptions {

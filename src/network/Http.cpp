@@ -214,6 +214,39 @@ QString FetchText(const QString& address, const TransferLimits& limits)
     return decodeReplyBody(body, charset);
 }
 
+HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& headers, const TransferLimits& limits)
+{
+    const QByteArray url = EncodeUrl(address).toUtf8().replace('\x7F', "%7F");
+    QByteArray body;
+    BodySink sink;
+    sink.memory = &body;
+    char errorBuffer[CURL_ERROR_SIZE];
+    CurlHandle handle = newRequest(url, limits, &sink, errorBuffer);
+    if (!handle)
+        throw HttpError("HTTP client could not be created");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, &curl_slist_free_all);
+    for (const QByteArray& header : headers) {
+        // The head stays the same once there is one; a failed append leaves the list.
+        curl_slist* head = curl_slist_append(list.get(), header.constData());
+        if (!head)
+            throw HttpError("HTTP request headers could not be made");
+        if (head != list.get()) {
+            (void)list.release();
+            list.reset(head);
+        }
+    }
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, list.get());
+
+    const CURLcode code = curl_easy_perform(handle.get());
+    const long status = responseStatus(handle.get());
+    if (status == 0 || (code != CURLE_OK && isSuccessStatus(status)))
+        throw HttpError(failureText(code, errorBuffer, status, sink));
+    const char* contentType = nullptr;
+    curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
+    const QString charset = contentType ? charsetOfContentType(QString::fromLatin1(contentType)) : QString();
+    return {status, isSuccessStatus(status) ? decodeReplyBody(body, charset) : QString()};
+}
+
 bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits,
                   const std::atomic<bool>* stop)
 {

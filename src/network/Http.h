@@ -3,6 +3,7 @@
 #include "base/UrlEncoding.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -40,6 +41,18 @@ void initialiseHttp();
 // GETs the address (encoded with EncodeUrl) and returns the body decoded with the
 // reply's charset, ISO-8859-1 when none or unknown. Throws HttpError on failure.
 QString FetchText(const QString& address, const TransferLimits& limits = TransferLimits::text());
+
+// GETs the address with extra request headers ("Name: value"), for a secret that
+// must not travel in the address, where logs keep it. The reply's status and body
+// whatever the status (the body of a reply outside 2xx is empty); throws HttpError
+// only when no reply came. Redirects are not followed, so the headers reach no
+// other address than the one given.
+struct HttpReply {
+    long status = 0;
+    QString body;
+};
+HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& headers,
+                           const TransferLimits& limits = TransferLimits::text());
 
 // GETs the address unchanged into the file at path (emptied first, body streamed
 // in). Returns false on any failure; a partial file stays behind (never more of a

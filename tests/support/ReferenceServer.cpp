@@ -58,10 +58,11 @@ QString ReferenceServer::url(const QString& path) const
 
 void ReferenceServer::writeConfig()
 {
-    const QString text = QStringLiteral("[server]\nprogram_version=%1\ndaily_report_limit=%2\npublic_url=%3\n")
-                             .arg(m_programVersion)
-                             .arg(m_dailyReportLimit)
-                             .arg(m_publicUrl);
+    const QString text =
+        QStringLiteral("[server]\nprogram_version=%1\ndaily_report_limit=%2\npublic_url=%3\nmaker_key=%4\n")
+            .arg(m_programVersion)
+            .arg(m_dailyReportLimit)
+            .arg(m_publicUrl, m_makerKey);
     writeFile(QDir(m_dataDir).filePath(server::kConfigFileName), text.toUtf8());
 }
 
@@ -74,6 +75,12 @@ void ReferenceServer::setProgramVersion(int version)
 void ReferenceServer::setDailyReportLimit(int limit)
 {
     m_dailyReportLimit = limit;
+    writeConfig();
+}
+
+void ReferenceServer::setMakerKey(const QString& key)
+{
+    m_makerKey = key;
     writeConfig();
 }
 

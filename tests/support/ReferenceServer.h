@@ -46,6 +46,8 @@ public:
     void setProgramVersion(int version);
     void setDailyReportLimit(int limit);
     void setPublicUrl(const QString& url);
+    // maker_key, which opens the listing of question reports to the maker's editor.
+    void setMakerKey(const QString& key);
     // Server time in seconds since 1970 (0: the system clock).
     void setTime(qint64 secondsSinceEpoch) { m_time = secondsSinceEpoch; }
 
@@ -87,6 +89,7 @@ private:
     int m_programVersion = 2046;
     int m_dailyReportLimit = 10;
     QString m_publicUrl;
+    QString m_makerKey;
     std::atomic<qint64> m_time {0};
 
     mutable std::mutex m_mutex;
