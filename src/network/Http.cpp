@@ -76,11 +76,12 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData)
 // a non-zero answer ends the transfer.
 int stopIfAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+    return static_cast<const TransferStop*>(stop)->requested() ? 1 : 0;
 }
 
+// `stop` must outlive the transfer.
 CurlHandle newRequest(const QByteArray& url, const TransferLimits& limits, BodySink* sink, char* errorBuffer,
-                      const std::atomic<bool>* stop = nullptr)
+                      const TransferStop& stop)
 {
     initialiseHttp();
     CurlHandle handle(curl_easy_init(), &curl_easy_cleanup);
@@ -112,9 +113,9 @@ CurlHandle newRequest(const QByteArray& url, const TransferLimits& limits, BodyS
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink->maxBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, sink);
-    if (stop) {
+    if (stop.any()) {
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &stopIfAsked);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<TransferStop*>(&stop));
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
     return handle;
@@ -188,7 +189,7 @@ TransferLimits TransferLimits::picture()
     return {30, kMaxPictureBytes};
 }
 
-QString FetchText(const QString& address, const TransferLimits& limits)
+QString FetchText(const QString& address, const TransferLimits& limits, TransferStop stop)
 {
     QByteArray url = EncodeUrl(address).toUtf8();
     // The encoding keeps DEL (code 127), which libcurl refuses to put on the wire;
@@ -198,7 +199,7 @@ QString FetchText(const QString& address, const TransferLimits& limits)
     BodySink sink;
     sink.memory = &body;
     char errorBuffer[CURL_ERROR_SIZE];
-    CurlHandle handle = newRequest(url, limits, &sink, errorBuffer);
+    CurlHandle handle = newRequest(url, limits, &sink, errorBuffer, stop);
     if (!handle)
         throw HttpError("HTTP client could not be created");
 
@@ -221,7 +222,7 @@ HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& head
     BodySink sink;
     sink.memory = &body;
     char errorBuffer[CURL_ERROR_SIZE];
-    CurlHandle handle = newRequest(url, limits, &sink, errorBuffer);
+    CurlHandle handle = newRequest(url, limits, &sink, errorBuffer, TransferStop());
     if (!handle)
         throw HttpError("HTTP client could not be created");
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, &curl_slist_free_all);
@@ -247,8 +248,7 @@ HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& head
     return {status, isSuccessStatus(status) ? decodeReplyBody(body, charset) : QString()};
 }
 
-bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits,
-                  const std::atomic<bool>* stop)
+bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits, TransferStop stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

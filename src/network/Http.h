@@ -38,9 +38,28 @@ struct TransferLimits {
 // frees while OpenSSL's own clean-up at process exit frees it too.
 void initialiseHttp();
 
+// What ends a transfer early, set from any thread: the transfer's own flag (the
+// user's "Przerwij") and the flag of whoever runs it (NetworkService, when the
+// program ends); either one is enough. libcurl's progress callback reads them, also
+// while nothing arrives, so the transfer ends as a failure within about a second.
+struct TransferStop {
+    TransferStop(const std::atomic<bool>* own = nullptr, const std::atomic<bool>* all = nullptr)
+        : own(own)
+        , all(all)
+    {
+    }
+    bool requested() const { return (own && own->load()) || (all && all->load()); }
+    bool any() const { return own || all; }
+
+    const std::atomic<bool>* own;
+    const std::atomic<bool>* all;
+};
+
 // GETs the address (encoded with EncodeUrl) and returns the body decoded with the
-// reply's charset, ISO-8859-1 when none or unknown. Throws HttpError on failure.
-QString FetchText(const QString& address, const TransferLimits& limits = TransferLimits::text());
+// reply's charset, ISO-8859-1 when none or unknown. Throws HttpError on failure, a
+// stop included.
+QString FetchText(const QString& address, const TransferLimits& limits = TransferLimits::text(),
+                  TransferStop stop = {});
 
 // GETs the address with extra request headers ("Name: value"), for a secret that
 // must not travel in the address, where logs keep it. The reply's status and body
@@ -57,10 +76,9 @@ HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& head
 // GETs the address unchanged into the file at path (emptied first, body streamed
 // in). Returns false on any failure; a partial file stays behind (never more of a
 // body than the limit allows, and nothing of a body declared larger than that).
-// Setting `stop` (from any thread) ends the transfer as a failure within about a
-// second: libcurl's progress callback reads it, also while nothing arrives.
+// A stop ends it as a failure (TransferStop).
 bool DownloadFile(const QString& address, const QString& path,
-                  const TransferLimits& limits = TransferLimits::database(), const std::atomic<bool>* stop = nullptr);
+                  const TransferLimits& limits = TransferLimits::database(), TransferStop stop = {});
 
 // Limits that keep a dead or stalled server from blocking the caller for ever: the
 // connection must be made within connectSeconds, and a transfer that has received

@@ -15,14 +15,25 @@ NetworkService::NetworkService()
 
 NetworkService::~NetworkService()
 {
+    // Every transfer reads this flag about once a second, also while nothing
+    // arrives; the pool's threads then end at once, and none outlives the libraries
+    // it uses.
+    *m_stopAll = true;
     m_pool.waitForDone();
 }
 
-QFuture<std::optional<QString>> NetworkService::fetchText(const QString& address)
+void NetworkService::stopAll()
 {
-    return run([address]() -> std::optional<QString> {
+    // The transfers running now hold the old flag; a new one for the next ones.
+    *m_stopAll = true;
+    m_stopAll = std::make_shared<std::atomic<bool>>(false);
+}
+
+QFuture<std::optional<QString>> NetworkService::fetchText(const QString& address, StopFlag stop)
+{
+    return run([address, stop, all = m_stopAll]() -> std::optional<QString> {
         try {
-            return FetchText(address, TransferLimits::text());
+            return FetchText(address, TransferLimits::text(), TransferStop(stop.get(), all.get()));
         } catch (...) {
             // Every failure of the request is the same failure to the caller.
             return std::nullopt;
@@ -30,15 +41,18 @@ QFuture<std::optional<QString>> NetworkService::fetchText(const QString& address
     });
 }
 
-QFuture<bool> NetworkService::downloadDatabase(const QString& address, const QString& path)
+QFuture<bool> NetworkService::downloadDatabase(const QString& address, const QString& path, StopFlag stop)
 {
-    return run([address, path] { return DownloadFile(address, path, TransferLimits::database()); });
+    return run([address, path, stop, all = m_stopAll] {
+        return DownloadFile(address, path, TransferLimits::database(), TransferStop(stop.get(), all.get()));
+    });
 }
 
-QFuture<bool> NetworkService::downloadPicture(const QString& address, const QString& path,
-                                              std::shared_ptr<const std::atomic<bool>> stop)
+QFuture<bool> NetworkService::downloadPicture(const QString& address, const QString& path, StopFlag stop)
 {
-    return run([address, path, stop] { return DownloadFile(address, path, TransferLimits::picture(), stop.get()); });
+    return run([address, path, stop, all = m_stopAll] {
+        return DownloadFile(address, path, TransferLimits::picture(), TransferStop(stop.get(), all.get()));
+    });
 }
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,26 +20,31 @@ namespace qm {
 // through one service with a pool of its own, so that a slow server never holds
 // the windows, and the transfers never queue behind other background work.
 //
-// The results come back as futures: a window that must have the answer before it
-// can go on waits with waitFor (it keeps painting meanwhile); the advertisement
-// rotation watches its future and carries on.
+// A transfer hands back a future, and whenDone calls the caller back on the
+// window thread when it ends: no window ever waits for a transfer in an event loop
+// of its own, so nothing the user does can run inside such a wait. A transfer ends
+// early, as a failure, when its own stop flag is set or when the service stops
+// every transfer (stopAll, and the destructor).
 class NetworkService {
 public:
+    // A transfer's own stop flag, shared with the transfer, so the caller may go
+    // before the transfer ends.
+    using StopFlag = std::shared_ptr<const std::atomic<bool>>;
+
     NetworkService();
-    // Waits for the transfers still running; each is bounded by its time limits.
+    // Stops the transfers still running and waits only for them to notice (about a
+    // second), never for a transfer's own time limits.
     ~NetworkService();
     NetworkService(const NetworkService&) = delete;
     NetworkService& operator=(const NetworkService&) = delete;
 
     // The text answer of a GET, or nullopt when the request failed in any way.
-    QFuture<std::optional<QString>> fetchText(const QString& address);
+    QFuture<std::optional<QString>> fetchText(const QString& address, StopFlag stop = {});
     // GETs a database file into `path`; true when it arrived whole.
-    QFuture<bool> downloadDatabase(const QString& address, const QString& path);
+    QFuture<bool> downloadDatabase(const QString& address, const QString& path, StopFlag stop = {});
     // GETs a question picture into `path` (the limits of a picture); true when it
-    // arrived whole. Setting `stop` ends it early, as a failure (DownloadFile); the
-    // transfer keeps its own share of the flag, so the caller may go before it ends.
-    QFuture<bool> downloadPicture(const QString& address, const QString& path,
-                                  std::shared_ptr<const std::atomic<bool>> stop = {});
+    // arrived whole.
+    QFuture<bool> downloadPicture(const QString& address, const QString& path, StopFlag stop = {});
 
     // Runs other blocking network work on the service's threads (a picture that
     // is downloaded and decoded in one go, for example).
@@ -49,26 +54,47 @@ public:
         return QtConcurrent::run(&m_pool, std::move(work));
     }
 
+    // Calls `onDone` with the transfer's result on `receiver`'s thread once it has
+    // ended (a QFutureWatcher's finished signal); never when `receiver` is gone by
+    // then. `onDone` may start the next transfer.
+    template <typename T, typename OnDone>
+    void whenDone(QFuture<T> future, QObject* receiver, OnDone onDone);
+
+    // Ends every transfer running now, as a failure; later ones run as usual.
+    void stopAll();
+    // True when no callback of whenDone is still to come: what a workflow of
+    // several transfers in a row has started has all ended.
+    bool idle() const { return m_waiting == 0; }
+
 private:
+    std::shared_ptr<std::atomic<bool>> m_stopAll = std::make_shared<std::atomic<bool>>(false);
+    int m_waiting = 0;  // callbacks still to come; the window thread's
     QThreadPool m_pool;
 };
 
-// Waits for a future while the window thread goes on painting and serving timers;
-// what the user types or clicks meanwhile stays queued until the wait is over, so
-// no action can start twice or overlap the one that waits. A wait the user may end
-// passes QEventLoop::AllEvents, and the window takes care that only its control for
-// that is enabled.
-template <typename T>
-T waitFor(QFuture<T> future, QEventLoop::ProcessEventsFlags events = QEventLoop::ExcludeUserInputEvents)
+template <typename T, typename OnDone>
+void NetworkService::whenDone(QFuture<T> future, QObject* receiver, OnDone onDone)
 {
-    QFutureWatcher<T> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    // The watcher reports the end through the event loop, also when the work has
-    // already ended by now, so the quit cannot be missed.
-    loop.exec(events);
-    return future.result();
+    auto* watcher = new QFutureWatcher<T>(receiver);
+    ++m_waiting;
+    // Counted down once: after the callback, or when the receiver (and with it
+    // the watcher) goes first.
+    auto pending = std::make_shared<bool>(true);
+    const auto release = [this, pending] {
+        if (*pending) {
+            *pending = false;
+            --m_waiting;
+        }
+    };
+    QObject::connect(watcher, &QObject::destroyed, release);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, release, onDone = std::move(onDone)]() mutable {
+                         const T result = watcher->future().result();
+                         watcher->deleteLater();
+                         onDone(result);
+                         release();
+                     });
+    watcher->setFuture(future);
 }
 
 }  // namespace qm

@@ -1,6 +1,8 @@
 #include "support/ProgramSandbox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 
 namespace qm::test {
 
@@ -48,7 +50,9 @@ TForm1& ProgramSandbox::makeMainWindow()
 
 bool ProgramSandbox::startProgram(const std::optional<QString>& argument)
 {
-    return makeMainWindow().FormCreate(argument);
+    const bool started = makeMainWindow().FormCreate(argument);
+    settle();
+    return started;
 }
 
 bool ProgramSandbox::startWholeProgram(const std::optional<QString>& argument)
@@ -57,7 +61,21 @@ bool ProgramSandbox::startWholeProgram(const std::optional<QString>& argument)
     program = std::make_unique<Program>(context);
     const bool started = program->start(argument);
     form = program->mainWindow();
+    settle();
     return started;
+}
+
+void ProgramSandbox::settle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!network.idle()) {
+        if (waited.elapsed() > 60000) {
+            ADD_FAILURE() << "the program's transfers did not end within a minute";
+            return;
+        }
+        QTest::qWait(2);
+    }
 }
 
 void ProgramSandbox::useLocalServer()

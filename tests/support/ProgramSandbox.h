@@ -43,6 +43,12 @@ public:
     // the program. `form` then points at the program's main window.
     bool startWholeProgram(const std::optional<QString>& argument = std::nullopt);
 
+    // Turns the event loop until every transfer the program started has ended and
+    // its end has been handled (the start-up's status report, a recovery, an update,
+    // a report): what the user would see once the program is waiting again. Both
+    // starts settle before they return.
+    void settle();
+
     // Starts `server` with the endpoints registered so far and points the program at it.
     void useLocalServer();
     // The main window's shared state.

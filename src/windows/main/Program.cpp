@@ -39,8 +39,15 @@ bool Program::start(const std::optional<QString>& argument)
     m_learning = std::make_unique<LearningSession>(m_context, state, *m_reports);
     m_results = std::make_unique<ResultsSession>(m_context, state, *m_learning);
     m_form1->setModes({m_test.get(), m_learning.get(), m_reports.get(), m_results.get()});
-    if (!m_form1->FormCreate(argument))
+    if (!m_form1->FormCreate(argument)) {
+        // The splash stays on show while a missing database is downloaded; the
+        // download's end ends the program.
+        if (m_form1->recovering()) {
+            m_splash = std::move(splash);
+            return true;
+        }
         return false;
+    }
     m_test->createWindow();
     m_learning->createWindow();
     m_reports->createWindow();

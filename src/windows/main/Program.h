@@ -29,7 +29,9 @@ public:
 
     // The whole start-up: splash, windows, start-up work, then the main window on
     // show. False when the program ended on the way (the process end has been
-    // requested; a message told the user why).
+    // requested; a message told the user why). True also while a missing database
+    // is being downloaded: the event loop must then turn until the download's end,
+    // which ends the program.
     bool start(const std::optional<QString>& argument);
 
     TForm1* mainWindow() const { return m_form1.get(); }
@@ -40,6 +42,8 @@ public:
 
 private:
     AppContext& m_context;
+    // Kept only while a missing database is being downloaded.
+    std::unique_ptr<TSplash> m_splash;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<ErrorReport> m_reports;
     std::unique_ptr<TestSession> m_test;

@@ -207,10 +207,16 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
         // otherwise be copied without end, or wait for ever.
         if (argument) {
             dialogs.warning(this, missingNamedDatabaseMessage(settings.websiteUrl));
+            endProgram();
         } else {
-            m_recovery.run(this);
+            // The program ends once the download is in or has failed; until then the
+            // event loop turns with no window of the program's own on show.
+            m_recovering = true;
+            m_recovery.run(this, [this] {
+                m_recovering = false;
+                endProgram();
+            });
         }
-        endProgram();
         return false;
     case DatabaseFileKind::TooLarge: return refuseDamagedDatabase();
     case DatabaseFileKind::Regular:
@@ -229,10 +235,9 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
     }
     m_state.SoftwareVersion = kSoftwareVersion;
 
-    // Blocks the start-up for at most the request's time limits; a failed report
-    // is silent and the program starts as usual.
-    if (const std::optional<Notice> notice = m_statusReport.send())
-        showNotice(*notice);
+    // The start-up goes on while the report travels; its notice, if the answer
+    // brings one, shows when it comes. A failed report is silent.
+    m_statusReport.send(this, [this](Notice notice) { showNotice(notice); });
 
     if (!LoadConfiguration())
         return false;
@@ -307,8 +312,12 @@ void TForm1::Image7Click()
 {
     // A new database takes effect at the next start: closing the main window ends
     // the program.
-    if (m_update.run(this, [this](UpdateWaiting waiting) { showUpdateWaiting(waiting); }))
-        close();
+    m_update.start(
+        this, [this](UpdateWaiting waiting) { showUpdateWaiting(waiting); },
+        [this](bool installed) {
+            if (installed)
+                close();
+        });
 }
 
 void TForm1::BPrzerwijClick()

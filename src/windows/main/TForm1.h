@@ -53,8 +53,13 @@ public:
 
     // The start-up: temporary directory, database path, working copy, database
     // version, status report, configuration. Returns false when the program has
-    // ended on the way (a message was shown and the process end requested).
+    // ended on the way (a message was shown and the process end requested), or
+    // ends once the recovery download of a missing database is over (recovering()).
     bool FormCreate(const std::optional<QString>& argument);
+    // True while the recovery download of a missing baza.db runs: the start-up has
+    // not given a main window, but the event loop must turn until the download's
+    // end, which ends the program.
+    bool recovering() const { return m_recovering; }
     // Ends the process at once with exit code 0; nothing is saved.
     void FormClose();
 
@@ -120,6 +125,7 @@ private:
     StatusReport m_statusReport;
     AdRotator* m_rotator = nullptr;
     bool m_centred = false;
+    bool m_recovering = false;
 };
 
 }  // namespace qm

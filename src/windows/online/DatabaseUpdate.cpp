@@ -1,7 +1,6 @@
 #include "windows/online/DatabaseUpdate.h"
 
 #include "model/MainState.h"
-#include "model/OnlineRules.h"
 #include "model/StartupRules.h"
 #include "network/Http.h"
 #include "network/NetworkService.h"
@@ -9,8 +8,6 @@
 #include "widgets/System.h"
 #include "windows/main/AppContext.h"
 #include "windows/online/MakerSignature.h"
-
-#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -21,96 +18,143 @@ DatabaseUpdate::DatabaseUpdate(AppContext& context, const MainState& state)
     : m_context(context)
     , m_state(state)
 {
+    m_deadline.setSingleShot(true);
+    QObject::connect(&m_deadline, &QTimer::timeout, [this] { stopPictures(); });
 }
 
-bool DatabaseUpdate::run(QWidget* window, const std::function<void(UpdateWaiting)>& showWaiting)
+void DatabaseUpdate::start(QWidget* window, std::function<void(UpdateWaiting)> showWaiting,
+                           std::function<void(bool)> ended)
 {
-    const Settings& settings = m_context.settings;
-    Dialogs& dialogs = *m_context.dialogs;
-    NetworkService& network = *m_context.network;
-
-    showWaiting(UpdateWaiting::Yes);
+    if (m_step != Step::Idle)
+        return;
+    m_window = window;
+    m_showWaiting = std::move(showWaiting);
+    m_ended = std::move(ended);
+    m_showWaiting(UpdateWaiting::Yes);
     m_context.system->processEvents();
 
-    // The waits keep the window painting its waiting state; what the user does
-    // meanwhile waits in the queue, so the update can never start twice.
-    const std::optional<QString> fetched =
-        waitFor(network.fetchText(updateRequestAddress(settings.serverUrl, m_state)));
+    m_step = Step::Asking;
+    NetworkService& network = *m_context.network;
+    network.whenDone(network.fetchText(updateRequestAddress(m_context.settings.serverUrl, m_state)), window,
+                     [this](const std::optional<QString>& fetched) { answered(fetched); });
+}
+
+void DatabaseUpdate::answered(const std::optional<QString>& fetched)
+{
     // A failed request is shown like any message from the server.
     const QString answerText = fetched ? *fetched : kUpdateFailedMessage;
-    const UpdateAnswer answer = parseUpdateAnswer(answerText);
-    if (answer.isMessage) {
-        dialogs.information(window, answerText);
-        showWaiting(UpdateWaiting::No);
-        return false;
+    m_answer = parseUpdateAnswer(answerText);
+    if (m_answer.isMessage) {
+        m_context.dialogs->information(m_window, answerText);
+        fail(QString());
+        return;
     }
+    m_step = Step::Downloading;
+    m_download = m_state.tempDir() + QStringLiteral("baza_new.db");
+    NetworkService& network = *m_context.network;
+    network.whenDone(network.downloadDatabase(m_answer.address, m_download), m_window,
+                     [this](bool arrived) { downloaded(arrived); });
+}
 
-    const QString downloadTarget = m_state.tempDir() + QStringLiteral("baza_new.db");
-    const bool downloaded = waitFor(network.downloadDatabase(answer.address, downloadTarget));
+void DatabaseUpdate::downloaded(bool arrived)
+{
+    if (!arrived) {
+        // Nothing usable arrived; baza.db is as it was.
+        fail(kUpdateFailedMessage);
+        return;
+    }
+    m_step = Step::Verifying;
+    fetchMakerSignature(m_context, m_answer.address, m_window,
+                        [this](const MakerSignature& signature) { install(signature); });
+}
+
+void DatabaseUpdate::install(const MakerSignature& signature)
+{
     // The downloaded file replaces baza.db of the program's directory (the user's own
     // copy when installed), also when the program runs with another database named
     // on the command line.
-    const InstallResult installed = downloaded
-        ? installDatabaseDownload(settings, downloadTarget, fetchMakerSignature(m_context, answer.address))
-        : InstallResult::Unusable;
-    switch (installed) {
-    case InstallResult::Unusable:
-        // Nothing usable arrived; baza.db is as it was.
-        dialogs.error(window, kUpdateFailedMessage);
-        break;
-    case InstallResult::WriteFailed: dialogs.error(window, kUpdateCopyFailedMessage); break;
-    case InstallResult::Installed:
-        fetchPictures(answer.address, showWaiting);
-        dialogs.information(window, updateSucceededMessage(answer.note));
-        return true;
+    switch (installDatabaseDownload(m_context.settings, m_download, signature)) {
+    case InstallResult::Unusable: fail(kUpdateFailedMessage); return;
+    case InstallResult::WriteFailed: fail(kUpdateCopyFailedMessage); return;
+    case InstallResult::Installed: startPictures(); return;
     }
-    showWaiting(UpdateWaiting::No);
-    return false;
 }
 
-int DatabaseUpdate::fetchPictures(const QString& databaseAddress, const std::function<void(UpdateWaiting)>& showWaiting)
+void DatabaseUpdate::startPictures()
 {
     const Settings& settings = m_context.settings;
-    NetworkService& network = *m_context.network;
     // The pictures belong beside the database just installed: the one the next start
     // reads.
     const QString installed = writableDatabasePath(settings);
-    const QString folder = directoryOf(installed);
-    const QStringList missing = missingPictures(installed, pictureFolders(folder, settings));
-    if (missing.isEmpty())
-        return 0;
-    const QString download = m_state.tempDir() + QStringLiteral("obrazek_new");
-
+    m_pictureFolder = directoryOf(installed);
+    m_missing = missingPictures(installed, pictureFolders(m_pictureFolder, settings));
+    if (m_missing.isEmpty()) {
+        picturesDone();
+        return;
+    }
     // The database is in place already: from here on the user may stop waiting, and
     // the phase ends by itself at its deadline, the picture on its way included.
-    const auto stop = std::make_shared<std::atomic<bool>>(false);
-    m_stopPictures = stop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [stop] { *stop = true; });
-    deadline.start(static_cast<int>(std::lround(kPicturePhaseSeconds * 1000.0 * httpTimeouts().deadlineScale)));
-    showWaiting(UpdateWaiting::Pictures);
+    m_step = Step::Pictures;
+    m_stopPictures = std::make_shared<std::atomic<bool>>(false);
+    m_failuresInARow = 0;
+    m_deadline.start(static_cast<int>(std::lround(kPicturePhaseSeconds * 1000.0 * httpTimeouts().deadlineScale)));
+    m_showWaiting(UpdateWaiting::Pictures);
+    nextPicture();
+}
 
-    int fetched = 0;
-    int failuresInARow = 0;
-    for (const QString& name : missing) {
-        if (*stop)
-            break;
-        // A picture that cannot be had shows as missing; the update stays. When
-        // several fail one after another the server is gone, and waiting for each of
-        // the rest would only hold the user up.
-        if (waitFor(network.downloadPicture(pictureDownloadAddress(databaseAddress, name), download, stop),
-                    QEventLoop::AllEvents)
-            && installDownloadedPicture(download, folder, name)) {
-            ++fetched;
-            failuresInARow = 0;
-        } else if (++failuresInARow == kPictureFailuresToGiveUp) {
-            break;
-        }
+void DatabaseUpdate::nextPicture()
+{
+    if (m_missing.isEmpty() || *m_stopPictures) {
+        picturesDone();
+        return;
     }
-    m_stopPictures.reset();
-    showWaiting(UpdateWaiting::Yes);
-    return fetched;
+    const QString name = m_missing.takeFirst();
+    NetworkService& network = *m_context.network;
+    network.whenDone(network.downloadPicture(pictureDownloadAddress(m_answer.address, name),
+                                             m_state.tempDir() + QStringLiteral("obrazek_new"), m_stopPictures),
+                     m_window, [this, name](bool arrived) { pictureArrived(arrived, name); });
+}
+
+void DatabaseUpdate::pictureArrived(bool arrived, const QString& name)
+{
+    // A picture that cannot be had shows as missing; the update stays. When several
+    // fail one after another the server is gone, and waiting for each of the rest
+    // would only hold the user up.
+    if (arrived && installDownloadedPicture(m_state.tempDir() + QStringLiteral("obrazek_new"), m_pictureFolder, name)) {
+        m_failuresInARow = 0;
+    } else if (++m_failuresInARow == kPictureFailuresToGiveUp) {
+        picturesDone();
+        return;
+    }
+    nextPicture();
+}
+
+void DatabaseUpdate::picturesDone()
+{
+    m_deadline.stop();
+    if (m_stopPictures) {
+        m_stopPictures.reset();
+        m_showWaiting(UpdateWaiting::Yes);
+    }
+    m_context.dialogs->information(m_window, updateSucceededMessage(m_answer.note));
+    finish(true);
+}
+
+void DatabaseUpdate::fail(const QString& message)
+{
+    if (!message.isEmpty())
+        m_context.dialogs->error(m_window, message);
+    m_showWaiting(UpdateWaiting::No);
+    finish(false);
+}
+
+void DatabaseUpdate::finish(bool installed)
+{
+    m_step = Step::Idle;
+    const std::function<void(bool)> ended = std::move(m_ended);
+    m_showWaiting = nullptr;
+    m_ended = nullptr;
+    ended(installed);
 }
 
 void DatabaseUpdate::stopPictures()

@@ -38,15 +38,20 @@ void ErrorReport::openForQuestion(QWidget* owner, const QString& questionNumber)
     m_context.modal->run(*m_window, owner);
 }
 
-std::optional<ReportReply> ErrorReport::send(int type, const QString& numberText, const QString& text)
+void ErrorReport::send(int type, const QString& numberText, const QString& text, QObject* receiver,
+                       std::function<void(const std::optional<ReportReply>&)> done)
 {
     const Settings& settings = m_context.settings;
     const QString address = composeReportRequest(settings.serverUrl, type, numberText, m_state,
                                                  reportCheckValue(m_state.InstallationId, settings.reportKey), text);
-    const std::optional<QString> answer = waitFor(m_context.network->fetchText(address));
-    if (!answer)
-        return std::nullopt;
-    return interpretReportAnswer(*answer, settings.websiteUrl);
+    NetworkService& network = *m_context.network;
+    network.whenDone(network.fetchText(address), receiver,
+                     [websiteUrl = settings.websiteUrl, done = std::move(done)](const std::optional<QString>& answer) {
+                         if (!answer)
+                             done(std::nullopt);
+                         else
+                             done(interpretReportAnswer(*answer, websiteUrl));
+                     });
 }
 
 }  // namespace qm

@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace qm {
@@ -34,9 +36,10 @@ public:
     // The opener's timers (the test clock) keep running meanwhile.
     void openForQuestion(QWidget* owner, const QString& questionNumber);
 
-    // Sends one report and waits for the server's answer while the windows keep
-    // painting. nullopt when the server could not be reached or the request failed.
-    std::optional<ReportReply> send(int type, const QString& numberText, const QString& text);
+    // Sends one report; `done` gets the server's answer on `receiver`'s thread,
+    // nullopt when the server could not be reached or the request failed.
+    void send(int type, const QString& numberText, const QString& text, QObject* receiver,
+              std::function<void(const std::optional<ReportReply>&)> done);
 
 private:
     AppContext& m_context;

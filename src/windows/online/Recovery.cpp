@@ -8,6 +8,8 @@
 #include "windows/main/AppContext.h"
 #include "windows/online/MakerSignature.h"
 
+#include <QWidget>
+
 namespace qm {
 
 Recovery::Recovery(AppContext& context, const MainState& state)
@@ -16,7 +18,7 @@ Recovery::Recovery(AppContext& context, const MainState& state)
 {
 }
 
-void Recovery::run(QWidget* window)
+void Recovery::run(QWidget* window, std::function<void()> ended)
 {
     const Settings& settings = m_context.settings;
     Dialogs& dialogs = *m_context.dialogs;
@@ -26,19 +28,28 @@ void Recovery::run(QWidget* window)
     // The download stays in the temporary directory whatever happens next.
     const QString downloaded = m_state.tempDir() + QStringLiteral("baza_new.db");
     const QString address = recoveryDownloadAddress(settings.serverUrl);
-    if (!waitFor(m_context.network->downloadDatabase(address, downloaded))) {
-        dialogs.error(window, kUpdateFailedMessage);
-        return;
-    }
-    switch (installDatabaseDownload(settings, downloaded, fetchMakerSignature(m_context, address))) {
-    case InstallResult::Installed: dialogs.information(window, kRecoverySucceededMessage); break;
-    case InstallResult::Unusable:
-        // An empty or broken file is no database; installing it would only turn
-        // the next start's missing-file warning into a damaged-file warning.
-        dialogs.error(window, kUpdateFailedMessage);
-        break;
-    case InstallResult::WriteFailed: dialogs.error(window, kUpdateCopyFailedMessage); break;
-    }
+    NetworkService& network = *m_context.network;
+    network.whenDone(network.downloadDatabase(address, downloaded), window, [=, this](bool arrived) {
+        if (!arrived) {
+            m_context.dialogs->error(window, kUpdateFailedMessage);
+            ended();
+            return;
+        }
+        fetchMakerSignature(m_context, address, window, [=, this](const MakerSignature& signature) {
+            Dialogs& dialogs = *m_context.dialogs;
+            switch (installDatabaseDownload(m_context.settings, downloaded, signature)) {
+            case InstallResult::Installed: dialogs.information(window, kRecoverySucceededMessage); break;
+            case InstallResult::Unusable:
+                // An empty or broken file is no database; installing it would only
+                // turn the next start's missing-file warning into a damaged-file
+                // warning.
+                dialogs.error(window, kUpdateFailedMessage);
+                break;
+            case InstallResult::WriteFailed: dialogs.error(window, kUpdateCopyFailedMessage); break;
+            }
+            ended();
+        });
+    });
 }
 
 }  // namespace qm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace qm {
@@ -14,7 +16,10 @@ class Recovery {
 public:
     Recovery(AppContext& context, const MainState& state);
 
-    void run(QWidget* window);
+    // Warns, then downloads and installs while the event loop turns; `ended` is
+    // called once everything is said (the program must then end). `window` owns the
+    // messages and the transfer's end.
+    void run(QWidget* window, std::function<void()> ended);
 
 private:
     AppContext& m_context;

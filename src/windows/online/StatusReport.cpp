@@ -12,13 +12,16 @@ StatusReport::StatusReport(AppContext& context, const MainState& state)
 {
 }
 
-std::optional<Notice> StatusReport::send()
+void StatusReport::send(QObject* receiver, std::function<void(Notice)> onNotice)
 {
-    const std::optional<QString> answer =
-        waitFor(m_context.network->fetchText(statusReportAddress(m_context.settings.serverUrl, m_state)));
-    if (!answer)
-        return std::nullopt;
-    return noticeForAnswer(*answer);
+    NetworkService& network = *m_context.network;
+    network.whenDone(network.fetchText(statusReportAddress(m_context.settings.serverUrl, m_state)), receiver,
+                     [onNotice = std::move(onNotice)](const std::optional<QString>& answer) {
+                         if (!answer)
+                             return;
+                         if (const std::optional<Notice> notice = noticeForAnswer(*answer))
+                             onNotice(*notice);
+                     });
 }
 
 }  // namespace qm

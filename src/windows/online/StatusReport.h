@@ -2,7 +2,10 @@
 
 #include "model/OnlineRules.h"
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace qm {
 
@@ -16,9 +19,10 @@ class StatusReport {
 public:
     StatusReport(AppContext& context, const MainState& state);
 
-    // Sends the report and waits for the answer while the splash keeps painting.
-    // The notice to show, if the answer announces one; a failed report is silent.
-    std::optional<Notice> send();
+    // Sends the report; the start-up goes on meanwhile. When the answer announces
+    // something, `onNotice` is called with it on `receiver`'s thread (never after
+    // `receiver` is gone); a failed report is silent.
+    void send(QObject* receiver, std::function<void(Notice)> onNotice);
 
 private:
     AppContext& m_context;

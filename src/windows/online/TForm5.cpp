@@ -157,10 +157,14 @@ void TForm5::Button1Click()
     }
 
     m_context.system->sleepMs(100);
-    // The window waits disabled; it keeps painting its waiting state while the
-    // request is on its way.
+    // The window waits disabled, painting its waiting state, until the answer comes;
+    // what the user does meanwhile cannot reach it.
     setEnabled(false);
-    const std::optional<ReportReply> sent = m_report.send(type, number, text);
+    m_report.send(type, number, text, this, [this](const std::optional<ReportReply>& sent) { showSent(sent); });
+}
+
+void TForm5::showSent(const std::optional<ReportReply>& sent)
+{
     // Enabled again before any box: a box owned by a disabled window could not be
     // answered.
     setEnabled(true);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "model/ReportRules.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -61,6 +65,8 @@ protected:
 
 private:
     void buildControls();
+    // The server's answer to the report sent, or nullopt when it could not be sent.
+    void showSent(const std::optional<ReportReply>& sent);
 
     AppContext& m_context;
     ErrorReport& m_report;

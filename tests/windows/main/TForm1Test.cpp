@@ -276,6 +276,8 @@ TEST_F(StartupTest, DatabasesThatCannotBeUsedAreDamaged)
 TEST_F(StartupTest, MissingDefaultDatabaseWarnsAndEnds)
 {
     EXPECT_FALSE(makeForm().FormCreate(std::nullopt));
+    // The recovery download runs on; the program ends once it has failed.
+    settle();
     ASSERT_GE(dialogs.count(), 1);
     EXPECT_EQ(dialogs.shown().first().text, missingDefaultDatabaseMessage("http://strona.example"));
     EXPECT_EQ(dialogs.shown().first().icon, DialogIcon::Warning);

@@ -107,6 +107,7 @@ TEST_F(InstalledProgramTest, UpdateLandsInTheUsersFolderWithItsNewPictures)
 
     ASSERT_TRUE(startProgram());
     form->Image7Click();
+    settle();
 
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
@@ -161,6 +162,7 @@ TEST_F(ProgramTest, PortableUpdateFetchesItsPicturesBesideTheProgram)
 
     ASSERT_TRUE(startProgram());
     form->Image7Click();
+    settle();
 
     EXPECT_EQ(system.exitCode, 0);
     EXPECT_EQ(readFile(programDir + "baza.db"), readFile(newer));
@@ -183,6 +185,7 @@ TEST_F(ProgramTest, PictureFetchingStopsAfterFailuresInARow)
     ASSERT_TRUE(startProgram());
     const size_t before = reference.targets().size();
     form->Image7Click();
+    settle();
 
     EXPECT_EQ(system.exitCode, 0);
     const std::vector<std::string> targets = reference.targets();

@@ -38,6 +38,8 @@ TEST_F(ProgramTest, LearnerGetsTheWalksSignedQuestionWithItsPicture)
     ASSERT_TRUE(startProgram());
     dialogs.clear();
     form->Image7Click();
+    settle();
+
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text,
               QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n"

@@ -81,6 +81,7 @@ protected:
         EXPECT_FALSE(f.Label4->isHidden());
         f.Memo1->setPlainText("Odpowiedź jest niepełna.");
         f.Button1Click();
+        settle();
     }
 
     std::mutex mutex;

@@ -56,6 +56,7 @@ protected:
         form.Edit1->setText(number);
         form.Memo1->setPlainText(text);
         form.Button1Click();
+        settle();
     }
 
     ReferenceServer server;

@@ -199,6 +199,7 @@ TEST_F(ReportWindow, ValidationNotesStopTheReport)
         dialogs.setWhileOpen([&](const DialogRequest&) { captionWhileOpen = form.Button1->text(); });
 
         form.Button1Click();
+        settle();
 
         ASSERT_EQ(dialogs.count(), 1);
         EXPECT_EQ(dialogs.last().text, c.note);
@@ -221,6 +222,8 @@ TEST_F(ReportWindow, BoundaryLengthsAreSent)
         dialogs.clear();
         typeText(text);
         form.Button1Click();
+        settle();
+
         ASSERT_EQ(dialogs.count(), 1);
         EXPECT_EQ(dialogs.last().text, kSentNote) << text.size();
         QString sent = text;
@@ -281,6 +284,7 @@ TEST_F(ReportWindow, RequestCarriesEveryKeyInOrder)
     form.Edit1->setText("0042");
     typeText("Odpowiedź B & C = 100% + \"#1\"?\nŹle!");
     form.Button1Click();
+    settle();
 
     EXPECT_EQ(reports.keyOrder(), (std::vector<std::string> {"n", "s", "u", "sv", "dv", "k", "d"}));
     EXPECT_EQ(reports.param("n"), QStringLiteral("0042"));
@@ -331,6 +335,7 @@ TEST_F(ReportWindow, EachServerAnswer)
         dialogs.setWhileOpen([&](const DialogRequest&) { enabledWhileOpen = form.isEnabled(); });
 
         form.Button1Click();
+        settle();
 
         ASSERT_EQ(dialogs.count(), 1);
         EXPECT_EQ(dialogs.last().icon, c.icon);
@@ -357,6 +362,7 @@ TEST_F(ReportWindow, ConnectionFailureKeepsTheReport)
     form.show();
     typeText("Program się zawiesza.");
     form.Button1Click();
+    settle();
 
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
@@ -378,7 +384,11 @@ TEST_F(ReportWindow, EveryCloseResetsTheWindow)
         {"Anuluj", [](TForm5& f) { f.Button2Click(); }},
         {"title bar", [](TForm5& f) { f.close(); }},
         {"Esc", [](TForm5& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
-        {"sent", [](TForm5& f) { f.Button1Click(); }},
+        {"sent",
+         [this](TForm5& f) {
+             f.Button1Click();
+             settle();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -415,6 +425,8 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
         EXPECT_FALSE(f.Label4->isHidden());
         f.Memo1->setPlainText("Odpowiedź C też jest dobra.");
         f.Button1Click();
+        settle();
+
         return f.result();
     });
     errorReport.openForQuestion(&opener, "123");
@@ -446,6 +458,8 @@ TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
         EXPECT_TRUE(f.Edit1->isHidden());
         f.Memo1->setPlainText("Propozycja: tryb nocny.");
         f.Button1Click();
+        settle();
+
         return f.result();
     });
     main.Image8Click();

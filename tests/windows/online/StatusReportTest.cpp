@@ -73,7 +73,8 @@ TEST_F(StatusReportTest, ValuesWithQueryCharactersArriveAsTyped)
     form->state().UserName = QString::fromUtf8("Jan Kowalski #2 + 50%");
     form->state().DatabaseVersion = 0;
 
-    StatusReport(context, form->state()).send();
+    StatusReport(context, form->state()).send(form, [](Notice) {});
+    settle();
 
     EXPECT_EQ(received["s"], "A&B=C");
     EXPECT_EQ(received["u"], "Jan Kowalski #2 + 50%");

@@ -122,6 +122,7 @@ TEST_F(UpdateTest, AsksWithTheInstallationAndBothVersions)
     form->state().InstallationId = QStringLiteral("ID&x=1");
 
     form->Image7Click();
+    settle();
 
     ASSERT_EQ(updateRequests(), 1);
     EXPECT_EQ(server.lastTarget(), "/script_update.php?s=ID%26x%3D1&sv=2046&dv=6");
@@ -144,6 +145,7 @@ TEST_P(UpdateMessageTest, ShowsTheMessageAndRestoresTheWindow)
     start();
 
     form->Image7Click();
+    settle();
 
     expectOneBox(c.failure ? kFailure : QString::fromStdString(c.body), DialogIcon::Information);
     expectNormalState();
@@ -167,6 +169,7 @@ TEST_F(UpdateTest, NoServerShowsTheFailureWithTheInformationIcon)
     context.settings.serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(LocalServer::closedPort());
 
     form->Image7Click();
+    settle();
 
     expectOneBox(kFailure, DialogIcon::Information);
     expectNormalState();
@@ -189,6 +192,7 @@ TEST_P(UpdateSuccessTest, InstallsTheNewDatabaseShowsTheNoteAndEnds)
     start();
 
     form->Image7Click();
+    settle();
 
     expectOneBox(QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n")
                      + QString::fromUtf8(GetParam().shownNote)
@@ -225,6 +229,7 @@ TEST_P(UpdateBadDownloadTest, ShowsTheFailureWithTheErrorIconAndKeepsTheDatabase
     start();
 
     form->Image7Click();
+    settle();
 
     expectOneBox(kFailure, DialogIcon::Error);
     expectNormalState();
@@ -258,6 +263,7 @@ TEST_F(UpdateTest, AnswerStartingWithABarFailsTheDownload)
     start();
 
     form->Image7Click();
+    settle();
 
     expectOneBox(kFailure, DialogIcon::Error);
     expectNormalState();
@@ -284,6 +290,7 @@ TEST_F(UpdateWriteTest, ReadOnlyProgramDirectoryShowsTheCopyFailure)
     ASSERT_TRUE(QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner));
 
     form->Image7Click();
+    settle();
 
     QFile::setPermissions(programDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     expectOneBox(kCopyFailure, DialogIcon::Error);
@@ -303,6 +310,7 @@ TEST_F(UpdateWriteTest, BazaDbIsADirectoryShowsTheCopyFailure)
     dialogs.clear();
 
     form->Image7Click();
+    settle();
 
     expectOneBox(kCopyFailure, DialogIcon::Error);
     expectNormalState();
@@ -317,11 +325,29 @@ TEST_F(UpdateWriteTest, NamedDatabaseIsLeftAndBazaDbIsWritten)
     ASSERT_TRUE(startProgram(QStringLiteral("bazy/inna.db")));
 
     form->Image7Click();
+    settle();
 
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
     EXPECT_EQ(system.exitCode, 0);
     EXPECT_EQ(readFile(programDir + "baza.db"), newBytes);
     EXPECT_EQ(readFile(programDir + "bazy/inna.db"), oldBytes);
+}
+
+// The update runs while the event loop turns; one more click meanwhile (the window
+// is disabled, but a shortcut or a script could still call the handler) starts no
+// second update, and the end is reported once.
+TEST_F(UpdateTest, OneUpdateAtATimeReportedOnce)
+{
+    answer("Posiadasz aktualną bazę danych.");
+    start();
+
+    form->Image7Click();
+    form->Image7Click();
+    settle();
+
+    EXPECT_EQ(updateRequests(), 1);
+    expectOneBox(QString::fromUtf8("Posiadasz aktualną bazę danych."), DialogIcon::Information);
+    expectNormalState();
 }
 
 TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
@@ -345,6 +371,7 @@ TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
     start();
 
     form->Image7Click();
+    settle();
 
     ASSERT_EQ(seen.size(), 3u);
     for (const WindowState& s : seen) {
@@ -422,6 +449,7 @@ TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
     start();
 
     form->Image7Click();
+    settle();
 
     expectInstalled();
     EXPECT_EQ(pictureRequests(), 1);
@@ -445,6 +473,7 @@ TEST_F(UpdatePicturesTest, ThePicturePhaseEndsAtItsDeadline)
     start();
 
     form->Image7Click();
+    settle();
 
     expectInstalled();
     const qsizetype fetched = QDir(programDir + "obrazy").entryList(QDir::Files).size();
@@ -482,6 +511,8 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
         form->BalloonHint1->description().startsWith(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy")));
 
     form->Image7Click();
+    settle();
+
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text,
               QString::fromUtf8("Aktualizacja bazy pytań została zakończona sukcesem.\n"
@@ -538,6 +569,7 @@ TEST_P(UpdateSignatureTest, OnlyWhatTheShippedKeySignedIsInstalled)
     ASSERT_TRUE(startProgram());
     dialogs.clear();
     form->Image7Click();
+    settle();
 
     ASSERT_EQ(dialogs.count(), 1);
     if (c.installed) {
