@@ -38,31 +38,6 @@ constexpr int kNumberRole = Qt::UserRole;
 constexpr int kFindingQuestionRole = Qt::UserRole;
 constexpr int kFindingFieldRole = Qt::UserRole + 1;
 
-// The places of the learning and the test window's question view, so that the
-// preview wraps and cuts texts where the learners' windows do.
-QuestionViewLayout learningLayout()
-{
-    QuestionViewLayout layout;
-    layout.picture = {16, 52, 321, 241};
-    layout.captionFont = tahomaPx(9);
-    layout.question = {16, 304, 763, 122};
-    layout.firstAnswer = {79, 432, 700, 50};
-    layout.answerPitch = 54;
-    layout.documentMargin = 4;
-    return layout;
-}
-
-QuestionViewLayout testLayout()
-{
-    QuestionViewLayout layout;
-    layout.picture = {10, 52, 321, 241};
-    layout.captionFont = tahomaPx(11, true);
-    layout.question = {10, 332, 774, 99};
-    layout.firstAnswer = {73, 436, 711, 50};
-    layout.answerPitch = 52;
-    return layout;
-}
-
 QString fieldName(Field field)
 {
     switch (field) {
@@ -346,7 +321,7 @@ void EditorWindow::setTestLayout(bool test)
     m_preview->setFixedSize(795, 595);
     m_preview->setFont(tahomaPx(11));
     controls::modeBackground(m_preview, test ? QStringLiteral("Test") : QStringLiteral("Nauka"));
-    m_view = new QuestionView(m_preview, test ? testLayout() : learningLayout());
+    m_view = new QuestionView(m_preview, test ? testQuestionLayout() : learningQuestionLayout());
     m_previewHost->setFixedSize(m_preview->size());
     m_preview->show();
     refreshPreview();
