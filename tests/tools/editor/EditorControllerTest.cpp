@@ -7,6 +7,7 @@
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
 #include "tools/DatabaseTool.h"
+#include "widgets/QuestionView.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,6 +245,11 @@ TEST_F(EditorFixture, WindowListsGroupsAndLeadsFromAFindingToItsQuestion)
     emit findings->itemActivated(finding);
     EXPECT_EQ(controller.database().numberOf(*controller.current()), 40);
     EXPECT_EQ(list->currentItem()->data(0, Qt::UserRole).toInt(), 40);
+    // The preview at the test window's layout shows the same question.
+    window.setTestLayout(true);
+    const auto* question = window.findChild<QWidget*>(QStringLiteral("Question"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->geometry().top(), testQuestionLayout().question.top());
     // The list's text follows what is typed.
     controller.setField(Field::Question, QStringLiteral("Przepisane pytanie"));
     EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("40. Przepisane pytanie"));
