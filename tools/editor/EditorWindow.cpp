@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -170,10 +171,28 @@ EditorWindow::EditorWindow(EditorController& controller, FilePrompts& files, Dia
         refreshReports();
     });
 
+    // The fields' own undo would take Ctrl+Z for their last typing only, and behind
+    // the history's back: the keys go to the editor's undo, which covers every edit.
+    for (QWidget* field : std::initializer_list<QWidget*> {m_question, m_answers[0], m_answers[1], m_answers[2],
+                                                           m_picture, m_remark, m_search})
+        field->installEventFilter(this);
+    m_question->setUndoRedoEnabled(false);
+    m_remark->setUndoRedoEnabled(false);
+
     rebuildList();
     refreshFields();
     refreshTitle();
     resize(1540, 860);
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+            return true;  // left unaccepted, so the window's shortcut takes the key
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 EditorWindow::~EditorWindow() = default;
