@@ -189,7 +189,19 @@ TransferLimits TransferLimits::picture()
     return {30, kMaxPictureBytes};
 }
 
-QString FetchText(const QString& address, const TransferLimits& limits, TransferStop stop)
+namespace {
+
+// One GET of a text answer: the reply's status and decoded body, or the reason
+// there was none. `failed` is set when the transfer did not end cleanly.
+struct TextTransfer {
+    long status = 0;
+    bool failed = false;
+    std::string failure;
+    QString body;
+};
+
+TextTransfer transferText(const QString& address, const QList<QByteArray>& headers, const TransferLimits& limits,
+                          const TransferStop& stop)
 {
     QByteArray url = EncodeUrl(address).toUtf8();
     // The encoding keeps DEL (code 127), which libcurl refuses to put on the wire;
@@ -200,29 +212,6 @@ QString FetchText(const QString& address, const TransferLimits& limits, Transfer
     sink.memory = &body;
     char errorBuffer[CURL_ERROR_SIZE];
     CurlHandle handle = newRequest(url, limits, &sink, errorBuffer, stop);
-    if (!handle)
-        throw HttpError("HTTP client could not be created");
-
-    const CURLcode code = curl_easy_perform(handle.get());
-    const long status = responseStatus(handle.get());
-    if (code != CURLE_OK || !isSuccessStatus(status))
-        throw HttpError(failureText(code, errorBuffer, status, sink));
-
-    const char* contentType = nullptr;
-    curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
-    const QString charset = contentType ? charsetOfContentType(QString::fromLatin1(contentType)) : QString();
-    handle.reset();
-    return decodeReplyBody(body, charset);
-}
-
-HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& headers, const TransferLimits& limits)
-{
-    const QByteArray url = EncodeUrl(address).toUtf8().replace('\x7F', "%7F");
-    QByteArray body;
-    BodySink sink;
-    sink.memory = &body;
-    char errorBuffer[CURL_ERROR_SIZE];
-    CurlHandle handle = newRequest(url, limits, &sink, errorBuffer, TransferStop());
     if (!handle)
         throw HttpError("HTTP client could not be created");
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, &curl_slist_free_all);
@@ -236,16 +225,42 @@ HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& head
             list.reset(head);
         }
     }
-    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, list.get());
+    if (list)
+        curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, list.get());
 
     const CURLcode code = curl_easy_perform(handle.get());
-    const long status = responseStatus(handle.get());
-    if (status == 0 || (code != CURLE_OK && isSuccessStatus(status)))
-        throw HttpError(failureText(code, errorBuffer, status, sink));
+    TextTransfer transfer;
+    transfer.status = responseStatus(handle.get());
+    if (code != CURLE_OK || !isSuccessStatus(transfer.status)) {
+        transfer.failed = true;
+        transfer.failure = failureText(code, errorBuffer, transfer.status, sink);
+        return transfer;
+    }
     const char* contentType = nullptr;
     curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
     const QString charset = contentType ? charsetOfContentType(QString::fromLatin1(contentType)) : QString();
-    return {status, isSuccessStatus(status) ? decodeReplyBody(body, charset) : QString()};
+    transfer.body = decodeReplyBody(body, charset);
+    return transfer;
+}
+
+}  // namespace
+
+QString FetchText(const QString& address, const TransferLimits& limits, TransferStop stop)
+{
+    TextTransfer transfer = transferText(address, {}, limits, stop);
+    if (transfer.failed)
+        throw HttpError(transfer.failure);
+    return transfer.body;
+}
+
+HttpReply FetchWithHeaders(const QString& address, const QList<QByteArray>& headers, const TransferLimits& limits)
+{
+    TextTransfer transfer = transferText(address, headers, limits, TransferStop());
+    // A reply outside 2xx is an answer here (a refused key); only no reply, or a
+    // 2xx reply broken off, is a failure.
+    if (transfer.failed && (transfer.status == 0 || isSuccessStatus(transfer.status)))
+        throw HttpError(transfer.failure);
+    return {transfer.status, transfer.body};
 }
 
 bool DownloadFile(const QString& address, const QString& path, const TransferLimits& limits, TransferStop stop)

@@ -62,6 +62,31 @@ QuestionView::QuestionView(QWidget* window, const QuestionViewLayout& layout)
     takeKeysOf(window, Keys::Window);
 }
 
+QuestionViewLayout learningQuestionLayout()
+{
+    QuestionViewLayout layout;
+    layout.picture = {16, 52, 321, 241};
+    layout.captionFont = tahomaPx(9);
+    // The question takes the room down to the answers, which close the window at
+    // its foot: six lines of a long question show whole.
+    layout.question = {16, 304, 763, 122};
+    layout.firstAnswer = {79, 432, 700, 50};
+    layout.answerPitch = 54;
+    layout.documentMargin = 4;
+    return layout;
+}
+
+QuestionViewLayout testQuestionLayout()
+{
+    QuestionViewLayout layout;
+    layout.picture = {10, 52, 321, 241};
+    layout.captionFont = tahomaPx(11, true);
+    layout.question = {10, 332, 774, 99};
+    layout.firstAnswer = {73, 436, 711, 50};
+    layout.answerPitch = 52;
+    return layout;
+}
+
 QString QuestionView::showQuestion(const QuestionRecord& record, const QString& databaseDir)
 {
     return showQuestion(record, QStringList {databaseDir});

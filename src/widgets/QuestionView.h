@@ -30,6 +30,11 @@ struct QuestionViewLayout {
     int documentMargin = 2;  // the text boxes' inner margin
 };
 
+// The places of the learning and the test window's question view; the question
+// editor's preview uses the same, so it wraps and cuts texts where they do.
+QuestionViewLayout learningQuestionLayout();
+QuestionViewLayout testQuestionLayout();
+
 // One question on show, as the test and the learning window both present it: the
 // picture panel with its caption, the question, the letters A, B and C with the
 // answers beside them, and the keys that move between questions and mark answers.

@@ -23,6 +23,10 @@ Finding locate(const Database& database, const QString& text, bool blocking)
         const Database::LineOrigin origin = database.originOfLine(match.captured(1).toInt());
         finding.question = origin.question;
         finding.field = origin.field;
+        // The line is one of the text the editor writes, which the maker never sees;
+        // the finding names its question itself.
+        if (origin.question > 0)
+            finding.text = text.mid(match.capturedLength());
     }
     return finding;
 }

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,31 +38,6 @@ namespace {
 constexpr int kNumberRole = Qt::UserRole;
 constexpr int kFindingQuestionRole = Qt::UserRole;
 constexpr int kFindingFieldRole = Qt::UserRole + 1;
-
-// The places of the learning and the test window's question view, so that the
-// preview wraps and cuts texts where the learners' windows do.
-QuestionViewLayout learningLayout()
-{
-    QuestionViewLayout layout;
-    layout.picture = {16, 52, 321, 241};
-    layout.captionFont = tahomaPx(9);
-    layout.question = {16, 304, 763, 122};
-    layout.firstAnswer = {79, 432, 700, 50};
-    layout.answerPitch = 54;
-    layout.documentMargin = 4;
-    return layout;
-}
-
-QuestionViewLayout testLayout()
-{
-    QuestionViewLayout layout;
-    layout.picture = {10, 52, 321, 241};
-    layout.captionFont = tahomaPx(11, true);
-    layout.question = {10, 332, 774, 99};
-    layout.firstAnswer = {73, 436, 711, 50};
-    layout.answerPitch = 52;
-    return layout;
-}
 
 QString fieldName(Field field)
 {
@@ -195,10 +171,28 @@ EditorWindow::EditorWindow(EditorController& controller, FilePrompts& files, Dia
         refreshReports();
     });
 
+    // The fields' own undo would take Ctrl+Z for their last typing only, and behind
+    // the history's back: the keys go to the editor's undo, which covers every edit.
+    for (QWidget* field : std::initializer_list<QWidget*> {m_question, m_answers[0], m_answers[1], m_answers[2],
+                                                           m_picture, m_remark, m_search})
+        field->installEventFilter(this);
+    m_question->setUndoRedoEnabled(false);
+    m_remark->setUndoRedoEnabled(false);
+
     rebuildList();
     refreshFields();
     refreshTitle();
     resize(1540, 860);
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+            return true;  // left unaccepted, so the window's shortcut takes the key
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -346,7 +340,7 @@ void EditorWindow::setTestLayout(bool test)
     m_preview->setFixedSize(795, 595);
     m_preview->setFont(tahomaPx(11));
     controls::modeBackground(m_preview, test ? QStringLiteral("Test") : QStringLiteral("Nauka"));
-    m_view = new QuestionView(m_preview, test ? testLayout() : learningLayout());
+    m_view = new QuestionView(m_preview, test ? testQuestionLayout() : learningQuestionLayout());
     m_previewHost->setFixedSize(m_preview->size());
     m_preview->show();
     refreshPreview();

@@ -39,17 +39,6 @@ QString positionName(int p)
     return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
 }
 
-QuestionViewLayout testLayout()
-{
-    QuestionViewLayout layout;
-    layout.picture = {10, 52, 321, 241};
-    layout.captionFont = tahomaPx(11, true);
-    layout.question = {10, 332, 774, 99};
-    layout.firstAnswer = {73, 436, 711, 50};
-    layout.answerPitch = 52;
-    return layout;
-}
-
 }  // namespace
 
 QString pictureProblemMessage(const QString& path)
@@ -96,7 +85,7 @@ void TForm2::buildControls()
         label(this, QStringLiteral("Podsumowanie1"), {280, 7, 372, 31}, QString(), tahomaPx(21, true), kBlack);
     Podsumowanie1->setAlignment(Qt::AlignCenter);
 
-    m_view = new QuestionView(this, testLayout());
+    m_view = new QuestionView(this, testQuestionLayout());
     m_view->attachTo(this);
     connect(FotoPanel, &PicturePanel::pictureClicked, this, &TForm2::showEnlargedPicture);
 

@@ -37,20 +37,6 @@ const QColor kGreen(0, 128, 0);
 const QColor kRemarkGrey(219, 219, 219);
 const QColor kRemarkText(128, 128, 128);
 
-QuestionViewLayout learningLayout()
-{
-    QuestionViewLayout layout;
-    layout.picture = {16, 52, 321, 241};
-    layout.captionFont = tahomaPx(9);
-    // The question takes the room down to the answers, which close the window at
-    // its foot: six lines of a long question show whole.
-    layout.question = {16, 304, 763, 122};
-    layout.firstAnswer = {79, 432, 700, 50};
-    layout.answerPitch = 54;
-    layout.documentMargin = 4;
-    return layout;
-}
-
 }  // namespace
 
 TForm4::TForm4(AppContext& context, MainState& state, ErrorReport& reports)
@@ -83,7 +69,7 @@ void TForm4::buildControls()
         label(this, QStringLiteral("MainTitle"), {16, 11, 200, 22}, kLearningTitle, tahomaPx(16, true), kHeaderText);
 
     // The question picture top left; the question and its answers across the bottom.
-    m_view = new QuestionView(this, learningLayout());
+    m_view = new QuestionView(this, learningQuestionLayout());
     m_view->attachTo(this);
     connect(FotoPanel, &PicturePanel::pictureClicked, this, &TForm4::showEnlargedPicture);
 

@@ -7,12 +7,16 @@
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
 #include "tools/DatabaseTool.h"
+#include "widgets/QuestionView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -244,9 +248,24 @@ TEST_F(EditorFixture, WindowListsGroupsAndLeadsFromAFindingToItsQuestion)
     emit findings->itemActivated(finding);
     EXPECT_EQ(controller.database().numberOf(*controller.current()), 40);
     EXPECT_EQ(list->currentItem()->data(0, Qt::UserRole).toInt(), 40);
+    // The preview at the test window's layout shows the same question.
+    window.setTestLayout(true);
+    const auto* question = window.findChild<QWidget*>(QStringLiteral("Question"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->geometry().top(), testQuestionLayout().question.top());
     // The list's text follows what is typed.
     controller.setField(Field::Question, QStringLiteral("Przepisane pytanie"));
     EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("40. Przepisane pytanie"));
+    // Ctrl+Z in a field is the editor's undo, not the field's own.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* field = window.findChild<QPlainTextEdit*>(QStringLiteral("Pytanie"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(controller.database().at(*controller.current()).q, QStringLiteral("Przepisane pytanie"));
+    EXPECT_NE(field->toPlainText(), QStringLiteral("Przepisane pytanie"));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(EditorCheck, FindingsPointAtTheirQuestionAndField)
     bool keyFound = false;
     bool answerFound = false;
     for (const Finding& f : outcome.findings) {
-        keyFound |= f.question == 9 && f.field == Field::Key && f.blocking;
+        keyFound |=
+            f.question == 9 && f.field == Field::Key && f.blocking && f.text.startsWith(QStringLiteral("pytanie 9: "));
         answerFound |= f.question == 16;
     }
     EXPECT_TRUE(keyFound);
