@@ -6,7 +6,7 @@
 // at most 1 ms; the start-up's configuration check on the indexed copy of that
 // database takes well under 1 ms. The ratio is printed after the run.
 #include "base/Ansi.h"
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 
@@ -18,11 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -105,99 +103,49 @@ void BM_PlainBufferedCopy(benchmark::State& state)
 }
 BENCHMARK(BM_PlainBufferedCopy)->Unit(benchmark::kMillisecond);
 
-// One display in the learning window: open the copy, read a question near the end
-// (q, a, b, c, p, aa, uwagi), let the reader go.
-void readQuestionNearTheEnd(benchmark::State& state, const QString& workingCopy)
-{
-    const int number = kQuestionCount - 3;
-    const qm::IniFile ini(workingCopy);
-    qm::QuestionRecord r = qm::readQuestion(ini, number);
-    QString key = qm::readAnswerKey(ini, number, QStringLiteral("BUG"));
-    QString remark = qm::readRemark(ini, number);
-    benchmark::DoNotOptimize(r);
-    benchmark::DoNotOptimize(remark);
-    if (key != QLatin1String("ab"))
-        state.SkipWithError("question not found");
-}
-
-// New file times make the copy another file for the readers, as a fresh copy is.
-void touch(const QString& path)
-{
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
-}
-
-// The display of a question near the end by a reader of a copy that earlier readers
-// have already scanned.
-void BM_ReadQuestionNearTheEnd(benchmark::State& state)
+// The start-up's one read of the working copy into the question bank: the whole
+// file, every question with its fingerprint, while the splash shows.
+void BM_LoadQuestionBank(benchmark::State& state)
 {
     Files& f = files();
-    for (auto _ : state)
-        readQuestionNearTheEnd(state, f.workingCopy);
+    for (auto _ : state) {
+        const qm::QuestionBank bank = qm::QuestionBank::load(f.workingCopy);
+        if (bank.questionCount() != kQuestionCount || bank.recordCounts().questions != kQuestionCount)
+            state.SkipWithError("the sample database was not read whole");
+    }
+}
+BENCHMARK(BM_LoadQuestionBank)->Unit(benchmark::kMillisecond);
+
+// One display in the learning window: a question near the end (q, a, b, c, p, aa,
+// uwagi) from the bank.
+void BM_ReadQuestionNearTheEnd(benchmark::State& state)
+{
+    const qm::QuestionBank bank = qm::QuestionBank::load(files().workingCopy);
+    const int number = kQuestionCount - 3;
+    for (auto _ : state) {
+        qm::QuestionRecord r = bank.question(number);
+        QString key = bank.answerKey(number, QStringLiteral("BUG"));
+        QString remark = bank.remark(number);
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(remark);
+        if (key != QLatin1String("ab"))
+            state.SkipWithError("question not found");
+    }
 }
 BENCHMARK(BM_ReadQuestionNearTheEnd)->Unit(benchmark::kMicrosecond);
 
-// The same read by the very first reader of a freshly written copy: nothing is
-// known about the file yet, so it is scanned from the top.
-void BM_ReadQuestionNearTheEndFirstOpen(benchmark::State& state)
+// The start-up's configuration check on the loaded bank.
+void BM_DatabaseCheckAfterLoad(benchmark::State& state)
 {
-    Files& f = files();
+    const qm::QuestionBank bank = qm::QuestionBank::load(files().workingCopy);
     for (auto _ : state) {
-        state.PauseTiming();
-        touch(f.workingCopy);
-        state.ResumeTiming();
-        readQuestionNearTheEnd(state, f.workingCopy);
-    }
-}
-BENCHMARK(BM_ReadQuestionNearTheEndFirstOpen)->Unit(benchmark::kMicrosecond);
-
-// The same read in the program: the start-up has indexed the fresh copy once
-// (IniFile::indexAll, while the splash shows), so the display starts from there.
-void BM_ReadQuestionNearTheEndAfterStartupIndex(benchmark::State& state)
-{
-    Files& f = files();
-    for (auto _ : state) {
-        state.PauseTiming();
-        touch(f.workingCopy);
-        qm::IniFile(f.workingCopy).indexAll();
-        state.ResumeTiming();
-        readQuestionNearTheEnd(state, f.workingCopy);
-    }
-}
-BENCHMARK(BM_ReadQuestionNearTheEndAfterStartupIndex)->Unit(benchmark::kMicrosecond);
-
-// The start-up configuration load: the section at the top of the file.
-void BM_LoadConfiguration(benchmark::State& state)
-{
-    Files& f = files();
-    for (auto _ : state) {
-        const qm::IniFile ini(f.workingCopy);
-        qm::DatabaseConfig c = qm::readDatabaseConfig(ini);
-        int version = qm::readDatabaseVersion(ini);
-        benchmark::DoNotOptimize(c);
-        benchmark::DoNotOptimize(version);
-    }
-}
-BENCHMARK(BM_LoadConfiguration)->Unit(benchmark::kMicrosecond);
-
-// The start-up's configuration check on the reader that has just indexed the copy:
-// the records are counted from the index, so the file is not read again.
-void BM_DatabaseCheckAfterIndex(benchmark::State& state)
-{
-    Files& f = files();
-    touch(f.workingCopy);
-    const qm::IniFile ini(f.workingCopy);
-    const qm::DatabaseConfig config = qm::readDatabaseConfig(ini);
-    const int version = qm::readDatabaseVersion(ini);
-    ini.indexAll();
-    for (auto _ : state) {
-        const qm::DatabaseRecordCounts records = qm::countDatabaseRecords(ini);
-        const bool damaged = qm::isDatabaseDamaged(config, version, records);
+        const bool damaged = qm::isDatabaseDamaged(bank.config(), bank.databaseVersion(), bank.recordCounts());
         benchmark::DoNotOptimize(damaged);
-        if (damaged || records.questions != kQuestionCount)
+        if (damaged)
             state.SkipWithError("the sample database was found damaged");
     }
 }
-BENCHMARK(BM_DatabaseCheckAfterIndex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatabaseCheckAfterLoad)->Unit(benchmark::kMicrosecond);
 
 // Keeps the mean time per iteration of every run while printing as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -226,19 +174,16 @@ int main(int argc, char** argv)
     if (copy != reporter.times.end() && plain != reporter.times.end() && plain->second > 0) {
         std::printf("\nWriteWorkingCopy / plain buffered copy: %.2f (goal: at most 3)\n", copy->second / plain->second);
     }
+    const auto load = reporter.times.find("BM_LoadQuestionBank");
+    if (load != reporter.times.end())
+        std::printf("The question bank of %d questions: %.1f ms\n", kQuestionCount, load->second);
     const auto read = reporter.times.find("BM_ReadQuestionNearTheEnd");
     if (read != reporter.times.end())
         std::printf("One question near the end of %d: %.3f ms (goal: at most 1 ms)\n", kQuestionCount,
                     read->second / 1000.0);
-    const auto first = reporter.times.find("BM_ReadQuestionNearTheEndFirstOpen");
-    if (first != reporter.times.end())
-        std::printf("The same, first reader of a new copy: %.3f ms\n", first->second / 1000.0);
-    const auto indexed = reporter.times.find("BM_ReadQuestionNearTheEndAfterStartupIndex");
-    if (indexed != reporter.times.end())
-        std::printf("The same, first display after the start-up's index: %.3f ms\n", indexed->second / 1000.0);
-    const auto check = reporter.times.find("BM_DatabaseCheckAfterIndex");
+    const auto check = reporter.times.find("BM_DatabaseCheckAfterLoad");
     if (check != reporter.times.end())
-        std::printf("Configuration check after the start-up's index: %.3f ms (goal: well under 1 ms)\n",
+        std::printf("Configuration check on the loaded bank: %.3f ms (goal: well under 1 ms)\n",
                     check->second / 1000.0);
     benchmark::Shutdown();
     return 0;

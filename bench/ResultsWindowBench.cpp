@@ -8,6 +8,7 @@
 #include "SampleHistory.h"
 #include "WindowBench.h"
 
+#include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
 #include "model/MainState.h"
 #include "network/NetworkService.h"
@@ -69,7 +70,9 @@ void BM_OpenResultsWindow(benchmark::State& state)
     main.GroupStarts = kSampleGroupStarts;
     main.QuestionCount = kSampleQuestionCount;
     qm::ErrorReport reports(context, main);
-    qm::LearningSession learning(context, main, reports);
+    // The results window reads no question: an empty bank will do.
+    const qm::QuestionBank bank;
+    qm::LearningSession learning(context, main, bank, reports);
     QWidget mainWindow;
 
     int rows = 0;

@@ -3,15 +3,12 @@
 #include "base/Ansi.h"
 #include "base/IniSyntax.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
-#include <sys/stat.h>
 
 namespace qm {
 
@@ -98,18 +95,6 @@ size_t nextHeaderLine(std::string_view data, size_t pos)
     return std::string_view::npos;
 }
 
-QByteArray fileIdentity(int fd, qint64 mappedSize)
-{
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != mappedSize)
-        return {};
-    const qint64 fields[] = {static_cast<qint64>(st.st_dev),          static_cast<qint64>(st.st_ino),
-                             static_cast<qint64>(st.st_size),         static_cast<qint64>(st.st_mtim.tv_sec),
-                             static_cast<qint64>(st.st_mtim.tv_nsec), static_cast<qint64>(st.st_ctim.tv_sec),
-                             static_cast<qint64>(st.st_ctim.tv_nsec)};
-    return QByteArray(reinterpret_cast<const char*>(fields), sizeof(fields));
-}
-
 }  // namespace
 
 IniFile::IniFile(const QString& path)
@@ -127,7 +112,6 @@ IniFile::IniFile(const QString& path)
     }
     if (uchar* mapped = m_file.map(0, size)) {
         m_data = std::string_view(reinterpret_cast<const char*>(mapped), static_cast<size_t>(size));
-        m_identity = fileIdentity(m_file.handle(), size);
     } else {
         m_copy = m_file.readAll();
         m_data = std::string_view(m_copy.constData(), static_cast<size_t>(m_copy.size()));
@@ -160,6 +144,12 @@ void IniFile::scanUntil(const QByteArray& wantedFolded) const
             && std::all_of(name->begin(), name->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             std::transform(name->begin(), name->end(), span.shortName.begin(), foldAscii);
             span.shortLength = static_cast<unsigned char>(name->size());
+            // The first occurrence of a name is the one that is read.
+            const QByteArray folded(span.shortName.data(), span.shortLength);
+            if (!m_firstShort.contains(folded))
+                m_firstShort.insert(folded, m_sections.size());
+        } else if (name->size() <= span.shortName.size()) {
+            m_shortNonAscii = true;
         }
         m_sections.push_back(span);
         m_scanPos = bodyBegin;
@@ -172,97 +162,14 @@ void IniFile::scanUntil(const QByteArray& wantedFolded) const
     }
 }
 
-// The working copy is written once per start and then only read, one reader per
-// display or check. Each reader would otherwise scan the file again from the top
-// to find a question near its end; instead the section spans found so far are kept
-// per file (device, inode, size, modification and change times) and a later reader
-// of the same, unchanged file starts from them. A file that has been rewritten has
-// other times or another inode and is scanned afresh.
-struct IniFile::ScanCache {
-    struct Entry {
-        QByteArray identity;
-        std::vector<SectionSpan> sections;
-        size_t scanPos = 0;
-        bool scanDone = false;
-    };
-    static constexpr size_t kMaxEntries = 4;
-
-    static ScanCache& instance()
-    {
-        static ScanCache cache;
-        return cache;
-    }
-
-    QMutex mutex;
-    std::vector<Entry> entries;  // most recent first
-};
-
-// Takes over what an earlier reader of the same file found, when that is more than
-// this reader knows. Returns whether anything was added.
-bool IniFile::adoptCachedScan() const
-{
-    if (m_identity.isEmpty())
-        return false;
-    ScanCache& cache = ScanCache::instance();
-    QMutexLocker lock(&cache.mutex);
-    for (const ScanCache::Entry& e : cache.entries) {
-        if (e.identity != m_identity)
-            continue;
-        if (e.scanPos > m_data.size() || (e.sections.size() <= m_sections.size() && (m_scanDone || !e.scanDone)))
-            return false;
-        m_sections = e.sections;
-        m_scanPos = e.scanPos;
-        m_scanDone = e.scanDone;
-        m_adoptedCount = m_sections.size();
-        return true;
-    }
-    return false;
-}
-
-void IniFile::publishScan() const
-{
-    if (m_identity.isEmpty())
-        return;
-    ScanCache& cache = ScanCache::instance();
-    QMutexLocker lock(&cache.mutex);
-    // This reader knows at least what the cached entry knew (it started from it, or
-    // found it stale and scanned afresh): replace it.
-    auto it = std::find_if(cache.entries.begin(), cache.entries.end(),
-                           [&](const ScanCache::Entry& e) { return e.identity == m_identity; });
-    if (it != cache.entries.end())
-        cache.entries.erase(it);
-    if (cache.entries.size() >= ScanCache::kMaxEntries)
-        cache.entries.pop_back();
-    cache.entries.insert(cache.entries.begin(), {m_identity, m_sections, m_scanPos, m_scanDone});
-}
-
 void IniFile::resetScan() const
 {
-    m_adoptTried = true;  // do not take the stale spans over again
     m_sections.clear();
+    m_firstShort.clear();
+    m_shortNonAscii = false;
     m_scanPos = 0;
     m_scanDone = false;
-    m_adoptedCount = 0;
     m_lastIndex = static_cast<size_t>(-1);
-}
-
-// File times have a coarse grain: a file rewritten at once with the same size may
-// keep its identity. A span taken over from an earlier reader is therefore used
-// only when it still describes a header line of this name whose body runs to the
-// next header.
-bool IniFile::spanStillFits(const SectionSpan& s) const
-{
-    if (s.bodyBegin > s.bodyEnd || s.bodyEnd > m_data.size() || s.nameBegin + s.nameLength > s.bodyBegin)
-        return false;
-    size_t lineStart = s.nameBegin;
-    while (lineStart > 0 && m_data[lineStart - 1] != '\n')
-        --lineStart;
-    size_t pos = lineStart;
-    const auto name = headerName(nextLine(m_data, pos));
-    if (!name || pos != s.bodyBegin || name->data() != m_data.data() + s.nameBegin || name->size() != s.nameLength)
-        return false;
-    const size_t next = nextHeaderLine(m_data, s.bodyBegin);
-    return next == s.bodyEnd || (next == std::string_view::npos && s.bodyEnd == m_data.size());
 }
 
 bool IniFile::spanHasName(const SectionSpan& s, const QByteArray& wantedFolded) const
@@ -297,48 +204,38 @@ const IniFile::SectionSpan* IniFile::findSectionSpan(const QByteArray& wanted) c
     // A display reads several keys of one section in a row.
     if (m_lastIndex < m_sections.size() && wanted == m_lastWanted)
         return &m_sections[m_lastIndex];
-    const auto search = [&](size_t from) -> std::optional<size_t> {
-        for (size_t i = from; i < m_sections.size(); ++i) {
-            if (spanHasName(m_sections[i], wanted))
-                return i;
-        }
-        return std::nullopt;
-    };
-
-    size_t from = 0;
-    std::optional<size_t> index = search(from);
-    if (!index && !m_adoptTried) {
-        // Not among the sections this reader has seen: an earlier reader of the same
-        // file may have got further than that.
-        m_adoptTried = true;
-        from = m_sections.size();
-        if (adoptCachedScan()) {
-            index = search(from);
-            from = m_sections.size();
-        }
-    }
-    if (index && *index < m_adoptedCount && !spanStillFits(m_sections[*index])) {
-        resetScan();
-        return findSectionSpan(wanted);
-    }
-    if (!index) {
-        // "No such section" is only believed from this reader's own scan; an
-        // unfinished scan taken over is simply continued.
-        if (m_scanDone && m_adoptedCount > 0) {
-            resetScan();
-            from = 0;
-        }
-        if (!m_scanDone) {
-            scanUntil(wanted);
-            publishScan();
-            index = search(from);
-        }
+    std::optional<size_t> index = indexedSection(wanted);
+    if (!index && !m_scanDone) {
+        const size_t from = m_sections.size();
+        scanUntil(wanted);
+        index = indexedSection(wanted, from);
     }
     if (!index)
         return nullptr;
     m_lastWanted = wanted;
     m_lastIndex = *index;
     return &m_sections[*index];
+}
+
+std::optional<size_t> IniFile::indexedSection(const QByteArray& wanted, size_t from) const
+{
+    // A short ASCII name (every question number, "config", "ad3") is found through
+    // the index of first occurrences, so that reading a whole database in file order
+    // does not search the sections found so far once per question. Only a short name
+    // that holds other letters could match it without being in the index.
+    const bool shortAscii = wanted.size() <= static_cast<qsizetype>(SectionSpan {}.shortName.size())
+        && std::all_of(wanted.begin(), wanted.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (shortAscii && !m_shortNonAscii) {
+        const auto it = m_firstShort.constFind(wanted);
+        if (it == m_firstShort.constEnd() || *it < from)
+            return std::nullopt;
+        return *it;
+    }
+    for (size_t i = from; i < m_sections.size(); ++i) {
+        if (spanHasName(m_sections[i], wanted))
+            return i;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string_view> IniFile::findRawValue(const QString& section, const QString& key) const
@@ -396,11 +293,7 @@ QStringList IniFile::sectionNames() const
 {
     if (!m_open)
         return {};
-    if (!m_scanDone || m_adoptedCount > 0) {
-        if (m_adoptedCount > 0)
-            resetScan();
-        scanToTheEnd();
-    }
+    scanToTheEnd();
     QStringList names;
     QSet<QByteArray> seen;
     seen.reserve(static_cast<qsizetype>(m_sections.size()));
@@ -422,14 +315,14 @@ void IniFile::scanToTheEnd() const
     if (m_scanDone)
         return;
     scanUntil(QByteArray());
-    publishScan();
 }
 
-// Spans taken over from an earlier reader still name what they named then; only
-// the short names can matter to a count of numbered sections.
-bool IniFile::adoptedNamesStillHold() const
+// The spans found so far still name what they named then (a file changed in place
+// through a writable mapping may not); only the short names can matter to a count
+// of numbered sections.
+bool IniFile::shortNamesStillHold() const
 {
-    for (size_t i = 0; i < m_adoptedCount; ++i) {
+    for (size_t i = 0; i < m_sections.size(); ++i) {
         const SectionSpan& s = m_sections[i];
         if (s.nameBegin + s.nameLength > m_data.size())
             return false;
@@ -448,7 +341,7 @@ qsizetype IniFile::numberedSectionCount(std::string_view prefix) const
 {
     if (!m_open)
         return 0;
-    if (m_adoptedCount > 0 && !adoptedNamesStillHold())
+    if (!shortNamesStillHold())
         resetScan();
     scanToTheEnd();
 

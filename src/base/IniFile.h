@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -25,8 +26,9 @@ namespace qm {
 // - a key that appears twice in a section: its first occurrence wins;
 // - lines whose first non-blank character is ';' are comments, and lines without
 //   '=' outside a section header are ignored.
-// The file is mapped for the life of the object and scanned lazily; one object
-// serves one operation (one display, one check) and is then dropped.
+// The file is mapped for the life of the object and scanned lazily. The program
+// reads its working copy once, into the question bank (QuestionBank); the database
+// tool and the server read a file for one check.
 class IniFile {
 public:
     explicit IniFile(const QString& path);
@@ -42,22 +44,20 @@ public:
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool sectionExists(const QString& section) const;
-    // Finds every section now and shares what it found with later readers of the
-    // same, unchanged file, so none of them has to scan from the top.
+    // Finds every section now, so that no later read has to scan from the top.
     void indexAll() const;
     // Names of all sections in file order (first occurrences only).
     QStringList sectionNames() const;
     // How many distinct numbers N >= 1 name a section `prefix` followed by N in
     // decimal without leading zeros ("17", "ad3"; `prefix` in lower-case ASCII,
     // matched in any case, as the readers match names). Scans the rest of the file
-    // first; on a reader that has indexed the file it reads no page of it again.
+    // first; the names found earlier are checked against the file again.
     qsizetype numberedSectionCount(std::string_view prefix) const;
 
     static constexpr int kMaxValueLength = 2047;
 
 private:
-    // Offsets into the file, so that a scan can be reused by a later reader of the
-    // same file (see ScanCache).
+    // Offsets into the file of one section found by the scan.
     struct SectionSpan {
         size_t nameBegin = 0;  // the name, trimmed, as in the file
         size_t nameLength = 0;
@@ -69,18 +69,15 @@ private:
         std::array<char, 15> shortName {};
         unsigned char shortLength = kNotShort;
     };
-    struct ScanCache;
     std::string_view nameOf(const SectionSpan& s) const { return m_data.substr(s.nameBegin, s.nameLength); }
     bool spanHasName(const SectionSpan& s, const QByteArray& wantedFolded) const;
     const SectionSpan* findSection(const QString& section) const;
     const SectionSpan* findSectionSpan(const QByteArray& wantedFolded) const;
     std::optional<std::string_view> findRawValue(const QString& section, const QString& key) const;
+    std::optional<size_t> indexedSection(const QByteArray& wantedFolded, size_t from = 0) const;
     void scanUntil(const QByteArray& wantedFolded) const;
-    bool adoptCachedScan() const;
-    void publishScan() const;
     void resetScan() const;
-    bool spanStillFits(const SectionSpan& s) const;
-    bool adoptedNamesStillHold() const;
+    bool shortNamesStillHold() const;
     void scanToTheEnd() const;
 
     QFile m_file;
@@ -90,9 +87,8 @@ private:
     mutable std::vector<SectionSpan> m_sections;
     mutable size_t m_scanPos = 0;
     mutable bool m_scanDone = false;
-    QByteArray m_identity;  // device, inode, size and change times; empty: not cached
-    mutable size_t m_adoptedCount = 0;  // leading spans taken over from an earlier reader
-    mutable bool m_adoptTried = false;
+    mutable QHash<QByteArray, size_t> m_firstShort;  // folded short name -> its first span
+    mutable bool m_shortNonAscii = false;  // a short name with other than ASCII letters seen
     mutable QByteArray m_lastWanted;  // folded name of the last section found
     mutable size_t m_lastIndex = static_cast<size_t>(-1);
 };

@@ -1,6 +1,6 @@
 #include "model/AdRules.h"
 
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,14 +33,14 @@ std::int16_t adOffsetFromInteger(int value)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned>(value) & 0xFFFFu));
 }
 
-AdRecord readAdRecord(const IniFile& ini, int number)
+AdRecord readAdRecord(const QuestionBank& bank, int number)
 {
-    const QString section = QStringLiteral("ad") + QString::number(number);
+    const QuestionBank::Advertisement ad = bank.advertisement(number);
     AdRecord record;
-    record.text = ini.readString(section, QStringLiteral("text"), QString());
+    record.text = ad.text;
     record.text.replace(QLatin1Char('|'), QLatin1Char('\n'));
-    record.offset = adOffsetFromInteger(ini.readInteger(section, QStringLiteral("ofset"), 0));
-    record.url = ini.readString(section, QStringLiteral("url"), QString());
+    record.offset = adOffsetFromInteger(ad.offset);
+    record.url = ad.url;
     return record;
 }
 

@@ -7,7 +7,7 @@
 
 namespace qm {
 
-class IniFile;
+class QuestionBank;
 
 // The main window's information line: advertisements from the database, or the
 // tips about error reporting when the database has none.
@@ -30,7 +30,7 @@ struct AdRecord {
     std::int16_t offset = 0;  // shift of the text from its usual left edge
     QString url;  // address of the JPEG picture; empty for none
 };
-AdRecord readAdRecord(const IniFile& ini, int number);
+AdRecord readAdRecord(const QuestionBank& bank, int number);
 // `ofset` keeps only its low 16 bits, taken as a signed number: 32768 is -32768.
 std::int16_t adOffsetFromInteger(int value);
 

@@ -1,27 +1,12 @@
 #include "model/History.h"
 
 #include "base/AnswerTables.h"
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "model/TestRules.h"
 
 #include <algorithm>
 
 namespace qm {
-
-namespace {
-
-// The question's key as the file has it, or nullopt when the record has no key.
-// "BUG" is what a missing key reads as; a second read with another default tells
-// a missing key from one that really says "BUG".
-std::optional<QString> presentAnswerKey(const IniFile& ini, int question)
-{
-    const QString key = readAnswerKey(ini, question, QStringLiteral("BUG"));
-    if (key != QStringLiteral("BUG") || readAnswerKey(ini, question, QStringLiteral("XXX")) != QStringLiteral("XXX"))
-        return key;
-    return std::nullopt;
-}
-
-}  // namespace
 
 QString testOutcomeText(TestOutcome outcome)
 {
@@ -33,7 +18,7 @@ QString testOutcomeText(TestOutcome outcome)
     return QStringLiteral("PRZERWANY");
 }
 
-TestRecord testRecord(const MainState& state, const IniFile& workingCopy, const QDateTime& started)
+TestRecord testRecord(const MainState& state, const QuestionBank& bank, const QDateTime& started)
 {
     TestRecord record;
     record.started = started;
@@ -49,7 +34,7 @@ TestRecord testRecord(const MainState& state, const IniFile& workingCopy, const 
         TestPositionRecord& position = record.positions[i];
         position.question = state.TestQuestions[i];
         position.given = AnswerKeyForCode(state.TestAnswers[i]);
-        position.expected = presentAnswerKey(workingCopy, position.question);
+        position.expected = bank.answerKey(position.question);
         // The scoring's rule: the whole key, case-sensitive; no key never matches.
         if (scored)
             position.right = position.expected && *position.expected == position.given;

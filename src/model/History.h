@@ -13,7 +13,7 @@
 
 namespace qm {
 
-class IniFile;
+class QuestionBank;
 
 // What the results history keeps and what the results window makes of it. The
 // records are built from the main-window state at the moment a test ends or an
@@ -48,7 +48,7 @@ struct TestRecord {
 // The test that has just ended, from the state the test window leaves behind:
 // AnswersLocked clear means it was broken off before any scoring. `started` is
 // when its window opened; the state itself does not keep it.
-TestRecord testRecord(const MainState& state, const IniFile& workingCopy, const QDateTime& started);
+TestRecord testRecord(const MainState& state, const QuestionBank& bank, const QDateTime& started);
 
 // One answer check in the learning window.
 struct CheckRecord {

@@ -1,7 +1,7 @@
 #include "model/LearningRules.h"
 
 #include "base/AnswerTables.h"
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 
 #include <algorithm>
 #include <iterator>
@@ -120,14 +120,14 @@ QStringList learningQuestionItems(const std::vector<int>& questions)
     return items;
 }
 
-LearningVerdict judgeLearningAnswer(const IniFile& ini, int question, int answerCode)
+LearningVerdict judgeLearningAnswer(const QuestionBank& bank, int question, int answerCode)
 {
     LearningVerdict verdict;
     // "BUG" equals no answer key, so a question without a key is always wrong.
-    verdict.correct = readAnswerKey(ini, question, QStringLiteral("BUG")) == AnswerKeyForCode(answerCode);
+    verdict.correct = bank.answerKey(question, QStringLiteral("BUG")) == AnswerKeyForCode(answerCode);
     if (!verdict.correct) {
-        verdict.correctAnswer = readAnswerKey(ini, question, QStringLiteral("Err")).toUpper();
-        verdict.remark = readRemark(ini, question);
+        verdict.correctAnswer = bank.answerKey(question, QStringLiteral("Err")).toUpper();
+        verdict.remark = bank.remark(question);
     }
     return verdict;
 }

@@ -11,7 +11,7 @@
 
 namespace qm {
 
-class IniFile;
+class QuestionBank;
 
 // Which of "<< Cofnij" and "Dalej >>" can be used on a question.
 struct LearningNavigation {
@@ -84,7 +84,7 @@ struct LearningVerdict {
 };
 // Compares the key of the marked answer code with the question's key `aa` as whole,
 // case-sensitive texts. A missing `aa` (or record) never matches anything.
-LearningVerdict judgeLearningAnswer(const IniFile& ini, int question, int answerCode);
+LearningVerdict judgeLearningAnswer(const QuestionBank& bank, int question, int answerCode);
 
 // The note shown when a question's picture file is missing or cannot be decoded.
 QString learningPictureFailedMessage(int question, const QString& picturePath);

@@ -1,7 +1,7 @@
 #include "model/TestRules.h"
 
 #include "base/AnswerTables.h"
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,7 +116,7 @@ QString endTestQuestion(int unanswered)
     return text;
 }
 
-TestScore scoreTest(const IniFile& workingCopy, const MainState& state)
+TestScore scoreTest(const QuestionBank& bank, const MainState& state)
 {
     TestScore score;
     for (int p = 1; p <= kTestLength; ++p) {
@@ -124,10 +124,10 @@ TestScore scoreTest(const IniFile& workingCopy, const MainState& state)
         const int number = state.TestQuestions[i];
         const QString given = AnswerKeyForCode(state.TestAnswers[i]);
         // "BUG" equals no answer key, so a question without one is always wrong.
-        const QString expected = readAnswerKey(workingCopy, number, QStringLiteral("BUG"));
+        const QString expected = bank.answerKey(number, QStringLiteral("BUG"));
         if (given != expected) {
             ++score.errors;
-            score.correctAnswers[i] = readAnswerKey(workingCopy, number, QStringLiteral("XXX")).toUpper();
+            score.correctAnswers[i] = bank.answerKey(number, QStringLiteral("XXX")).toUpper();
         }
     }
     return score;

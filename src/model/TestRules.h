@@ -10,7 +10,7 @@
 
 namespace qm {
 
-class IniFile;
+class QuestionBank;
 
 // The rules of an exam, kept apart from the test window so that they can be
 // checked without it: which group a position draws from, the draw itself, the
@@ -59,7 +59,7 @@ struct TestScore {
 };
 // Compares every position's answer key with the question's `aa` exactly (case and
 // order of letters count; a missing key never matches).
-TestScore scoreTest(const IniFile& workingCopy, const MainState& state);
+TestScore scoreTest(const QuestionBank& bank, const MainState& state);
 
 bool isPassed(int errorCount);
 

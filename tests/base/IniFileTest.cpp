@@ -187,8 +187,8 @@ QByteArray numberedSections(int count, const char* prefix)
 
 TEST(IniFile, LaterReadersOfTheSameFileAgreeWithTheFirst)
 {
-    // Readers of one unchanged file share what earlier readers found; every mix of
-    // reads must still give what a fresh reader gives.
+    // Readers of one file are independent: nothing one of them found may change
+    // what another reads, whatever the order of the reads.
     QTemporaryDir dir;
     const QString path = test::writeFile(dir.filePath("e_database.dbx"), numberedSections(300, "p"));
     {
@@ -209,8 +209,8 @@ TEST(IniFile, LaterReadersOfTheSameFileAgreeWithTheFirst)
 
 TEST(IniFile, IndexedFileServesLaterReadersAndLeavesDuplicatesAlone)
 {
-    // The start-up indexes the whole copy once; later readers take the first of
-    // two sections with one name, and a missing section stays missing.
+    // A reader that indexed the whole file and one that did not both take the first
+    // of two sections with one name, and a missing section stays missing.
     QTemporaryDir dir;
     QByteArray text = numberedSections(200, "p");
     text += "[150]\nq=drugi\n";
@@ -332,9 +332,9 @@ TEST(IniFile, CountsNumberedSectionsOnce)
 
 TEST(IniFile, CountOfNumberedSectionsAgreesAcrossReaders)
 {
-    // The start-up counts on the reader that indexed the copy; a later reader of
-    // the same file starts from that index and must count the same, also when the
-    // file changed in place after the index was made.
+    // The start-up counts on the reader that indexed the copy; another reader counts
+    // the same, also when the file changed in place after it had found some of the
+    // sections.
     QTemporaryDir dir;
     const QString path = test::writeFile(dir.filePath("e_database.dbx"), numberedSections(500, "p"));
     {

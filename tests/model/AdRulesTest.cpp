@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/IniFile.h"
+#include "base/QuestionBank.h"
 
 #include "support/TestFiles.h"
 
@@ -34,20 +35,21 @@ TEST(AdRules, OffsetKeepsTheLowSixteenBitsSigned)
 
 TEST(AdRules, RecordWithLineBarsAndDefaults)
 {
-    const IniFile ini(encodeAnsi("[ad1]\ntext=Kurs na egzaminatora|Zapisy: tel. 123\nofset=$10\nurl=http://x/a.jpg\n"
-                                 "[ad2]\ntext=Jedna linia\n"),
-                      IniFile::FromMemory {});
-    const AdRecord first = readAdRecord(ini, 1);
+    const QuestionBank bank = QuestionBank::fromIni(
+        IniFile(encodeAnsi("[ad1]\ntext=Kurs na egzaminatora|Zapisy: tel. 123\nofset=$10\nurl=http://x/a.jpg\n"
+                           "[ad2]\ntext=Jedna linia\n"),
+                IniFile::FromMemory {}));
+    const AdRecord first = readAdRecord(bank, 1);
     EXPECT_EQ(first.text, QStringLiteral("Kurs na egzaminatora\nZapisy: tel. 123"));
     EXPECT_EQ(first.offset, 16);
     EXPECT_EQ(first.url, QStringLiteral("http://x/a.jpg"));
 
-    const AdRecord second = readAdRecord(ini, 2);
+    const AdRecord second = readAdRecord(bank, 2);
     EXPECT_EQ(second.text, QStringLiteral("Jedna linia"));
     EXPECT_EQ(second.offset, 0);
     EXPECT_TRUE(second.url.isEmpty());
 
-    const AdRecord missing = readAdRecord(ini, 3);
+    const AdRecord missing = readAdRecord(bank, 3);
     EXPECT_TRUE(missing.text.isEmpty());
     EXPECT_TRUE(missing.url.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "model/History.h"
 
 #include "base/IniFile.h"
+#include "base/QuestionBank.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,11 @@ MainState endedTest(bool scored, int errors, int secondsLeft)
 
 TEST(History, TestRecordTakesEverythingFromTheEndedTest)
 {
-    const IniFile ini(QByteArray(kWorkingCopy), IniFile::FromMemory {});
+    const QuestionBank bank = QuestionBank::fromIni(IniFile(QByteArray(kWorkingCopy), IniFile::FromMemory {}));
     const QDateTime started = at(1'700'000'000);
 
     // Errors 4, 5 (wrong key case), 6 (wrong letter) and 20 (a key that says BUG).
-    const TestRecord r = testRecord(endedTest(true, 4, 1800 - 725), ini, started);
+    const TestRecord r = testRecord(endedTest(true, 4, 1800 - 725), bank, started);
     EXPECT_EQ(r.started, started);
     EXPECT_EQ(r.secondsUsed, 725);
     EXPECT_EQ(r.databaseVersion, 7);
@@ -84,7 +85,7 @@ TEST(History, TestRecordTakesEverythingFromTheEndedTest)
 
 TEST(History, OutcomeFollowsThePassMarkAndTheLock)
 {
-    const IniFile ini(QByteArray(kWorkingCopy), IniFile::FromMemory {});
+    const QuestionBank bank = QuestionBank::fromIni(IniFile(QByteArray(kWorkingCopy), IniFile::FromMemory {}));
     const struct {
         bool scored;
         int errors;
@@ -99,7 +100,7 @@ TEST(History, OutcomeFollowsThePassMarkAndTheLock)
         {false, 0, 1700, TestOutcome::BrokenOff, std::nullopt, 100},
     };
     for (const auto& c : cases) {
-        const TestRecord r = testRecord(endedTest(c.scored, c.errors, c.secondsLeft), ini, at(0));
+        const TestRecord r = testRecord(endedTest(c.scored, c.errors, c.secondsLeft), bank, at(0));
         EXPECT_EQ(r.outcome, c.outcome) << c.errors;
         EXPECT_EQ(r.errors, c.recordedErrors) << c.errors;
         EXPECT_EQ(r.secondsUsed, c.secondsUsed) << c.errors;

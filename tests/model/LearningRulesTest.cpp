@@ -1,6 +1,7 @@
 #include "model/LearningRules.h"
 
 #include "base/IniFile.h"
+#include "base/QuestionBank.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
                                           "[6]\naa=  bc  \n"
                                           "[7]\naa=ba\n")
                                .toUtf8();
-    const IniFile file(ini, IniFile::FromMemory {});
+    const QuestionBank bank = QuestionBank::fromIni(IniFile(ini, IniFile::FromMemory {}));
     struct Case {
         int question;
         int code;
@@ -234,7 +235,7 @@ TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
         {7, 4, false, "BA", ""},  // letters out of order never match
     };
     for (const Case& c : cases) {
-        const LearningVerdict v = judgeLearningAnswer(file, c.question, c.code);
+        const LearningVerdict v = judgeLearningAnswer(bank, c.question, c.code);
         EXPECT_EQ(v.correct, c.correct) << c.question << "/" << c.code;
         EXPECT_EQ(v.correctAnswer, QString::fromUtf8(c.shown)) << c.question << "/" << c.code;
         EXPECT_EQ(v.remark, QString::fromUtf8(c.remark)) << c.question << "/" << c.code;

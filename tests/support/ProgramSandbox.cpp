@@ -43,7 +43,7 @@ void ProgramSandbox::setProgramDir(const QString& path)
 TForm1& ProgramSandbox::makeMainWindow()
 {
     program.reset();
-    m_ownForm = std::make_unique<TForm1>(context);
+    m_ownForm = std::make_unique<TForm1>(context, bank);
     form = m_ownForm.get();
     return *form;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
 #include "network/NetworkService.h"
 #include "support/FakeDialogs.h"
@@ -66,6 +67,9 @@ public:
     FakeSystem system;
     NetworkService network;
     AppContext context;
+    // The database of a main window made alone (makeMainWindow) and of windows a
+    // test makes itself; a whole program has its own.
+    QuestionBank bank;
     LocalServer server;
     std::unique_ptr<HistoryStore> history;
     std::unique_ptr<Program> program;

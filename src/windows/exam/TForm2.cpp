@@ -1,7 +1,7 @@
 #include "windows/exam/TForm2.h"
 
 #include "base/AnswerTables.h"
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "model/StartupRules.h"
 #include "model/TestRules.h"
@@ -49,10 +49,11 @@ QString pictureProblemMessage(const QString& path)
         .arg(path);
 }
 
-TForm2::TForm2(AppContext& context, MainState& state, ErrorReport& reports)
+TForm2::TForm2(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
     , m_context(context)
     , m_state(state)
+    , m_bank(bank)
     , m_reports(reports)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -201,12 +202,9 @@ void TForm2::ShowQuestion(int p)
     if (p < 1 || p > kTestLength)
         return;
     const int number = m_state.TestQuestions[static_cast<size_t>(p)];
-    {
-        const IniFile ini(m_state.WorkingCopyPath);
-        // Reported once the display is complete, so the test stays usable.
-        m_pictureProblem =
-            m_view->showQuestion(readQuestion(ini, number), pictureFolders(m_state.databaseDir(), m_context.settings));
-    }
+    // Reported once the display is complete, so the test stays usable.
+    m_pictureProblem =
+        m_view->showQuestion(m_bank.question(number), pictureFolders(m_state.databaseDir(), m_context.settings));
     InfoBox->setText(QString::number(number));
     m_state.CurrentQuestion = p;
     m_view->showMarked(m_state.TestAnswers[static_cast<size_t>(p)]);
@@ -369,11 +367,7 @@ void TForm2::EvaluateTest()
     if (m_state.AnswersLocked)
         return;
     m_state.AnswersLocked = true;
-    TestScore score;
-    {
-        const IniFile ini(m_state.WorkingCopyPath);
-        score = scoreTest(ini, m_state);
-    }
+    const TestScore score = scoreTest(m_bank, m_state);
     m_state.ErrorCount += score.errors;
     for (int p = 1; p <= kTestLength; ++p)
         Od[static_cast<size_t>(p)]->setText(score.correctAnswers[static_cast<size_t>(p)]);

@@ -12,6 +12,7 @@ class QTimer;
 
 namespace qm {
 
+class QuestionBank;
 class DragBackground;
 class ErrorReport;
 class ImageButton;
@@ -28,7 +29,7 @@ struct AppContext;
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    TForm2(AppContext& context, MainState& state, ErrorReport& reports);
+    TForm2(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
     ~TForm2() override;
 
     // Clears what a previous test left on the window: correct answers, given
@@ -107,6 +108,7 @@ private:
 
     AppContext& m_context;
     MainState& m_state;
+    const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     QuestionView* m_view = nullptr;
     QString m_pictureProblem;  // picture that failed on the last display, reported once

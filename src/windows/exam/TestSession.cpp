@@ -1,6 +1,5 @@
 #include "windows/exam/TestSession.h"
 
-#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
 #include "model/History.h"
 #include "model/HistoryStore.h"
@@ -16,9 +15,10 @@
 
 namespace qm {
 
-TestSession::TestSession(AppContext& context, MainState& state, ErrorReport& reports)
+TestSession::TestSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
     : m_context(context)
     , m_state(state)
+    , m_bank(bank)
     , m_reports(reports)
 {
 }
@@ -27,7 +27,7 @@ TestSession::~TestSession() = default;
 
 void TestSession::createWindow()
 {
-    m_window = std::make_unique<TForm2>(m_context, m_state, m_reports);
+    m_window = std::make_unique<TForm2>(m_context, m_state, m_bank, m_reports);
 }
 
 std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
@@ -68,8 +68,7 @@ void TestSession::record(const QDateTime& started, QWidget& mainWindow)
         return;
     // Every test that ran is kept, a broken-off one too; only what the state holds
     // and the keys of the working copy go in, nothing of it ever leaves the computer.
-    const IniFile workingCopy(m_state.WorkingCopyPath);
-    m_context.history->recordTest(testRecord(m_state, workingCopy, started));
+    m_context.history->recordTest(testRecord(m_state, m_bank, started));
     m_context.warnIfHistoryFailed(&mainWindow);
 }
 

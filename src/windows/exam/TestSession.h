@@ -10,6 +10,7 @@ class QWidget;
 
 namespace qm {
 
+class QuestionBank;
 class ErrorReport;
 class TForm2;
 struct AppContext;
@@ -20,7 +21,7 @@ struct MainState;
 // the main window then shows.
 class TestSession {
 public:
-    TestSession(AppContext& context, MainState& state, ErrorReport& reports);
+    TestSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
     ~TestSession();
 
     // Makes the test window; the start-up does it once, after the main window.
@@ -38,6 +39,7 @@ private:
 
     AppContext& m_context;
     MainState& m_state;
+    const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     std::unique_ptr<TForm2> m_window;
 };

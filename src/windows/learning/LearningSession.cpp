@@ -14,9 +14,10 @@
 
 namespace qm {
 
-LearningSession::LearningSession(AppContext& context, MainState& state, ErrorReport& reports)
+LearningSession::LearningSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
     : m_context(context)
     , m_state(state)
+    , m_bank(bank)
     , m_reports(reports)
 {
 }
@@ -25,7 +26,7 @@ LearningSession::~LearningSession() = default;
 
 void LearningSession::createWindow()
 {
-    m_window = std::make_unique<TForm4>(m_context, m_state, m_reports);
+    m_window = std::make_unique<TForm4>(m_context, m_state, m_bank, m_reports);
     QObject::connect(m_window.get(), &TForm4::answerJudged, m_window.get(), [this](bool right) { recordCheck(right); });
 }
 

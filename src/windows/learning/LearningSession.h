@@ -7,6 +7,7 @@ class QWidget;
 
 namespace qm {
 
+class QuestionBank;
 class ErrorReport;
 class TForm4;
 struct AppContext;
@@ -17,7 +18,7 @@ struct MainState;
 // review of one's own mistakes. Every answer check goes into the results history.
 class LearningSession {
 public:
-    LearningSession(AppContext& context, MainState& state, ErrorReport& reports);
+    LearningSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
     ~LearningSession();
 
     // Makes the learning window, which fills its question list from the loaded
@@ -40,6 +41,7 @@ private:
 
     AppContext& m_context;
     MainState& m_state;
+    const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     std::unique_ptr<TForm4> m_window;
 };

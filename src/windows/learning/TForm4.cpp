@@ -1,7 +1,7 @@
 #include "windows/learning/TForm4.h"
 
 #include "base/AnswerTables.h"
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "model/LearningRules.h"
 #include "model/MainState.h"
@@ -39,10 +39,11 @@ const QColor kRemarkText(128, 128, 128);
 
 }  // namespace
 
-TForm4::TForm4(AppContext& context, MainState& state, ErrorReport& reports)
+TForm4::TForm4(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
     , m_context(context)
     , m_state(state)
+    , m_bank(bank)
     , m_reports(reports)
 {
     setObjectName(QStringLiteral("Form4"));
@@ -230,12 +231,8 @@ void TForm4::ShowLearningQuestion(int n)
     ExpTxt->hide();
     ExpTxt->clearLines();
 
-    QString failedPicture;
-    {
-        const IniFile ini(m_state.WorkingCopyPath);
-        failedPicture =
-            m_view->showQuestion(readQuestion(ini, n), pictureFolders(m_state.databaseDir(), m_context.settings));
-    }
+    const QString failedPicture =
+        m_view->showQuestion(m_bank.question(n), pictureFolders(m_state.databaseDir(), m_context.settings));
     InfoBox->setText(QString::number(n));
     m_state.CurrentQuestion = n;
 
@@ -308,11 +305,7 @@ void TForm4::CheckLearningAnswer()
     showReminder(QString());
     m_state.AnswersLocked = true;
 
-    LearningVerdict verdict;
-    {
-        const IniFile ini(m_state.WorkingCopyPath);
-        verdict = judgeLearningAnswer(ini, m_state.CurrentQuestion, m_state.LearningAnswer);
-    }
+    const LearningVerdict verdict = judgeLearningAnswer(m_bank, m_state.CurrentQuestion, m_state.LearningAnswer);
     if (verdict.correct) {
         Podsumowanie1->setText(kLearningRight);
         controls::setTextColour(Podsumowanie1, Qt::white);

@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace qm {
 
+class QuestionBank;
 class DragBackground;
 class ErrorReport;
 class ImageButton;
@@ -28,7 +29,7 @@ struct MainState;
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    TForm4(AppContext& context, MainState& state, ErrorReport& reports);
+    TForm4(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
     ~TForm4() override;
 
     // Fills the question list from the loaded question count. Runs once, from the
@@ -121,6 +122,7 @@ private:
 
     AppContext& m_context;
     MainState& m_state;
+    const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     QuestionView* m_view = nullptr;
     int m_startQuestion = 1;

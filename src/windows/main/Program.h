@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/QuestionBank.h"
+
 #include <memory>
 #include <optional>
 
@@ -39,9 +41,13 @@ public:
     LearningSession* learning() const { return m_learning.get(); }
     ErrorReport* reports() const { return m_reports.get(); }
     ResultsSession* results() const { return m_results.get(); }
+    const QuestionBank& bank() const { return m_bank; }
 
 private:
     AppContext& m_context;
+    // The database of this run, read by the main window's start-up and then
+    // shared by every window and rule.
+    QuestionBank m_bank;
     // Kept only while a missing database is being downloaded.
     std::unique_ptr<TSplash> m_splash;
     std::unique_ptr<TForm1> m_form1;

@@ -1,7 +1,7 @@
 #include "windows/main/TForm1.h"
 
-#include "base/IniFile.h"
 #include "base/Installation.h"
+#include "base/QuestionBank.h"
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
 #include "model/HistoryStore.h"
@@ -47,9 +47,10 @@ QSize desktopSize()
 
 }  // namespace
 
-TForm1::TForm1(AppContext& context)
+TForm1::TForm1(AppContext& context, QuestionBank& bank)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_context(context)
+    , m_bank(bank)
     , m_update(context, m_state)
     , m_recovery(context, m_state)
     , m_statusReport(context, m_state)
@@ -63,7 +64,7 @@ TForm1::TForm1(AppContext& context)
 
     // The rotation keeps a picture download in flight between ticks, so it lives in
     // an object of its own.
-    m_rotator = new AdRotator(m_state, *m_context.network, InfoBox, AdImage, this);
+    m_rotator = new AdRotator(m_state, m_bank, *m_context.network, InfoBox, AdImage, this);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(15000);
@@ -229,10 +230,10 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
 
     m_state.InstallationId = makeInstallationId();
     m_state.UserName = loginName();
-    {
-        const IniFile ini(m_state.WorkingCopyPath);
-        m_state.DatabaseVersion = readDatabaseVersion(ini);
-    }
+    // The working copy is read once, whole, here; every window and rule works from
+    // the bank afterwards.
+    m_bank = QuestionBank::load(m_state.WorkingCopyPath);
+    m_state.DatabaseVersion = m_bank.databaseVersion();
     m_state.SoftwareVersion = kSoftwareVersion;
 
     // The start-up goes on while the report travels; its notice, if the answer
@@ -249,17 +250,8 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
 bool TForm1::LoadConfiguration()
 {
     m_state.GroupStarts.fill(0);
-    DatabaseConfig config;
-    DatabaseRecordCounts records;
-    {
-        const IniFile ini(m_state.WorkingCopyPath);
-        config = readDatabaseConfig(ini);
-        // One scan of the whole copy now, while the splash is up, spares every
-        // later display the scan from the top of the file to its question, and
-        // counts the records the configuration's counts are checked against.
-        ini.indexAll();
-        records = countDatabaseRecords(ini);
-    }
+    const DatabaseConfig& config = m_bank.config();
+    const DatabaseRecordCounts& records = m_bank.recordCounts();
     m_state.GroupStarts = config.groupStarts;
     m_state.QuestionCount = config.questionCount;
     Label4->setText(QStringLiteral("Pytań w bazie: ") + QString::number(m_state.QuestionCount));

@@ -24,6 +24,7 @@ class ErrorReport;
 class ImageButton;
 class LearningSession;
 class LinkLabel;
+class QuestionBank;
 class ResultsSession;
 class TestSession;
 struct AppContext;
@@ -35,7 +36,8 @@ struct AppContext;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(AppContext& context);
+    // `bank` is filled by the start-up (FormCreate) from the working copy.
+    TForm1(AppContext& context, QuestionBank& bank);
     ~TForm1() override;
 
     // The main-window state, shared by every window.
@@ -118,6 +120,7 @@ private:
     void showNotice(Notice notice);
 
     AppContext& m_context;
+    QuestionBank& m_bank;
     MainState m_state;
     Modes m_modes;
     DatabaseUpdate m_update;

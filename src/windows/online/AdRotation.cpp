@@ -1,6 +1,6 @@
 #include "windows/online/AdRotation.h"
 
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "model/AdRules.h"
 #include "model/MainState.h"
 #include "network/Http.h"
@@ -20,9 +20,11 @@ QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QSt
     return shown.isEmpty() ? QImage() : loadJpegPicture(shown);
 }
 
-AdRotator::AdRotator(MainState& state, NetworkService& network, QLabel* infoBox, QLabel* adImage, QObject* parent)
+AdRotator::AdRotator(MainState& state, const QuestionBank& bank, NetworkService& network, QLabel* infoBox,
+                     QLabel* adImage, QObject* parent)
     : QObject(parent)
     , m_state(state)
+    , m_bank(bank)
     , m_network(network)
     , m_infoBox(infoBox)
     , m_adImage(adImage)
@@ -66,11 +68,7 @@ void AdRotator::showAdvertisement()
     m_state.AdIndex = rotationIndex(m_state.AdIndex, m_state.AdCount);
     const int number = m_state.AdIndex;
 
-    AdRecord record;
-    {
-        const IniFile ini(m_state.WorkingCopyPath);
-        record = readAdRecord(ini, number);
-    }
+    const AdRecord record = readAdRecord(m_bank, number);
     m_state.AdOffset = record.offset;
 
     m_infoBox->setText(record.text);

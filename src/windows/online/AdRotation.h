@@ -12,6 +12,7 @@ class QFutureWatcher;
 
 namespace qm {
 
+class QuestionBank;
 class NetworkService;
 struct MainState;
 
@@ -31,7 +32,8 @@ QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QSt
 class AdRotator : public QObject {
     Q_OBJECT
 public:
-    AdRotator(MainState& state, NetworkService& network, QLabel* infoBox, QLabel* adImage, QObject* parent);
+    AdRotator(MainState& state, const QuestionBank& bank, NetworkService& network, QLabel* infoBox, QLabel* adImage,
+              QObject* parent);
     ~AdRotator() override;
 
     // One step of the rotation. Returns false when the tick was skipped because a
@@ -50,6 +52,7 @@ private:
     void pictureArrived();
 
     MainState& m_state;
+    const QuestionBank& m_bank;
     NetworkService& m_network;
     QLabel* m_infoBox;
     QLabel* m_adImage;

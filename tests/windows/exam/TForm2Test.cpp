@@ -46,7 +46,8 @@ protected:
             reports.append(errorReport.window()->Edit1->text());
             return 0;
         });
-        form = std::make_unique<TForm2>(context, state, errorReport);
+        bank = QuestionBank::load(state.WorkingCopyPath);
+        form = std::make_unique<TForm2>(context, state, bank, errorReport);
     }
 
     void TearDown() override

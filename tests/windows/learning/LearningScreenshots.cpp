@@ -1,7 +1,7 @@
 // Saves pictures of the learning window in its typical states (right and wrong
 // answers, with and without a picture, the reminder) into a folder, so its look can
 // be checked by eye: learning_screenshots <folder> [database file].
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "model/MainState.h"
@@ -65,12 +65,13 @@ int main(int argc, char** argv)
     state.DatabasePath = db;
     state.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
     WriteWorkingCopy(db, state.WorkingCopyPath);
-    const DatabaseConfig config = readDatabaseConfig(IniFile(state.WorkingCopyPath));
+    const QuestionBank bank = QuestionBank::load(state.WorkingCopyPath);
+    const DatabaseConfig config = bank.config();
     state.QuestionCount = config.questionCount;
     state.GroupStarts = config.groupStarts;
     ErrorReport reports(context, state);
 
-    TForm4 form(context, state, reports);
+    TForm4 form(context, state, bank, reports);
     form.show();
     auto save = [&](const char* name) {
         QApplication::processEvents();
@@ -109,10 +110,11 @@ int main(int argc, char** argv)
     if (argc > 2) {
         state.DatabasePath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
         WriteWorkingCopy(state.DatabasePath, state.WorkingCopyPath);
-        const DatabaseConfig real = readDatabaseConfig(IniFile(state.WorkingCopyPath));
+        const QuestionBank realBank = QuestionBank::load(state.WorkingCopyPath);
+        const DatabaseConfig real = realBank.config();
         state.QuestionCount = real.questionCount;
         state.GroupStarts = real.groupStarts;
-        TForm4 browse(context, state, reports);
+        TForm4 browse(context, state, realBank, reports);
         browse.show();
         dialogs.clear();
         int pictures = 0;

@@ -1,6 +1,5 @@
 #include "windows/learning/TForm4.h"
 
-#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "model/LearningRules.h"
@@ -83,12 +82,11 @@ protected:
         state.DatabasePath = db;
         state.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
         WriteWorkingCopy(db, state.WorkingCopyPath);
-        const IniFile file(state.WorkingCopyPath);
-        const DatabaseConfig config = readDatabaseConfig(file);
-        state.QuestionCount = config.questionCount;
-        state.GroupStarts = config.groupStarts;
+        bank = QuestionBank::load(state.WorkingCopyPath);
+        state.QuestionCount = bank.questionCount();
+        state.GroupStarts = bank.groupStarts();
 
-        form = std::make_unique<TForm4>(context, state, errorReport);
+        form = std::make_unique<TForm4>(context, state, bank, errorReport);
         if (show)
             form->show();
         return *form;

@@ -1,7 +1,7 @@
 #include "windows/online/AdRotation.h"
 
 #include "base/Ansi.h"
-#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "model/MainState.h"
 #include "network/NetworkService.h"
 #include "support/LocalServer.h"
@@ -38,10 +38,15 @@ protected:
         infoBox->setGeometry(10, 326, 584, 64);
         adImage = new QLabel(&window);
         adImage->setGeometry(6, 326, 4, 50);
-        rotator = std::make_unique<AdRotator>(state, network, infoBox, adImage, nullptr);
+        rotator = std::make_unique<AdRotator>(state, bank, network, infoBox, adImage, nullptr);
     }
 
-    void writeWorkingCopy(const QString& ini) { writeFile(state.WorkingCopyPath, encodeAnsi(ini)); }
+    // The database the start-up would have read.
+    void writeWorkingCopy(const QString& ini)
+    {
+        writeFile(state.WorkingCopyPath, encodeAnsi(ini));
+        bank = QuestionBank::load(state.WorkingCopyPath);
+    }
     QString tempFile(const QString& name) const { return dir.filePath(name); }
 
     // Runs one tick and waits (in an event loop, as behind a modal window) until
@@ -58,6 +63,7 @@ protected:
     QTemporaryDir dir;
     NetworkService network;
     MainState state;
+    QuestionBank bank;
     QWidget window;
     QLabel* infoBox = nullptr;
     QLabel* adImage = nullptr;
@@ -230,6 +236,7 @@ TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
     MainState& state = main.state();
     state.WorkingCopyPath = dir.filePath("e_database.dbx");
     writeFile(state.WorkingCopyPath, encodeAnsi("[ad1]\ntext=Pierwsza\n[ad2]\ntext=Druga|reklama\nofset=40\n"));
+    bank = QuestionBank::load(state.WorkingCopyPath);
     state.AdCount = 2;
 
     EXPECT_EQ(main.Timer2->interval(), 15000);

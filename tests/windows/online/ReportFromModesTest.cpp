@@ -1,7 +1,6 @@
 // The question report as the test and learning windows open it.
 #include "windows/online/TForm5.h"
 
-#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "model/MainState.h"
@@ -53,10 +52,9 @@ protected:
         state.DatabasePath = db;
         state.WorkingCopyPath = dir.filePath("e_database.dbx");
         WriteWorkingCopy(db, state.WorkingCopyPath);
-        const IniFile ini(state.WorkingCopyPath);
-        const DatabaseConfig config = readDatabaseConfig(ini);
-        state.QuestionCount = config.questionCount;
-        state.GroupStarts = config.groupStarts;
+        bank = QuestionBank::load(state.WorkingCopyPath);
+        state.QuestionCount = bank.questionCount();
+        state.GroupStarts = bank.groupStarts();
         state.InstallationId = "ID";
         state.SoftwareVersion = 2046;
 
@@ -95,7 +93,7 @@ TEST_F(ReportFromModes, TestWindowReportsTheQuestionOnShow)
 {
     for (int p = 1; p <= 20; ++p)
         state.TestQuestions[static_cast<size_t>(p)] = 30 - p;
-    TForm2 test(context, state, errorReport);
+    TForm2 test(context, state, bank, errorReport);
     test.FormShow();
     test.BDalejClick();  // position 2: question 28
 
@@ -120,7 +118,7 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
 {
     for (int p = 1; p <= 20; ++p)
         state.TestQuestions[static_cast<size_t>(p)] = p;
-    TForm2 test(context, state, errorReport);
+    TForm2 test(context, state, bank, errorReport);
     test.FormShow();
     state.SecondsLeft = 2;
     test.Timer1->setInterval(5);
@@ -147,7 +145,7 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
 
 TEST_F(ReportFromModes, LearningWindowReportsTheCurrentQuestion)
 {
-    TForm4 learning(context, state, errorReport);
+    TForm4 learning(context, state, bank, errorReport);
     learning.FormShow();
     learning.ShowLearningQuestion(7);
 

@@ -3,6 +3,7 @@
 #include "windows/online/TForm5.h"
 
 #include "base/Ansi.h"
+#include "base/QuestionBank.h"
 #include "model/MainState.h"
 #include "network/NetworkService.h"
 #include "support/ProgramSandbox.h"
@@ -117,7 +118,8 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
     QWidget window;
     auto* infoBox = new QLabel(&window);
     auto* adImage = new QLabel(&window);
-    AdRotator rotator(state, network, infoBox, adImage, nullptr);
+    const QuestionBank bank = QuestionBank::load(state.WorkingCopyPath);
+    AdRotator rotator(state, bank, network, infoBox, adImage, nullptr);
     QSignalSpy settled(&rotator, &AdRotator::pictureSettled);
 
     ASSERT_TRUE(rotator.tick());

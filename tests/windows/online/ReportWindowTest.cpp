@@ -439,7 +439,7 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
 
 TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
 {
-    TForm1 main(context);
+    TForm1 main(context, bank);
     main.setModes({nullptr, nullptr, &errorReport});
     // A question report before: its close unlocked the window again.
     modal.on(QStringLiteral("Form5"), [](QDialog& window) {
