@@ -19,7 +19,11 @@
 namespace qm::test {
 namespace {
 
-TEST_F(ProgramTest, LearnerGetsTheWalksSignedQuestionWithItsPicture)
+// Runs the server and the database tool as commands (so ThreadSanitizer's stage,
+// whose clang stops in a forked child, leaves the suite out).
+class MakersWalk : public ProgramTest {};
+
+TEST_F(MakersWalk, LearnerGetsTheSignedQuestionWithItsPicture)
 {
     const QString work = dir.filePath("tworca");
     ASSERT_TRUE(QDir().mkpath(work));
