@@ -4,12 +4,18 @@
 #include "base/ReportCheck.h"
 #include "network/Http.h"
 #include "support/FakeDialogs.h"
+#include "support/ProgramSandbox.h"
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
 #include "tools/DatabaseTool.h"
+#include "widgets/PicturePanel.h"
 #include "widgets/QuestionView.h"
+#include "widgets/ReadOnlyMemo.h"
+#include "windows/learning/LearningSession.h"
+#include "windows/learning/TForm4.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -121,6 +127,32 @@ TEST_F(EditorFixture, TheMakersDayEndsInADatabaseTheProgramTakes)
     EXPECT_TRUE(report.installable);
     EXPECT_EQ(report.questionCount, before + 15);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("skrzyzowanie 1.png"))));
+
+    // The learner's side: the program started on what was saved shows a new
+    // question with its picture in the learning window.
+    test::ProgramSandbox program;
+    for (const QString& name : {QStringLiteral("baza.db"), QStringLiteral("skrzyzowanie 0.png")})
+        ASSERT_TRUE(QFile::copy(dir.filePath(name), program.programDir + name));
+    ASSERT_TRUE(program.startWholeProgram());
+    const QString asked = QStringLiteral("Nowe pytanie o ruchu drogowym nr 0?");
+    int number = 0;
+    for (int n = 1; n <= controller.database().questionCount() && number == 0; ++n) {
+        if (controller.database().at(*controller.database().placeOf(n)).field(Field::Question) == asked)
+            number = n;
+    }
+    ASSERT_GT(number, 0);
+    bool shown = false;
+    program.modal.on(QStringLiteral("Form4"), [&](QDialog& window) {
+        shown = true;
+        const auto* question = window.findChild<ReadOnlyMemo*>(QStringLiteral("Question"));
+        const auto* image = window.findChild<PicturePanel*>(QStringLiteral("FotoPanel"));
+        EXPECT_TRUE(question && question->toPlainText().contains(asked));
+        EXPECT_TRUE(image && image->hasPicture());
+        return 0;
+    });
+    program.program->learning()->runAt(*program.form, number);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(program.dialogs.count(), 0);
 }
 
 TEST_F(EditorFixture, SavingWhatThePackerRefusesAsksFirst)
