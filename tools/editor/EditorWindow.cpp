@@ -430,8 +430,11 @@ void EditorWindow::refreshFields()
             edit->setPlainText(text);
     };
     const auto setLine = [](QLineEdit* edit, const QString& text) {
-        if (cleanedValue(edit->text()) != text)
+        if (cleanedValue(edit->text()) != text) {
             edit->setText(text);
+            // A long answer shows from its start, as it is read, not from its end.
+            edit->setCursorPosition(0);
+        }
     };
     setPlain(m_question, q.q);
     setLine(m_answers[0], q.a);

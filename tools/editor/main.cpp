@@ -1,11 +1,16 @@
 #include "tools/editor/EditorWindow.h"
 
+#include "Version.h"
+
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QIcon>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +34,19 @@ public:
 // screen shows it), for the desktop metadata and a look at the layout.
 int main(int argc, char** argv)
 {
+    // Before QApplication: without a display to open a window on, it would abort.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs("Użycie: quizmaro-edytor [BAZA]\n"
+                   "       quizmaro-edytor --screenshot PLIK.png BAZA [NUMER]\n\n"
+                   "Edytor bazy pytań programu Quizmaro 2012: otwiera spakowaną bazę (.db) albo jej\n"
+                   "źródło INI (UTF-8 lub Windows-1250). Więcej: man quizmaro-edytor.\n",
+                   stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("quizmaro-edytor (Quizmaro 2012), wersja " QUIZMARO_VERSION "\n", stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quizmaro-edytor"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pl.quizmaro.Edytor")));
