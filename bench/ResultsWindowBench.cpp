@@ -60,11 +60,7 @@ void BM_OpenResultsWindow(benchmark::State& state)
     PaintOnce modal;
     qm::bench::NoWaitSystem system;
     qm::NetworkService network;
-    qm::AppContext context;
-    context.dialogs = &dialogs;
-    context.modal = &modal;
-    context.system = &system;
-    context.network = &network;
+    qm::AppContext context(qm::Settings {}, dialogs, modal, system, network, nullptr);
     qm::MainState main;
     main.DatabaseVersion = kSampleVersion;
     main.GroupStarts = kSampleGroupStarts;

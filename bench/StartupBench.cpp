@@ -45,18 +45,14 @@ void BM_StartupToMainWindow(benchmark::State& state)
     qm::QtModalWindows modal;
     qm::NetworkService network;
     for (auto _ : state) {
-        qm::AppContext context;
-        context.settings.programDir = programDir;
-        context.settings.tempRoot = dir.filePath(QStringLiteral("tmp"));
-        context.settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
-        context.settings.websiteUrl = QStringLiteral("http://127.0.0.1:9");
-        context.dialogs = &dialogs;
-        context.modal = &modal;
-        context.system = &system;
-        context.network = &network;
+        qm::Settings settings;
+        settings.programDir = programDir;
+        settings.tempRoot = dir.filePath(QStringLiteral("tmp"));
+        settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
+        settings.websiteUrl = QStringLiteral("http://127.0.0.1:9");
         // A new process opens the history afresh.
         qm::HistoryStore history(historyPath);
-        context.history = &history;
+        qm::AppContext context(settings, dialogs, modal, system, network, &history);
 
         qm::Program program(context);
         if (!program.start(std::nullopt)) {

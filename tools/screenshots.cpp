@@ -96,16 +96,13 @@ int main(int argc, char** argv)
     SteppedModalWindows modal;
     QuietSystem system;
     NetworkService network;
-    AppContext context;
-    context.settings.programDir = database.absolutePath() + QLatin1Char('/');
-    context.settings.tempRoot = temp.path();
+    Settings settings;
+    settings.programDir = database.absolutePath() + QLatin1Char('/');
+    settings.tempRoot = temp.path();
     // Port 9 (discard) on the loopback: refused at once, so the start-up goes on.
-    context.settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
-    context.settings.websiteUrl = QStringLiteral("http://127.0.0.1:8046");
-    context.dialogs = &dialogs;
-    context.modal = &modal;
-    context.system = &system;
-    context.network = &network;
+    settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
+    settings.websiteUrl = QStringLiteral("http://127.0.0.1:8046");
+    AppContext context(settings, dialogs, modal, system, network, nullptr);
 
     int failures = 0;
     const auto save = [&](QWidget& window, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "base/QuestionDatabase.h"
 #include "model/MainState.h"
+#include "model/TestRules.h"
 
 #include <QDateTime>
 #include <QString>

@@ -44,8 +44,5 @@ struct MainState {
 QString directoryOf(const QString& path);
 
 inline constexpr int kSoftwareVersion = QUIZMARO_VERSION_NUMBER;
-inline constexpr int kTestLength = 20;
-inline constexpr int kTestSeconds = 1800;
-inline constexpr int kAllowedErrors = 3;
 
 }  // namespace qm

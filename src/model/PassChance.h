@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/QuestionDatabase.h"
-#include "model/MainState.h"
+#include "model/TestRules.h"
 
 #include <QString>
 

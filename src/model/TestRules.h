@@ -10,6 +10,11 @@
 
 namespace qm {
 
+// The exam: 20 questions in 30 minutes, passed with at most 3 wrong answers.
+inline constexpr int kTestLength = 20;
+inline constexpr int kTestSeconds = 1800;
+inline constexpr int kAllowedErrors = 3;
+
 class QuestionBank;
 
 // The rules of an exam, kept apart from the test window so that they can be

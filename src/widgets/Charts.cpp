@@ -1,7 +1,7 @@
 #include "widgets/Charts.h"
 
-#include "model/MainState.h"
 #include "model/ResultsRules.h"
+#include "model/TestRules.h"
 #include "widgets/Fonts.h"
 
 #include <QFontMetrics>

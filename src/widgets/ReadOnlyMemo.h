@@ -17,7 +17,6 @@ public:
     // Appends one line (the remark box's "Uwagi dodatkowe:" and the remark).
     void appendLine(const QString& line);
     void clearLines() { clear(); }
-    int lineCount() const { return blockCount() - (toPlainText().isEmpty() ? 1 : 0); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

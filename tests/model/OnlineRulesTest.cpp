@@ -37,6 +37,7 @@ QByteArray packed(const QString& ini)
 
 QString replaced(QString text, const QString& from, const QString& to)
 {
+    EXPECT_TRUE(text.contains(from)) << from.toStdString();
     return text.replace(from, to);
 }
 

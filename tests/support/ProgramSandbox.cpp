@@ -7,6 +7,7 @@
 namespace qm::test {
 
 ProgramSandbox::ProgramSandbox()
+    : context(Settings {}, dialogs, modal, system, network, nullptr)
 {
     setProgramDir(dir.filePath(QStringLiteral("program")) + QLatin1Char('/'));
     tempRoot = dir.filePath(QStringLiteral("tmp"));
@@ -15,10 +16,6 @@ ProgramSandbox::ProgramSandbox()
     context.settings.serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(LocalServer::closedPort());
     context.settings.websiteUrl = QStringLiteral("http://strona.example");
     context.settings.reportKey = QStringLiteral("Qz2012k");
-    context.dialogs = &dialogs;
-    context.modal = &modal;
-    context.system = &system;
-    context.network = &network;
     context.settings.userDataDir = dir.filePath(QStringLiteral("dane/quizmaro")) + QLatin1Char('/');
     reopenHistory();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MainState.h"
+#include "model/TestRules.h"
 
 #include <QDialog>
 

@@ -5,6 +5,17 @@
 
 namespace qm {
 
+AppContext::AppContext(Settings settings, Dialogs& dialogs, ModalWindows& modal, System& system,
+                       NetworkService& network, HistoryStore* history)
+    : settings(std::move(settings))
+    , dialogs(&dialogs)
+    , modal(&modal)
+    , system(&system)
+    , network(&network)
+    , history(history)
+{
+}
+
 void AppContext::warnIfHistoryFailed(QWidget* parent) const
 {
     if (!history)

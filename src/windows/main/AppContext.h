@@ -2,6 +2,8 @@
 
 #include "base/Settings.h"
 
+#include <utility>
+
 class QWidget;
 
 namespace qm {
@@ -14,9 +16,12 @@ class System;
 
 // What every window and controller needs from outside the program: the settings,
 // the seams to the message boxes, the modal windows, the system and the network,
-// and the user's results history. The start-up fills it with the real ones; tests
+// and the user's results history. The start-up makes it with the real ones; tests
 // with fakes, a temporary folder and a loopback server.
 struct AppContext {
+    AppContext(Settings settings, Dialogs& dialogs, ModalWindows& modal, System& system, NetworkService& network,
+               HistoryStore* history);
+
     Settings settings;
     Dialogs* dialogs = nullptr;
     ModalWindows* modal = nullptr;

@@ -66,15 +66,10 @@ int runQuizmaro(int argc, char** argv)
     RealSystem system;
     QtModalWindows modal;
     NetworkService network;
-    AppContext context;
-    context.settings = Settings::fromEnvironment(QCoreApplication::applicationDirPath());
-    context.dialogs = &dialogs;
-    context.modal = &modal;
-    context.system = &system;
-    context.network = &network;
+    const Settings settings = Settings::fromEnvironment(QCoreApplication::applicationDirPath());
     // Nothing is read or created here: the file opens at its first use.
-    HistoryStore history(context.settings.userDataDir + kHistoryFileName);
-    context.history = &history;
+    HistoryStore history(settings.userDataDir + kHistoryFileName);
+    AppContext context(settings, dialogs, modal, system, network, &history);
 
     try {
         Program program(context);

@@ -95,8 +95,11 @@ QByteArray packed(const QString& ini)
     return readFile(writeDatabase(d.filePath("x.db"), ini));
 }
 
+// The database with one line changed; a line that is not there is the test's own
+// fault, not a case of the program.
 QString withLine(const QString& ini, const QString& from, const QString& to)
 {
+    EXPECT_TRUE(ini.contains(from)) << from.toStdString();
     QString s = ini;
     s.replace(from, to);
     return s;

@@ -7,6 +7,7 @@
 #include "model/TestRules.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
+#include "support/ReportWindows.h"
 #include "support/TestFiles.h"
 #include "windows/exam/TForm2.h"
 #include "windows/learning/TForm4.h"
@@ -29,12 +30,6 @@ using namespace qm;
 using namespace qm::test;
 
 namespace {
-
-TForm5& windowOf(ErrorReport& report)
-{
-    report.createWindow();
-    return *report.window();
-}
 
 class ReportFromModes : public ::testing::Test, protected ProgramSandbox {
 protected:

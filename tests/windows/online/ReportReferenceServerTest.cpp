@@ -8,6 +8,7 @@
 #include "network/NetworkService.h"
 #include "support/ProgramSandbox.h"
 #include "support/ReferenceServer.h"
+#include "support/ReportWindows.h"
 #include "support/TestFiles.h"
 #include "windows/online/ErrorReport.h"
 
@@ -30,12 +31,6 @@ namespace {
 
 const QString kSentNote =
     QStringLiteral("Twoje zgłoszenie zostało przesłane.\n\nJeśli będzie to konieczne, skontaktujemy się z Tobą.");
-
-TForm5& windowOf(ErrorReport& report)
-{
-    report.createWindow();
-    return *report.window();
-}
 
 class ReferenceReports : public ::testing::Test, protected ProgramSandbox {
 protected:

@@ -5,6 +5,7 @@
 #include "support/LayoutChecks.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
+#include "support/ReportWindows.h"
 #include "widgets/ReadOnlyMemo.h"
 #include "windows/main/TForm1.h"
 #include "windows/online/ErrorReport.h"
@@ -89,12 +90,6 @@ private:
     std::map<std::string, std::string> lastParams;
     std::vector<std::string> order;
 };
-
-TForm5& windowOf(ErrorReport& report)
-{
-    report.createWindow();
-    return *report.window();
-}
 
 class ReportWindow : public ::testing::Test, protected ProgramSandbox {
 protected:

@@ -276,8 +276,14 @@ TEST_F(ResultsTest, TableAndChartsSpeakToScreenReaders)
         EXPECT_EQ(window.ErrorChart->accessibleDescription(),
                   QStringLiteral("Liczba błędów w ocenionych testach obecnej bazy pytań, od najstarszego: 6, 2. "
                                  "Granica zaliczenia: 3 błędy. Zaliczone: 1 z 2."));
-        const ResultsOverview overview = history->resultsOverview(kVersion, state().GroupStarts);
-        EXPECT_EQ(window.GroupChart->accessibleDescription(), groupRatesText(overview.groupErrorRates));
+        // The first four groups are questions 1-5, 6-10, 11-15 and 16-20.
+        EXPECT_EQ(window.GroupChart->accessibleDescription(),
+                  QStringLiteral("Odsetek błędnych odpowiedzi w testach obecnej bazy pytań, według grup. "
+                                 "Egzamin teoretyczny: 70% (7 błędów na 10 odpowiedzi); "
+                                 "Egzamin praktyczny: 10% (1 błąd na 10 odpowiedzi); "
+                                 "Inne - instrukcja: 0% (0 błędów na 10 odpowiedzi); "
+                                 "Pytania techniczne: 0% (0 błędów na 10 odpowiedzi); "
+                                 "Ruch drogowy: brak odpowiedzi; Znaki drogowe: brak odpowiedzi."));
         // Questions 1-5: 5 of 5 wrong in the first test, 2 of 5 in the second.
         EXPECT_TRUE(window.GroupChart->accessibleDescription().contains(
             QStringLiteral("Egzamin teoretyczny: 70% (7 błędów na 10 odpowiedzi)")));
