@@ -196,6 +196,12 @@ bool installDownloadedPicture(const QString& downloadedPath, const QString& fold
         if (downloaded.error() != QFileDevice::NoError || bytes.isEmpty())
             return false;
     }
+    // The same rule as the maker's tools and server: a file that is not of the
+    // format its name says would only show as "Nie można wczytać ilustracji".
+    if (!pictureContentProblem(name, bytes.size(),
+                               QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), kPictureSignatureBytes)))
+             .isEmpty())
+        return false;
     // The subfolders are made one at a time and none may be a link: a link inside
     // the folder could lead the picture (or a new folder) anywhere.
     QString dir = folder;

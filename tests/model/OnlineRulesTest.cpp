@@ -507,15 +507,25 @@ TEST(UpdatePictures, InstallWritesTheWholePictureBelowTheFolderOnly)
     const QString download = dir.filePath("tmp/obrazek_new");
     QDir().mkpath(folder);
 
-    writeFile(download, "nowy obrazek");
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "nowy obrazek";
+    writeFile(download, png);
     EXPECT_TRUE(installDownloadedPicture(download, folder, "obrazy/znaki/a.png"));
-    EXPECT_EQ(readFile(folder + "obrazy/znaki/a.png"), "nowy obrazek");
+    EXPECT_EQ(readFile(folder + "obrazy/znaki/a.png"), png);
+
+    // What the maker's tools refuse is refused here too: another format under the
+    // name, or more than the picture limit.
+    for (const QByteArray& refused :
+         {QByteArray("\xFF\xD8\xFF\xE0jpeg", 8), QByteArray("nowy obrazek"), png + QByteArray(3 * 1024 * 1024, 'x')}) {
+        writeFile(download, refused);
+        EXPECT_FALSE(installDownloadedPicture(download, folder, "obrazy/znaki/a.png"))
+            << refused.left(12).toHex().toStdString();
+    }
 
     // Nothing arrived: the picture already there stays.
     writeFile(download, "");
     EXPECT_FALSE(installDownloadedPicture(download, folder, "obrazy/znaki/a.png"));
     EXPECT_FALSE(installDownloadedPicture(dir.filePath("tmp/brak"), folder, "obrazy/znaki/a.png"));
-    EXPECT_EQ(readFile(folder + "obrazy/znaki/a.png"), "nowy obrazek");
+    EXPECT_EQ(readFile(folder + "obrazy/znaki/a.png"), png);
     EXPECT_EQ(QDir(folder + "obrazy/znaki").entryList(QDir::Files | QDir::Hidden), QStringList {"a.png"});
 
     // A link inside the folder that leads out is not followed.
@@ -523,7 +533,7 @@ TEST(UpdatePictures, InstallWritesTheWholePictureBelowTheFolderOnly)
     QDir().mkpath(outside);
     ASSERT_TRUE(QFile::link(outside, folder + "wyjscie"));
     ASSERT_TRUE(QFile::link(outside + "cel.png", folder + "link.png"));
-    writeFile(download, "obrazek");
+    writeFile(download, png);
     EXPECT_FALSE(installDownloadedPicture(download, folder, "wyjscie/b.png"));
     EXPECT_FALSE(installDownloadedPicture(download, folder, "wyjscie/nowy/b.png"));
     EXPECT_FALSE(installDownloadedPicture(download, folder, "link.png"));

@@ -464,12 +464,12 @@ TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
 
 TEST_F(UpdatePicturesTest, ThePicturePhaseEndsAtItsDeadline)
 {
-    // A hundredth of every limit: 0.3 s for one picture, 1.2 s for all of them.
-    setHttpTimeouts({savedTimeouts.connectSeconds, savedTimeouts.stallSeconds, 0.01});
+    // A fiftieth of every limit: 0.6 s for one picture, 2.4 s for all of them.
+    setHttpTimeouts({savedTimeouts.connectSeconds, savedTimeouts.stallSeconds, 0.02});
     publish(30);
-    // Each picture comes whole well within its own limit (three bytes 50 ms apart,
-    // a little over 0.1 s), but all of them would take at least 3 s.
-    server.trickle("/obrazy/.*", "PNG", std::chrono::milliseconds(50));
+    // Each picture (the 8 bytes that start a PNG file) comes whole well within its
+    // own limit (40 ms apart, about 0.3 s), but all of them would take 9 s.
+    server.trickle("/obrazy/.*", std::string("\x89PNG\r\n\x1A\n", 8), std::chrono::milliseconds(40));
     start();
 
     form->Image7Click();
