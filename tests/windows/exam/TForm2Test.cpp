@@ -10,6 +10,7 @@
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/PicturePanel.h"
+#include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
 #include "windows/online/ErrorReport.h"
 #include "windows/online/TForm5.h"
