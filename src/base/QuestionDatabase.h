@@ -13,7 +13,6 @@ class IniFile;
 
 inline const QString kConfigSection = QStringLiteral("config");
 inline const QString kMissingQuestionText = QStringLiteral("Błąd odczytu z bazy danych!");
-inline const QString kNoPictureText = QStringLiteral("BRAK ILUSTRACJI");
 
 // One question record with the readers' defaults for missing keys.
 struct QuestionRecord {

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace qm {
 
+// Shown in the picture's place when a question has no picture or it cannot be shown.
+inline const QString kNoPictureText = QStringLiteral("BRAK ILUSTRACJI");
+
 class PicturePanel;
 class ReadOnlyMemo;
 struct QuestionRecord;

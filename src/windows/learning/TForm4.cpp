@@ -423,7 +423,8 @@ void TForm4::FormKeyPress(QChar key)
 
 void TForm4::Button3Click()
 {
-    if (Zz01->text() == kLearningNoAnswer) {
+    // Nothing marked: the state, not the label that shows it, says so.
+    if (m_state.LearningAnswer == 0) {
         showReminder(kLearningReminder);
         return;
     }

@@ -10,6 +10,7 @@
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/PicturePanel.h"
+#include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
 #include "windows/online/ErrorReport.h"
 #include "windows/online/TForm5.h"
@@ -47,24 +48,24 @@ protected:
             return 0;
         });
         bank = QuestionBank::load(state.WorkingCopyPath);
-        form = std::make_unique<TForm2>(context, state, bank, errorReport);
+        testWindow = std::make_unique<TForm2>(context, state, bank, errorReport);
     }
 
     void TearDown() override
     {
-        if (form)
-            form->Timer1->stop();
+        if (testWindow)
+            testWindow->Timer1->stop();
     }
 
     // A new test as the main window starts it, without the modal show.
     void startTest()
     {
-        form->ClearResults();
+        testWindow->ClearResults();
         state.TestAnswers.fill(0);
         state.ErrorCount = 0;
         state.AnswersLocked = false;
         state.LearningMode = false;
-        form->FormShow();
+        testWindow->FormShow();
     }
 
     int number(int p) const { return state.TestQuestions[static_cast<size_t>(p)]; }
@@ -73,11 +74,11 @@ protected:
     // Marks a code on position p the way a user does: go there, press the letters.
     void mark(int p, int code)
     {
-        form->PClick(p);
+        testWindow->PClick(p);
         const QString letters = AnswerCodeLabel(code);
         for (QChar c : letters) {
             if (c != QLatin1Char('_'))
-                form->FormKeyPress(c.toLower());
+                testWindow->FormKeyPress(c.toLower());
         }
         ASSERT_EQ(answer(p), code);
     }
@@ -94,38 +95,38 @@ protected:
     TestDatabase db;
     MainState state;
     ErrorReport errorReport {context, state};
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<TForm2> testWindow;
     QStringList reports;
 };
 
 TEST_F(TestWindowTest, WindowHasItsControlsAndLooks)
 {
-    EXPECT_EQ(form->size(), QSize(795, 595));
-    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quizmaro LS - Tryb testu"));
-    EXPECT_EQ(form->CzasTitle->text(), QStringLiteral("Pozostało: "));
-    EXPECT_EQ(form->Czas->text(), QStringLiteral("00:00"));
-    EXPECT_EQ(form->Label_Pytanie->text(), QStringLiteral("Aktualne pytanie:"));
-    EXPECT_EQ(form->InfoBox->text(), QStringLiteral("NR"));
-    EXPECT_EQ(form->BCofnij->text(), QStringLiteral("<< Cofnij"));
-    EXPECT_EQ(form->BDalej->text(), QStringLiteral("Dalej >>"));
-    EXPECT_EQ(form->Button3->text(), QStringLiteral("KONIEC TESTU"));
-    EXPECT_TRUE(form->Button3->font().bold());
-    EXPECT_EQ(form->OdpowiedzA->text(), QStringLiteral("&A"));
-    EXPECT_EQ(form->Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 1000);
+    EXPECT_EQ(testWindow->size(), QSize(795, 595));
+    EXPECT_TRUE(testWindow->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(testWindow->windowTitle(), QStringLiteral("Quizmaro LS - Tryb testu"));
+    EXPECT_EQ(testWindow->CzasTitle->text(), QStringLiteral("Pozostało: "));
+    EXPECT_EQ(testWindow->Czas->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(testWindow->Label_Pytanie->text(), QStringLiteral("Aktualne pytanie:"));
+    EXPECT_EQ(testWindow->InfoBox->text(), QStringLiteral("NR"));
+    EXPECT_EQ(testWindow->BCofnij->text(), QStringLiteral("<< Cofnij"));
+    EXPECT_EQ(testWindow->BDalej->text(), QStringLiteral("Dalej >>"));
+    EXPECT_EQ(testWindow->Button3->text(), QStringLiteral("KONIEC TESTU"));
+    EXPECT_TRUE(testWindow->Button3->font().bold());
+    EXPECT_EQ(testWindow->OdpowiedzA->text(), QStringLiteral("&A"));
+    EXPECT_EQ(testWindow->Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
+    EXPECT_FALSE(testWindow->Timer1->isActive());
+    EXPECT_EQ(testWindow->Timer1->interval(), 1000);
     for (int p = 1; p <= 20; ++p) {
         const auto i = static_cast<size_t>(p);
-        EXPECT_EQ(form->P[i]->text(), QString::number(p));
-        EXPECT_EQ(form->P[i]->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(form->Label[i]->text(), QStringLiteral("___"));
-        EXPECT_TRUE(form->Od[i]->text().isEmpty());
+        EXPECT_EQ(testWindow->P[i]->text(), QString::number(p));
+        EXPECT_EQ(testWindow->P[i]->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(testWindow->Label[i]->text(), QStringLiteral("___"));
+        EXPECT_TRUE(testWindow->Od[i]->text().isEmpty());
     }
-    EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("P07")), form->P[7]);
-    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Od20")), form->Od[20]);
-    EXPECT_NE(form->findChild<QLabel*>(QStringLiteral("Foto")), nullptr);
-    for (auto* memo : {form->Question, form->Ans1, form->Ans2, form->Ans3}) {
+    EXPECT_EQ(testWindow->findChild<QPushButton*>(QStringLiteral("P07")), testWindow->P[7]);
+    EXPECT_EQ(testWindow->findChild<QLabel*>(QStringLiteral("Od20")), testWindow->Od[20]);
+    EXPECT_NE(testWindow->findChild<QLabel*>(QStringLiteral("Foto")), nullptr);
+    for (auto* memo : {testWindow->Question, testWindow->Ans1, testWindow->Ans2, testWindow->Ans3}) {
         EXPECT_TRUE(memo->isReadOnly());
         EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
     }
@@ -137,28 +138,28 @@ TEST_F(TestWindowTest, ControlsNameWhatTheyDoForScreenReaders)
         QWidget* widget;
         const char* name;
     } cases[] = {
-        {form->Image2, "Zamknij"},         {form->Image3, "W tym pytaniu występuje błąd!"},
-        {form->P[5], "Pytanie 5"},         {form->P[20], "Pytanie 20"},
-        {form->OdpowiedzA, "Odpowiedź A"}, {form->OdpowiedzB, "Odpowiedź B"},
-        {form->OdpowiedzC, "Odpowiedź C"},
+        {testWindow->Image2, "Zamknij"},         {testWindow->Image3, "W tym pytaniu występuje błąd!"},
+        {testWindow->P[5], "Pytanie 5"},         {testWindow->P[20], "Pytanie 20"},
+        {testWindow->OdpowiedzA, "Odpowiedź A"}, {testWindow->OdpowiedzB, "Odpowiedź B"},
+        {testWindow->OdpowiedzC, "Odpowiedź C"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.widget->accessibleName(), QString::fromUtf8(c.name)) << c.name;
-    EXPECT_NE(qobject_cast<ImageButton*>(form->Image2), nullptr);
-    EXPECT_NE(qobject_cast<ImageButton*>(form->Image3), nullptr);
+    EXPECT_NE(qobject_cast<ImageButton*>(testWindow->Image2), nullptr);
+    EXPECT_NE(qobject_cast<ImageButton*>(testWindow->Image3), nullptr);
 }
 
 TEST_F(TestWindowTest, ShowingTheWindowDisplaysPositionOneAndStartsTheClock)
 {
     startTest();
     EXPECT_EQ(state.CurrentQuestion, 1);
-    EXPECT_EQ(form->InfoBox->text(), QStringLiteral("31"));  // the database number
-    EXPECT_EQ(form->Question->text(), QStringLiteral("Pytanie numer 31: która odpowiedź jest właściwa?"));
-    EXPECT_EQ(form->Ans1->text(), QStringLiteral("Odpowiedź A do pytania 31"));
-    EXPECT_EQ(form->Ans3->text(), QStringLiteral("Odpowiedź C do pytania 31"));
-    EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
+    EXPECT_EQ(testWindow->InfoBox->text(), QStringLiteral("31"));  // the database number
+    EXPECT_EQ(testWindow->Question->text(), QStringLiteral("Pytanie numer 31: która odpowiedź jest właściwa?"));
+    EXPECT_EQ(testWindow->Ans1->text(), QStringLiteral("Odpowiedź A do pytania 31"));
+    EXPECT_EQ(testWindow->Ans3->text(), QStringLiteral("Odpowiedź C do pytania 31"));
+    EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
     EXPECT_EQ(state.SecondsLeft, 1800);
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(testWindow->Timer1->isActive());
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -166,12 +167,12 @@ TEST_F(TestWindowTest, MissingQuestionShowsTheDefaults)
 {
     state.TestQuestions[3] = 999;
     startTest();
-    form->PClick(3);
-    EXPECT_EQ(form->Question->text(), kMissingQuestionText);
-    EXPECT_TRUE(form->Ans1->text().isEmpty());
-    EXPECT_TRUE(form->Ans2->text().isEmpty());
-    EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
-    EXPECT_EQ(form->InfoBox->text(), QStringLiteral("999"));
+    testWindow->PClick(3);
+    EXPECT_EQ(testWindow->Question->text(), kMissingQuestionText);
+    EXPECT_TRUE(testWindow->Ans1->text().isEmpty());
+    EXPECT_TRUE(testWindow->Ans2->text().isEmpty());
+    EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
+    EXPECT_EQ(testWindow->InfoBox->text(), QStringLiteral("999"));
 }
 
 TEST_F(TestWindowTest, NavigationIsEnabledByPosition)
@@ -183,23 +184,23 @@ TEST_F(TestWindowTest, NavigationIsEnabledByPosition)
         bool next;
     } cases[] = {{1, false, true}, {2, true, true}, {19, true, true}, {20, true, false}};
     for (const auto& c : cases) {
-        form->PClick(c.position);
+        testWindow->PClick(c.position);
         EXPECT_EQ(state.CurrentQuestion, c.position);
-        EXPECT_EQ(form->BCofnij->isEnabled(), c.back) << c.position;
-        EXPECT_EQ(form->BDalej->isEnabled(), c.next) << c.position;
+        EXPECT_EQ(testWindow->BCofnij->isEnabled(), c.back) << c.position;
+        EXPECT_EQ(testWindow->BDalej->isEnabled(), c.next) << c.position;
         for (int n = 1; n <= 20; ++n)
-            EXPECT_EQ(buttonColour(form->P[static_cast<size_t>(n)]), n == c.position ? kRed : kBlack);
+            EXPECT_EQ(buttonColour(testWindow->P[static_cast<size_t>(n)]), n == c.position ? kRed : kBlack);
     }
     // Never past the ends.
-    form->BDalejClick();
+    testWindow->BDalejClick();
     EXPECT_EQ(state.CurrentQuestion, 20);
-    form->PClick(1);
-    form->BCofnijClick();
+    testWindow->PClick(1);
+    testWindow->BCofnijClick();
     EXPECT_EQ(state.CurrentQuestion, 1);
-    form->BDalejClick();
-    form->BDalejClick();
+    testWindow->BDalejClick();
+    testWindow->BDalejClick();
     EXPECT_EQ(state.CurrentQuestion, 3);
-    EXPECT_EQ(form->InfoBox->text(), QString::number(number(3)));
+    EXPECT_EQ(testWindow->InfoBox->text(), QString::number(number(3)));
 }
 
 TEST_F(TestWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
@@ -212,15 +213,15 @@ TEST_F(TestWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
     } cases[] = {{Qt::Key_Right, 1, 2},  {Qt::Key_PageDown, 5, 6}, {Qt::Key_Left, 5, 4},
                  {Qt::Key_PageUp, 2, 1}, {Qt::Key_Left, 1, 1},     {Qt::Key_Right, 20, 20}};
     for (const auto& c : cases) {
-        form->PClick(c.from);
-        QTest::keyClick(form.get(), c.key);
+        testWindow->PClick(c.from);
+        QTest::keyClick(testWindow.get(), c.key);
         EXPECT_EQ(state.CurrentQuestion, c.to) << c.key << " from " << c.from;
     }
     // Also while a button holds the focus, which would otherwise take the arrows.
-    form->PClick(4);
-    QTest::keyClick(form->Button3, Qt::Key_Right);
+    testWindow->PClick(4);
+    QTest::keyClick(testWindow->Button3, Qt::Key_Right);
     EXPECT_EQ(state.CurrentQuestion, 5);
-    QTest::keyClick(form->BCofnij, Qt::Key_Left);
+    QTest::keyClick(testWindow->BCofnij, Qt::Key_Left);
     EXPECT_EQ(state.CurrentQuestion, 4);
     EXPECT_EQ(answer(4), 0);  // arrows are not letters
 }
@@ -228,28 +229,28 @@ TEST_F(TestWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
 TEST_F(TestWindowTest, ToggleSequenceMarksAndUnmarksLetters)
 {
     startTest();
-    form->PClick(2);
+    testWindow->PClick(2);
     const struct {
         char letter;
         const char* label;
     } steps[] = {{'A', "A__"}, {'A', "___"}, {'A', "A__"}, {'B', "AB_"}, {'C', "ABC"}, {'B', "A_C"}};
     for (const auto& s : steps) {
-        form->ToggleAnswer(s.letter);
-        EXPECT_EQ(form->Label[2]->text(), QString::fromLatin1(s.label)) << "after " << s.letter;
+        testWindow->ToggleAnswer(s.letter);
+        EXPECT_EQ(testWindow->Label[2]->text(), QString::fromLatin1(s.label)) << "after " << s.letter;
     }
     EXPECT_EQ(answer(2), 5);
-    EXPECT_EQ(buttonColour(form->OdpowiedzA), kRed);
-    EXPECT_EQ(buttonColour(form->OdpowiedzB), kBlack);
-    EXPECT_EQ(buttonColour(form->OdpowiedzC), kRed);
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kRed);
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzB), kBlack);
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzC), kRed);
     for (int p = 3; p <= 20; ++p)
-        EXPECT_EQ(form->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
-    EXPECT_EQ(form->Label[1]->text(), QStringLiteral("___"));
+        EXPECT_EQ(testWindow->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
+    EXPECT_EQ(testWindow->Label[1]->text(), QStringLiteral("___"));
     // The colours follow the position shown.
-    form->PClick(3);
-    EXPECT_EQ(buttonColour(form->OdpowiedzA), kBlack);
-    EXPECT_EQ(buttonColour(form->OdpowiedzC), kBlack);
-    form->PClick(2);
-    EXPECT_EQ(buttonColour(form->OdpowiedzA), kRed);
+    testWindow->PClick(3);
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kBlack);
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzC), kBlack);
+    testWindow->PClick(2);
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kRed);
 }
 
 TEST_F(TestWindowTest, LetterKeysInEitherCaseAndNothingElse)
@@ -262,19 +263,19 @@ TEST_F(TestWindowTest, LetterKeysInEitherCaseAndNothingElse)
                  {'C', "__C"}, {'d', "___"}, {'1', "___"}, {' ', "___"}, {'x', "___"}};
     int p = 1;
     for (const auto& c : cases) {
-        form->PClick(p);
-        QTest::keyClick(form.get(), c.key);
-        EXPECT_EQ(form->Label[static_cast<size_t>(p)]->text(), QString::fromLatin1(c.label)) << c.key;
+        testWindow->PClick(p);
+        QTest::keyClick(testWindow.get(), c.key);
+        EXPECT_EQ(testWindow->Label[static_cast<size_t>(p)]->text(), QString::fromLatin1(c.label)) << c.key;
         ++p;
     }
     // A key typed while a button has the focus still reaches the window.
-    form->PClick(15);
-    QTest::keyClick(form->BDalej, 'b');
+    testWindow->PClick(15);
+    QTest::keyClick(testWindow->BDalej, 'b');
     EXPECT_EQ(answer(15), 2);
     // Accelerators and clicks of the answer buttons.
-    form->OdpowiedzAClick();
-    form->OdpowiedzC->click();
-    EXPECT_EQ(form->Label[15]->text(), QStringLiteral("ABC"));
+    testWindow->OdpowiedzAClick();
+    testWindow->OdpowiedzC->click();
+    EXPECT_EQ(testWindow->Label[15]->text(), QStringLiteral("ABC"));
 }
 
 TEST_F(TestWindowTest, AllCorrectPassesWithNoCorrectionShown)
@@ -282,7 +283,7 @@ TEST_F(TestWindowTest, AllCorrectPassesWithNoCorrectionShown)
     startTest();
     answerAll(0);
     dialogs.scriptAnswer(DialogAnswer::Yes);
-    form->Button3Click();
+    testWindow->Button3Click();
 
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Jesteś pewny że chcesz już zakończyć test?"));
@@ -291,14 +292,14 @@ TEST_F(TestWindowTest, AllCorrectPassesWithNoCorrectionShown)
     EXPECT_EQ(dialogs.last().buttons, DialogButtons::YesNo);
     EXPECT_TRUE(state.AnswersLocked);
     EXPECT_EQ(state.ErrorCount, 0);
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
-    EXPECT_EQ(labelColour(form->Podsumowanie1), kBlack);
-    EXPECT_EQ(form->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 0"));
+    EXPECT_FALSE(testWindow->Timer1->isActive());
+    EXPECT_EQ(testWindow->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+    EXPECT_EQ(labelColour(testWindow->Podsumowanie1), kBlack);
+    EXPECT_EQ(testWindow->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 0"));
     for (int p = 1; p <= 20; ++p)
-        EXPECT_TRUE(form->Od[static_cast<size_t>(p)]->text().isEmpty()) << p;
-    EXPECT_FALSE(form->Button3->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->Button3->isEnabled());
+        EXPECT_TRUE(testWindow->Od[static_cast<size_t>(p)]->text().isEmpty()) << p;
+    EXPECT_FALSE(testWindow->Button3->isVisibleTo(testWindow.get()));
+    EXPECT_FALSE(testWindow->Button3->isEnabled());
 }
 
 TEST_F(TestWindowTest, ThreeWrongPassFourFail)
@@ -311,14 +312,14 @@ TEST_F(TestWindowTest, ThreeWrongPassFourFail)
     for (const auto& c : cases) {
         startTest();
         answerAll(c.wrong);
-        form->Button3Click();  // Yes
+        testWindow->Button3Click();  // Yes
         EXPECT_EQ(state.ErrorCount, c.wrong);
-        EXPECT_EQ(form->Podsumowanie1->text(), QString::fromUtf8(c.verdict));
-        EXPECT_EQ(labelColour(form->Podsumowanie1), c.colour);
-        EXPECT_EQ(form->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: %1").arg(c.wrong));
+        EXPECT_EQ(testWindow->Podsumowanie1->text(), QString::fromUtf8(c.verdict));
+        EXPECT_EQ(labelColour(testWindow->Podsumowanie1), c.colour);
+        EXPECT_EQ(testWindow->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: %1").arg(c.wrong));
         for (int p = 1; p <= 20; ++p) {
             const QString expected = p <= c.wrong ? sampleAnswerKey(number(p)).toUpper() : QString();
-            EXPECT_EQ(form->Od[static_cast<size_t>(p)]->text(), expected) << p;
+            EXPECT_EQ(testWindow->Od[static_cast<size_t>(p)]->text(), expected) << p;
         }
     }
 }
@@ -347,10 +348,11 @@ TEST_F(TestWindowTest, ScoringComparesKeysExactly)
                                                                  : correctCodeFor(number(p));
         state.TestAnswers[static_cast<size_t>(p)] = code;
     }
-    form->EvaluateTest();
+    testWindow->EvaluateTest();
     int wrong = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(form->Od[i + 1]->text(), QString::fromLatin1(cases[i].shown)) << "question " << cases[i].question;
+        EXPECT_EQ(testWindow->Od[i + 1]->text(), QString::fromLatin1(cases[i].shown))
+            << "question " << cases[i].question;
         wrong += cases[i].right ? 0 : 1;
     }
     EXPECT_EQ(state.ErrorCount, wrong);
@@ -362,14 +364,14 @@ TEST_F(TestWindowTest, EndQuestionCountsUnansweredAndNoKeepsTheTestRunning)
     for (int p = 1; p <= 15; ++p)
         mark(p, correctCodeFor(number(p)));
     dialogs.scriptAnswer(DialogAnswer::No);
-    form->Button3Click();
+    testWindow->Button3Click();
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text,
               QStringLiteral("Jesteś pewny że chcesz już zakończyć test?\nLiczba pytań bez odpowiedzi: 5"));
     EXPECT_FALSE(state.AnswersLocked);
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_TRUE(form->Podsumowanie1->text().isEmpty());
-    form->FormKeyPress(QLatin1Char('a'));
+    EXPECT_TRUE(testWindow->Timer1->isActive());
+    EXPECT_TRUE(testWindow->Podsumowanie1->text().isEmpty());
+    testWindow->FormKeyPress(QLatin1Char('a'));
     EXPECT_EQ(answer(15), ToggleAnswerCode(correctCodeFor(number(15)), 'A'));
 }
 
@@ -377,20 +379,20 @@ TEST_F(TestWindowTest, AfterEvaluationAnswersAreLockedButPagingWorks)
 {
     startTest();
     mark(1, 1);
-    form->EvaluateTest();
+    testWindow->EvaluateTest();
     const auto answers = state.TestAnswers;
-    form->PClick(1);
-    form->OdpowiedzAClick();
-    form->OdpowiedzBClick();
-    form->FormKeyPress(QLatin1Char('c'));
-    QTest::keyClick(form.get(), 'A');
+    testWindow->PClick(1);
+    testWindow->OdpowiedzAClick();
+    testWindow->OdpowiedzBClick();
+    testWindow->FormKeyPress(QLatin1Char('c'));
+    QTest::keyClick(testWindow.get(), 'A');
     EXPECT_EQ(state.TestAnswers, answers);
-    EXPECT_EQ(form->Label[1]->text(), QStringLiteral("A__"));
-    EXPECT_EQ(buttonColour(form->OdpowiedzA), kRed);
-    form->BDalejClick();
+    EXPECT_EQ(testWindow->Label[1]->text(), QStringLiteral("A__"));
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kRed);
+    testWindow->BDalejClick();
     EXPECT_EQ(state.CurrentQuestion, 2);
-    form->PClick(17);
-    EXPECT_EQ(form->InfoBox->text(), QString::number(number(17)));
+    testWindow->PClick(17);
+    EXPECT_EQ(testWindow->InfoBox->text(), QString::number(number(17)));
 }
 
 TEST_F(TestWindowTest, ClockCountsDownAndShowsMinutesAndSeconds)
@@ -403,8 +405,8 @@ TEST_F(TestWindowTest, ClockCountsDownAndShowsMinutesAndSeconds)
     int done = 0;
     for (const auto& c : cases) {
         for (; done < c.ticks; ++done)
-            form->Timer1Timer();
-        EXPECT_EQ(form->Czas->text(), QString::fromLatin1(c.text));
+            testWindow->Timer1Timer();
+        EXPECT_EQ(testWindow->Czas->text(), QString::fromLatin1(c.text));
         EXPECT_EQ(state.SecondsLeft, 1800 - c.ticks);
         EXPECT_FALSE(state.AnswersLocked);
     }
@@ -415,13 +417,13 @@ TEST_F(TestWindowTest, TimeRunningOutEvaluatesWithoutAsking)
     startTest();
     mark(1, correctCodeFor(number(1)));
     for (int i = 0; i < 1800; ++i)
-        form->Timer1Timer();
-    EXPECT_EQ(form->Czas->text(), QStringLiteral("00:00"));
+        testWindow->Timer1Timer();
+    EXPECT_EQ(testWindow->Czas->text(), QStringLiteral("00:00"));
     EXPECT_EQ(state.SecondsLeft, 0);
     EXPECT_TRUE(state.AnswersLocked);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(testWindow->Timer1->isActive());
     EXPECT_EQ(state.ErrorCount, 19);
-    EXPECT_EQ(form->Podsumowanie1->text(), QStringLiteral("EGZAMIN NIE ZALICZONY!"));
+    EXPECT_EQ(testWindow->Podsumowanie1->text(), QStringLiteral("EGZAMIN NIE ZALICZONY!"));
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -430,22 +432,22 @@ TEST_F(TestWindowTest, TimeOutDuringEndQuestionEvaluatesOnce)
     startTest();
     answerAll(2);
     for (int i = 0; i < 1790; ++i)
-        form->Timer1Timer();
+        testWindow->Timer1Timer();
     // The last ten seconds pass while the question is open.
     dialogs.setWhileOpen([this](const DialogRequest&) {
         for (int i = 0; i < 10; ++i)
-            form->Timer1Timer();
+            testWindow->Timer1Timer();
     });
     dialogs.scriptAnswer(DialogAnswer::Yes);
-    form->Button3Click();
+    testWindow->Button3Click();
     // The question lost its point when the time ran out: it was closed, so the
     // verdict is not hidden behind it.
-    EXPECT_EQ(dialogs.closedQuestionsOf, QList<QWidget*>({form.get()}));
+    EXPECT_EQ(dialogs.closedQuestionsOf, QList<QWidget*>({testWindow.get()}));
     EXPECT_TRUE(state.AnswersLocked);
     EXPECT_EQ(state.SecondsLeft, 0);
     EXPECT_EQ(state.ErrorCount, 2);  // not 4
-    EXPECT_EQ(form->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 2"));
-    EXPECT_EQ(form->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+    EXPECT_EQ(testWindow->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 2"));
+    EXPECT_EQ(testWindow->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
 }
 
 // Leaving the test: the time runs out behind the question, which closes unanswered
@@ -453,18 +455,18 @@ TEST_F(TestWindowTest, TimeOutDuringEndQuestionEvaluatesOnce)
 TEST_F(TestWindowTest, TimeOutDuringTheLeaveQuestionKeepsTheVerdictOnShow)
 {
     startTest();
-    QSignalSpy closed(form.get(), &QDialog::finished);
+    QSignalSpy closed(testWindow.get(), &QDialog::finished);
     for (int i = 0; i < 1795; ++i)
-        form->Timer1Timer();
+        testWindow->Timer1Timer();
     dialogs.setWhileOpen([this](const DialogRequest&) {
         for (int i = 0; i < 5; ++i)
-            form->Timer1Timer();
+            testWindow->Timer1Timer();
     });
     dialogs.scriptAnswer(DialogAnswer::Yes);
-    form->Image2Click();
+    testWindow->Image2Click();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(state.AnswersLocked);
-    EXPECT_EQ(form->Podsumowanie1->text(), kFailedVerdict);
+    EXPECT_EQ(testWindow->Podsumowanie1->text(), kFailedVerdict);
 }
 
 // The clock shows the whole time from the first moment, whatever the last test left.
@@ -472,34 +474,34 @@ TEST_F(TestWindowTest, ClockShowsThirtyMinutesWhenTheWindowOpens)
 {
     startTest();
     for (int i = 0; i < 100; ++i)
-        form->Timer1Timer();
-    form->Timer1->stop();
-    ASSERT_EQ(form->Czas->text(), QStringLiteral("28:20"));
+        testWindow->Timer1Timer();
+    testWindow->Timer1->stop();
+    ASSERT_EQ(testWindow->Czas->text(), QStringLiteral("28:20"));
     startTest();
-    EXPECT_EQ(form->Czas->text(), QStringLiteral("30:00"));
+    EXPECT_EQ(testWindow->Czas->text(), QStringLiteral("30:00"));
 }
 
 TEST_F(TestWindowTest, CloseImageAsksWhileTheTestRuns)
 {
     startTest();
-    QSignalSpy closed(form.get(), &QDialog::finished);
+    QSignalSpy closed(testWindow.get(), &QDialog::finished);
     for (int i = 0; i < 30; ++i)
-        form->Timer1Timer();
+        testWindow->Timer1Timer();
 
     dialogs.scriptAnswer(DialogAnswer::No);
-    form->Image2Click();
+    testWindow->Image2Click();
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Napewno chcesz przerwać egzamin?"));
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Question);
     EXPECT_EQ(dialogs.last().buttons, DialogButtons::YesNo);
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(testWindow->Timer1->isActive());
     EXPECT_EQ(state.SecondsLeft, 1770);
 
     dialogs.scriptAnswer(DialogAnswer::Yes);
-    form->Image2Click();
+    testWindow->Image2Click();
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(testWindow->Timer1->isActive());
     EXPECT_FALSE(state.AnswersLocked);
     EXPECT_EQ(state.ErrorCount, 0);
 }
@@ -507,44 +509,44 @@ TEST_F(TestWindowTest, CloseImageAsksWhileTheTestRuns)
 TEST_F(TestWindowTest, CloseImageAfterEvaluationClosesWithoutAsking)
 {
     startTest();
-    form->EvaluateTest();
-    QSignalSpy closed(form.get(), &QDialog::finished);
-    form->Image2Click();
+    testWindow->EvaluateTest();
+    QSignalSpy closed(testWindow.get(), &QDialog::finished);
+    testWindow->Image2Click();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(dialogs.count(), 0);
 }
 
 TEST_F(TestWindowTest, EscapeAndWindowCloseActLikeTheCloseImage)
 {
-    form->show();  // runs FormShow: the clock starts
-    ASSERT_TRUE(form->Timer1->isActive());
+    testWindow->show();  // runs FormShow: the clock starts
+    ASSERT_TRUE(testWindow->Timer1->isActive());
 
     dialogs.scriptAnswer(DialogAnswer::No);
-    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QTest::keyClick(testWindow.get(), Qt::Key_Escape);
     EXPECT_EQ(dialogs.count(), 1);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(testWindow->isVisible());
+    EXPECT_TRUE(testWindow->Timer1->isActive());
 
     dialogs.scriptAnswer(DialogAnswer::No);
-    EXPECT_FALSE(form->close());  // the window manager's close, Alt+F4
+    EXPECT_FALSE(testWindow->close());  // the window manager's close, Alt+F4
     EXPECT_EQ(dialogs.count(), 2);
     EXPECT_EQ(dialogs.last().text, kAbortTestQuestion);
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(testWindow->isVisible());
 
     dialogs.scriptAnswer(DialogAnswer::Yes);
-    form->close();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->Timer1->isActive());
+    testWindow->close();
+    EXPECT_FALSE(testWindow->isVisible());
+    EXPECT_FALSE(testWindow->Timer1->isActive());
 }
 
 TEST_F(TestWindowTest, ErrorMarkerReportsTheQuestionShown)
 {
     startTest();
-    form->PClick(6);
-    form->Image3Click();
-    form->Image3->click();
+    testWindow->PClick(6);
+    testWindow->Image3Click();
+    testWindow->Image3->click();
     EXPECT_EQ(reports, QStringList({QString::number(number(6)), QString::number(number(6))}));
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(testWindow->Timer1->isActive());
 }
 
 TEST_F(TestWindowTest, PicturesOfEveryFormatShowCentredAndFitted)
@@ -557,16 +559,16 @@ TEST_F(TestWindowTest, PicturesOfEveryFormatShowCentredAndFitted)
         state.TestQuestions[i + 1] = cases[i].question;
     startTest();
     for (size_t i = 0; i < std::size(cases); ++i) {
-        form->PClick(static_cast<int>(i) + 1);
-        EXPECT_TRUE(form->FotoPanel->hasPicture()) << cases[i].question;
-        EXPECT_TRUE(form->FotoPanel->caption().isEmpty());
-        EXPECT_EQ(form->FotoPanel->foto()->pixmap().size(), cases[i].shown) << cases[i].question;
-        EXPECT_EQ(form->FotoPanel->foto()->alignment(), Qt::AlignCenter);
+        testWindow->PClick(static_cast<int>(i) + 1);
+        EXPECT_TRUE(testWindow->FotoPanel->hasPicture()) << cases[i].question;
+        EXPECT_TRUE(testWindow->FotoPanel->caption().isEmpty());
+        EXPECT_EQ(testWindow->FotoPanel->foto()->pixmap().size(), cases[i].shown) << cases[i].question;
+        EXPECT_EQ(testWindow->FotoPanel->foto()->alignment(), Qt::AlignCenter);
     }
     // The next question without a picture clears it.
-    form->PClick(10);
-    EXPECT_FALSE(form->FotoPanel->hasPicture());
-    EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
+    testWindow->PClick(10);
+    EXPECT_FALSE(testWindow->FotoPanel->hasPicture());
+    EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -589,27 +591,27 @@ TEST_F(TestWindowTest, BrokenPictureIsReportedOnceAndTheTestGoesOn)
         EXPECT_EQ(dialogs.last().buttons, DialogButtons::Ok);
         EXPECT_TRUE(dialogs.last().text.contains(db.programDir() + QString::fromLatin1(c.file)));
         // The display was finished and the clock started.
-        EXPECT_EQ(form->InfoBox->text(), QString::number(c.question));
+        EXPECT_EQ(testWindow->InfoBox->text(), QString::number(c.question));
         EXPECT_EQ(state.CurrentQuestion, 1);
-        EXPECT_FALSE(form->BCofnij->isEnabled());
-        EXPECT_EQ(buttonColour(form->P[1]), kRed);
-        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_FALSE(testWindow->BCofnij->isEnabled());
+        EXPECT_EQ(buttonColour(testWindow->P[1]), kRed);
+        EXPECT_TRUE(testWindow->Timer1->isActive());
         EXPECT_EQ(state.SecondsLeft, 1800);
-        EXPECT_EQ(form->FotoPanel->caption(), kNoPictureText);
-        EXPECT_FALSE(form->FotoPanel->hasPicture());
+        EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
+        EXPECT_FALSE(testWindow->FotoPanel->hasPicture());
 
         // Still usable.
-        form->FormKeyPress(QLatin1Char('b'));
-        EXPECT_EQ(form->Label[1]->text(), QStringLiteral("_B_"));
-        EXPECT_EQ(buttonColour(form->OdpowiedzB), kRed);
-        form->BDalejClick();
-        EXPECT_TRUE(form->FotoPanel->hasPicture());
+        testWindow->FormKeyPress(QLatin1Char('b'));
+        EXPECT_EQ(testWindow->Label[1]->text(), QStringLiteral("_B_"));
+        EXPECT_EQ(buttonColour(testWindow->OdpowiedzB), kRed);
+        testWindow->BDalejClick();
+        EXPECT_TRUE(testWindow->FotoPanel->hasPicture());
         EXPECT_EQ(dialogs.count(), 1);
         // Coming back tells again: each failing display is reported once.
-        form->BCofnijClick();
+        testWindow->BCofnijClick();
         EXPECT_EQ(dialogs.count(), 2);
         EXPECT_EQ(state.CurrentQuestion, 1);
-        form->Timer1->stop();
+        testWindow->Timer1->stop();
     }
 }
 
@@ -617,29 +619,29 @@ TEST_F(TestWindowTest, NewTestClearsThePreviousResults)
 {
     startTest();
     answerAll(5);
-    form->EvaluateTest();
-    ASSERT_FALSE(form->Od[1]->text().isEmpty());
-    form->Image2Click();
+    testWindow->EvaluateTest();
+    ASSERT_FALSE(testWindow->Od[1]->text().isEmpty());
+    testWindow->Image2Click();
 
     startTest();
     for (int p = 1; p <= 20; ++p) {
-        EXPECT_TRUE(form->Od[static_cast<size_t>(p)]->text().isEmpty());
-        EXPECT_EQ(form->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
+        EXPECT_TRUE(testWindow->Od[static_cast<size_t>(p)]->text().isEmpty());
+        EXPECT_EQ(testWindow->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
     }
-    EXPECT_TRUE(form->Podsumowanie1->text().isEmpty());
-    EXPECT_TRUE(form->Podsumowanie2->text().isEmpty());
-    EXPECT_TRUE(form->Button3->isEnabled());
-    EXPECT_TRUE(form->Button3->isVisibleTo(form.get()));
-    EXPECT_EQ(buttonColour(form->OdpowiedzA), kBlack);
+    EXPECT_TRUE(testWindow->Podsumowanie1->text().isEmpty());
+    EXPECT_TRUE(testWindow->Podsumowanie2->text().isEmpty());
+    EXPECT_TRUE(testWindow->Button3->isEnabled());
+    EXPECT_TRUE(testWindow->Button3->isVisibleTo(testWindow.get()));
+    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kBlack);
 }
 
 TEST_F(TestWindowTest, LearningModeClosesTheWindowAtOnce)
 {
     state.LearningMode = true;
-    QSignalSpy closed(form.get(), &QDialog::finished);
-    form->show();
+    QSignalSpy closed(testWindow.get(), &QDialog::finished);
+    testWindow->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }));
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(testWindow->Timer1->isActive());
 }
 
 }  // namespace
@@ -650,22 +652,22 @@ namespace {
 TEST_F(TestWindowTest, LongestTextsFitTheirControls)
 {
     expectTextsFit({
-        {form->CzasTitle, QStringLiteral("Pozostało: ")},
-        {form->Czas, QStringLiteral("30:00")},
-        {form->Podsumowanie1, kPassedVerdict},
-        {form->Podsumowanie1, kFailedVerdict},
-        {form->Podsumowanie2, kErrorCountCaption + QStringLiteral("20")},
-        {form->Label[20], QStringLiteral("ABC")},
-        {form->Od[20], QStringLiteral("ABC")},
-        {form->Od[1], QStringLiteral("XXX")},
-        {form->Label_Pytanie, QStringLiteral("Aktualne pytanie:")},
-        {form->InfoBox, QStringLiteral("99999")},
-        {form->Button3, QStringLiteral("KONIEC TESTU")},
-        {form->BCofnij, QStringLiteral("<< Cofnij")},
-        {form->P[20], QStringLiteral("20")},
+        {testWindow->CzasTitle, QStringLiteral("Pozostało: ")},
+        {testWindow->Czas, QStringLiteral("30:00")},
+        {testWindow->Podsumowanie1, kPassedVerdict},
+        {testWindow->Podsumowanie1, kFailedVerdict},
+        {testWindow->Podsumowanie2, kErrorCountCaption + QStringLiteral("20")},
+        {testWindow->Label[20], QStringLiteral("ABC")},
+        {testWindow->Od[20], QStringLiteral("ABC")},
+        {testWindow->Od[1], QStringLiteral("XXX")},
+        {testWindow->Label_Pytanie, QStringLiteral("Aktualne pytanie:")},
+        {testWindow->InfoBox, QStringLiteral("99999")},
+        {testWindow->Button3, QStringLiteral("KONIEC TESTU")},
+        {testWindow->BCofnij, QStringLiteral("<< Cofnij")},
+        {testWindow->P[20], QStringLiteral("20")},
     });
     // Controls of the window do not overlap one another (strips hold their labels).
-    expectNoOverlaps(form.get(), form->Image1);
+    expectNoOverlaps(testWindow.get(), testWindow->Image1);
 
     // For a look by eye: QUIZMARO_SCREENSHOT_DIR=/some/dir saves the window as the user sees it.
     const QString shots = qEnvironmentVariable("QUIZMARO_SCREENSHOT_DIR");
@@ -673,13 +675,13 @@ TEST_F(TestWindowTest, LongestTextsFitTheirControls)
         state.TestQuestions[1] = 11;
         state.TestQuestions[2] = 7;
         startTest();
-        form->grab().save(shots + QStringLiteral("/test-picture.png"));
+        testWindow->grab().save(shots + QStringLiteral("/test-picture.png"));
         answerAll(4);
-        form->PClick(3);
-        form->grab().save(shots + QStringLiteral("/test-no-picture.png"));
-        form->EvaluateTest();
-        form->PClick(2);
-        form->grab().save(shots + QStringLiteral("/test-evaluated.png"));
+        testWindow->PClick(3);
+        testWindow->grab().save(shots + QStringLiteral("/test-no-picture.png"));
+        testWindow->EvaluateTest();
+        testWindow->PClick(2);
+        testWindow->grab().save(shots + QStringLiteral("/test-evaluated.png"));
     }
 }
 

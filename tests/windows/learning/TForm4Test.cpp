@@ -69,7 +69,7 @@ protected:
         errorReport.createWindow();
         // The enlarged view records the picture it was opened with.
         modal.on(QStringLiteral("EnlargedPicture"), [this](QDialog&) {
-            enlarged.append(form->FotoPanel->picture());
+            enlarged.append(learningWindow->FotoPanel->picture());
             return 0;
         });
     }
@@ -86,10 +86,10 @@ protected:
         state.QuestionCount = bank.questionCount();
         state.GroupStarts = bank.groupStarts();
 
-        form = std::make_unique<TForm4>(context, state, bank, errorReport);
+        learningWindow = std::make_unique<TForm4>(context, state, bank, errorReport);
         if (show)
-            form->show();
-        return *form;
+            learningWindow->show();
+        return *learningWindow;
     }
 
     TForm4& openFixture()
@@ -134,7 +134,7 @@ protected:
 
     MainState state;
     ErrorReport errorReport {context, state};
-    std::unique_ptr<TForm4> form;
+    std::unique_ptr<TForm4> learningWindow;
     QList<QImage> enlarged;
 };
 
