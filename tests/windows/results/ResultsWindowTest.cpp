@@ -134,7 +134,7 @@ protected:
 
     void recordCheck(int question, bool right, qint64 at = 1'700'000'000)
     {
-        ASSERT_TRUE(history->recordCheck({QDateTime::fromSecsSinceEpoch(at), kVersion, question, right}));
+        ASSERT_TRUE(history->recordCheck({QDateTime::fromSecsSinceEpoch(at), kVersion, question, right, {}}));
     }
 };
 
