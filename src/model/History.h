@@ -133,6 +133,10 @@ struct ResultsOverview {
     std::array<GroupErrorRate, kGroupCount> groupErrorRates {};
     std::vector<QuestionTally> mostOftenWrong;
     std::vector<int> reviewQuestions;
+    // Of the questions told by HistoryStore::setQuestions, when the overview is of
+    // their version: how many there are, and how many have a scored answer.
+    int questionCount = 0;
+    int questionsWithHistory = 0;
 };
 
 }  // namespace qm

@@ -864,6 +864,11 @@ ResultsOverview HistoryStore::resultsOverview(int databaseVersion, const GroupSt
     overview.groupErrorRates = groupErrorRates(tallies, groupStarts);
     overview.mostOftenWrong = mostOftenWrong(tallies);
     overview.reviewQuestions = qm::reviewQuestions(tallies);
+    if (databaseVersion == m_questionsVersion) {
+        // The tallies are then those of the questions in use, one per question answered.
+        overview.questionCount = static_cast<int>(m_fingerprints.size());
+        overview.questionsWithHistory = static_cast<int>(tallies.size());
+    }
     return overview;
 }
 

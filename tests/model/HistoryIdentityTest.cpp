@@ -198,6 +198,10 @@ TEST_F(HistoryIdentityTest, WithNothingRenumberedTheTalliesAreThoseByNumber)
         EXPECT_EQ(overview.groupErrorRates[k].wrong, expectedOverview.groupErrorRates[k].wrong) << k;
     }
     EXPECT_EQ(byContent.questionsWithHistory(), 20);
+    EXPECT_EQ(overview.questionsWithHistory, 20);
+    EXPECT_EQ(overview.questionCount, 20);
+    // Not told which questions are in use: no such figures.
+    EXPECT_EQ(expectedOverview.questionCount, 0);
 }
 
 TEST_F(HistoryIdentityTest, TheMigrationFillsTheAnswersOfTheVersionInUseOnly)
