@@ -81,7 +81,8 @@ BENCHMARK(BM_RecordTest)->Unit(benchmark::kMillisecond);
 void BM_RecordCheck(benchmark::State& state)
 {
     qm::HistoryStore store(copyOfHistory(QStringLiteral("checks.db")));
-    const qm::CheckRecord check {QDateTime::fromSecsSinceEpoch(kSampleFirstStart), kSampleVersion, 17, false};
+    const qm::CheckRecord check {QDateTime::fromSecsSinceEpoch(kSampleFirstStart), kSampleVersion, 17, false,
+                                 qm::bench::sampleFingerprint(17)};
     store.questionTallies(-1);
     for (auto _ : state) {
         if (!store.recordCheck(check))

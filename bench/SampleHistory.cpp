@@ -3,10 +3,16 @@
 #include "model/HistoryStore.h"
 #include "model/TestRules.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 namespace qm::bench {
+
+QByteArray sampleFingerprint(int question)
+{
+    return QCryptographicHash::hash(QByteArray::number(question), QCryptographicHash::Sha256);
+}
 
 TestRecord sampleTest(std::mt19937& random, qint64 start)
 {
@@ -26,6 +32,7 @@ TestRecord sampleTest(std::mt19937& random, qint64 start)
         TestPositionRecord& position = r.positions[static_cast<size_t>(p)];
         position.question = state.TestQuestions[static_cast<size_t>(p)];
         position.expected = QStringLiteral("ab");
+        position.fingerprint = sampleFingerprint(position.question);
         const bool right = !wrong(random);
         position.given = right ? QStringLiteral("ab") : QStringLiteral("a");
         if (scored) {
@@ -50,8 +57,9 @@ bool fillSampleHistory(HistoryStore& store)
         if (!store.recordTest(sampleTest(random, start)))
             return false;
         for (int c = 0; c < kSampleChecks / kSampleTests; ++c) {
-            const CheckRecord check {QDateTime::fromSecsSinceEpoch(start + 3600 + c), kSampleVersion, question(random),
-                                     right(random)};
+            const int number = question(random);
+            const CheckRecord check {QDateTime::fromSecsSinceEpoch(start + 3600 + c), kSampleVersion, number,
+                                     right(random), sampleFingerprint(number)};
             if (!store.recordCheck(check))
                 return false;
         }

@@ -26,6 +26,8 @@ inline constexpr qint64 kSampleFirstStart = 1'700'000'000;
 // A test as the test window leaves it: 20 drawn questions, about one answer in
 // eight wrong, one test in twenty broken off.
 TestRecord sampleTest(std::mt19937& random, qint64 start);
+// A stand-in for questionFingerprint of sample question `question`: as long, one per number.
+QByteArray sampleFingerprint(int question);
 
 // Records the sample history into `store`, every record its own transaction as in
 // the program (half a minute); tests and checks interleaved, a test a day and two

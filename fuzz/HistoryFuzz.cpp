@@ -93,7 +93,8 @@ QByteArray recordedHistory(std::uint8_t choice)
         }
         if ((key & 0x04) != 0) {
             const QDateTime time = QDateTime::fromSecsSinceEpoch(kFirstStart, Qt::UTC);
-            if (!store.recordCheck({time, kVersion, 5, false}) || !store.recordCheck({time, kVersion, 30, true}))
+            if (!store.recordCheck({time, kVersion, 5, false, {}})
+                || !store.recordCheck({time, kVersion, 30, true, {}}))
                 qm::fuzz::fail("cannot record a check");
         }
         store.close();

@@ -35,6 +35,7 @@ TestRecord testRecord(const MainState& state, const QuestionBank& bank, const QD
         position.question = state.TestQuestions[i];
         position.given = AnswerKeyForCode(state.TestAnswers[i]);
         position.expected = bank.answerKey(position.question);
+        position.fingerprint = bank.fingerprint(position.question);
         // The scoring's rule: the whole key, case-sensitive; no key never matches.
         if (scored)
             position.right = position.expected && *position.expected == position.given;
@@ -42,9 +43,9 @@ TestRecord testRecord(const MainState& state, const QuestionBank& bank, const QD
     return record;
 }
 
-CheckRecord checkRecord(const MainState& state, bool right, const QDateTime& time)
+CheckRecord checkRecord(const MainState& state, const QuestionBank& bank, bool right, const QDateTime& time)
 {
-    return {time, state.DatabaseVersion, state.CurrentQuestion, right};
+    return {time, state.DatabaseVersion, state.CurrentQuestion, right, bank.fingerprint(state.CurrentQuestion)};
 }
 
 std::optional<double> GroupErrorRate::rate() const

@@ -4,6 +4,7 @@
 #include "model/MainState.h"
 #include "model/TestRules.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -35,6 +36,10 @@ struct TestPositionRecord {
     QString given;  // answer key of the marked answers, "" for none
     std::optional<QString> expected;  // the question's key `aa`; nullopt when its record has none
     std::optional<bool> right;  // nullopt in a broken-off test, which was never scored
+    // questionFingerprint of the question asked: what pairs the answer with the same
+    // question in a later database version. Empty for an answer recorded before
+    // answers carried it, whose question cannot be told any more.
+    QByteArray fingerprint;
 };
 
 struct TestRecord {
@@ -57,9 +62,10 @@ struct CheckRecord {
     int databaseVersion = 0;
     int question = 0;
     bool right = false;
+    QByteArray fingerprint;  // as in TestPositionRecord
 };
 // The check that has just been judged: the question on show and the verdict.
-CheckRecord checkRecord(const MainState& state, bool right, const QDateTime& time);
+CheckRecord checkRecord(const MainState& state, const QuestionBank& bank, bool right, const QDateTime& time);
 
 // One recorded test, as the results window lists it.
 struct TestEntry {
@@ -128,6 +134,10 @@ struct ResultsOverview {
     std::array<GroupErrorRate, kGroupCount> groupErrorRates {};
     std::vector<QuestionTally> mostOftenWrong;
     std::vector<int> reviewQuestions;
+    // Of the questions told by HistoryStore::setQuestions, when the overview is of
+    // their version: how many there are, and how many have a scored answer.
+    int questionCount = 0;
+    int questionsWithHistory = 0;
 };
 
 }  // namespace qm

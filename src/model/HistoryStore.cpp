@@ -1,13 +1,17 @@
 #include "model/HistoryStore.h"
 
+#include "base/QuestionBank.h"
 #include "base/Settings.h"
 #include "model/TestRules.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <iterator>
@@ -59,12 +63,35 @@ const char* const kMigrations[] = {
     "  last_wrong INTEGER NOT NULL,"
     "  PRIMARY KEY (database_version, question)"
     ") WITHOUT ROWID;",
+    // 2: answers carry their question's content identity.
+    //
+    // A database update may renumber questions, so the number alone does not say
+    // which question an answer belongs to: questionFingerprint does. The answers of
+    // before have none (NULL); those of the database version in use are given theirs
+    // at the first use that knows that version's questions (fingerprint_fill holds a
+    // row until then), those of other versions keep NULL, their questions can no
+    // longer be told. `fingerprint_tallies` sums the scored answers per fingerprint,
+    // as `question_tallies` does per version and number.
+    "ALTER TABLE answers ADD COLUMN fingerprint BLOB;"  // 32 bytes, or NULL (see above)
+    "CREATE TABLE fingerprint_tallies ("
+    "  fingerprint BLOB PRIMARY KEY,"
+    "  test_answers INTEGER NOT NULL,"
+    "  test_wrong INTEGER NOT NULL,"
+    "  checks INTEGER NOT NULL,"
+    "  checks_wrong INTEGER NOT NULL,"
+    "  last_wrong INTEGER NOT NULL"
+    ") WITHOUT ROWID;"
+    "CREATE TABLE fingerprint_fill (pending INTEGER NOT NULL);"
+    "INSERT INTO fingerprint_fill VALUES (1);",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
+// questionFingerprint's length: a SHA-256.
+const int kFingerprintBytes = QCryptographicHash::hashLength(QCryptographicHash::Sha256);
+
 const char* const kInsertAnswer =
-    "INSERT INTO answers (test_id, position, time, database_version, question, given, expected, verdict)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    "INSERT INTO answers (test_id, position, time, database_version, question, given, expected, verdict, fingerprint)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* const kAddToTally =
     "INSERT INTO question_tallies"
     " (database_version, question, test_answers, test_wrong, checks, checks_wrong, last_wrong)"
@@ -75,6 +102,25 @@ const char* const kAddToTally =
     "  checks = checks + excluded.checks,"
     "  checks_wrong = checks_wrong + excluded.checks_wrong,"
     "  last_wrong = excluded.last_wrong";
+const char* const kAddToFingerprintTally =
+    "INSERT INTO fingerprint_tallies (fingerprint, test_answers, test_wrong, checks, checks_wrong, last_wrong)"
+    " VALUES (?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (fingerprint) DO UPDATE SET"
+    "  test_answers = test_answers + excluded.test_answers,"
+    "  test_wrong = test_wrong + excluded.test_wrong,"
+    "  checks = checks + excluded.checks,"
+    "  checks_wrong = checks_wrong + excluded.checks_wrong,"
+    "  last_wrong = excluded.last_wrong";
+// The tallies by content anew from the answers: the latest scored answer (the bare
+// `verdict` beside max(id) is SQLite's value from that row) gives last_wrong.
+const char* const kRebuildFingerprintTallies =
+    "DELETE FROM fingerprint_tallies;"
+    "INSERT INTO fingerprint_tallies (fingerprint, test_answers, test_wrong, checks, checks_wrong, last_wrong)"
+    " SELECT fingerprint, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM ("
+    "  SELECT fingerprint, sum(test_id IS NOT NULL) AS test_answers,"
+    "   sum(test_id IS NOT NULL AND verdict = 0) AS test_wrong, sum(test_id IS NULL) AS checks,"
+    "   sum(test_id IS NULL AND verdict = 0) AS checks_wrong, max(id), verdict = 0 AS last_wrong"
+    "  FROM answers WHERE fingerprint IS NOT NULL AND verdict IS NOT NULL GROUP BY fingerprint);";
 
 class Statement {
 public:
@@ -104,6 +150,14 @@ public:
             bind(index, *value);
         else
             sqlite3_bind_null(m_statement, index);
+    }
+    // Empty is NULL.
+    void bindBlob(int index, const QByteArray& bytes)
+    {
+        if (bytes.isEmpty())
+            sqlite3_bind_null(m_statement, index);
+        else
+            sqlite3_bind_blob(m_statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
     void bind(int index, const std::optional<bool>& value)
     {
@@ -144,6 +198,14 @@ public:
         return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    // A blob column of exactly `size` bytes; nullopt for NULL, any other type or size.
+    std::optional<QByteArray> blobOf(int column, int size) const
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_BLOB
+            || sqlite3_column_bytes(m_statement, column) != size)
+            return std::nullopt;
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)), size);
+    }
     QString text(int column) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
@@ -154,16 +216,32 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-// One scored answer for kAddToTally.
-void bindTally(Statement& statement, int databaseVersion, int question, bool inTest, bool right)
+// The counts of one scored answer from parameter `first` on (kAddToTally and
+// kAddToFingerprintTally).
+void bindCounts(Statement& statement, int first, bool inTest, bool right)
 {
-    statement.bind(1, databaseVersion);
-    statement.bind(2, question);
-    statement.bind(3, inTest ? 1 : 0);
-    statement.bind(4, inTest && !right ? 1 : 0);
-    statement.bind(5, inTest ? 0 : 1);
-    statement.bind(6, !inTest && !right ? 1 : 0);
-    statement.bind(7, right ? 0 : 1);
+    statement.bind(first, inTest ? 1 : 0);
+    statement.bind(first + 1, inTest && !right ? 1 : 0);
+    statement.bind(first + 2, inTest ? 0 : 1);
+    statement.bind(first + 3, !inTest && !right ? 1 : 0);
+    statement.bind(first + 4, right ? 0 : 1);
+}
+
+// One scored answer into both tallies; the one by content only for an answer
+// that carries its fingerprint.
+bool addToTallies(Statement& byNumber, Statement& byContent, int databaseVersion, int question,
+                  const QByteArray& fingerprint, bool inTest, bool right)
+{
+    byNumber.bind(1, databaseVersion);
+    byNumber.bind(2, question);
+    bindCounts(byNumber, 3, inTest, right);
+    if (!byNumber.run())
+        return false;
+    if (fingerprint.isEmpty())
+        return true;
+    byContent.bindBlob(1, fingerprint);
+    bindCounts(byContent, 2, inTest, right);
+    return byContent.run();
 }
 
 HistoryProblem problemOf(int code, int systemErrno)
@@ -226,13 +304,15 @@ std::optional<TestEntry> readTestEntry(const Statement& row)
     return entry;
 }
 
-// A row of `SELECT position, question, given, expected, verdict FROM answers` for a test.
+// A row of `SELECT position, question, given, expected, verdict, fingerprint FROM answers`
+// for a test.
 std::optional<TestPositionRecord> readTestPosition(const Statement& row)
 {
     const std::optional<int> question = row.numberIn(1, 1, INT_MAX);
     const std::optional<int> verdict = row.numberIn(4, 0, 1);
+    const std::optional<QByteArray> fingerprint = row.blobOf(5, kFingerprintBytes);
     if (!row.numberIn(0, 1, kTestLength) || !question || !row.isTextOrNull(2) || !row.isTextOrNull(3)
-        || (!verdict && !row.isNull(4)))
+        || (!verdict && !row.isNull(4)) || (!fingerprint && !row.isNull(5)))
         return std::nullopt;
     TestPositionRecord position;
     position.question = *question;
@@ -241,28 +321,48 @@ std::optional<TestPositionRecord> readTestPosition(const Statement& row)
         position.expected = row.text(3);
     if (verdict)
         position.right = *verdict != 0;
+    position.fingerprint = fingerprint.value_or(QByteArray());
     return position;
 }
 
-// A row of `SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong
-// FROM question_tallies`: every row counts at least one answer, never more wrong
-// answers than answers, and a latest answer that was wrong is among the wrong ones.
-std::optional<QuestionTally> readTally(const Statement& row)
+// Columns 1..5 of a tally row (test_answers, test_wrong, checks, checks_wrong,
+// last_wrong): every row counts at least one answer, never more wrong answers than
+// answers, and a latest answer that was wrong is among the wrong ones.
+std::optional<QuestionTally> readCounts(const Statement& row, int question)
 {
-    const std::optional<int> question = row.numberIn(0, 1, INT_MAX);
     const std::optional<int> testAnswers = row.numberIn(1, 0, INT_MAX);
     const std::optional<int> checks = row.numberIn(3, 0, INT_MAX);
-    if (!question || !testAnswers || !checks)
+    if (!testAnswers || !checks)
         return std::nullopt;
     const std::optional<int> testWrong = row.numberIn(2, 0, *testAnswers);
     const std::optional<int> checksWrong = row.numberIn(4, 0, *checks);
     const std::optional<int> lastWrong = row.numberIn(5, 0, 1);
     if (!testWrong || !checksWrong || !lastWrong)
         return std::nullopt;
-    const QuestionTally tally {*question, *testAnswers, *testWrong, *checks, *checksWrong, *lastWrong != 0};
+    const QuestionTally tally {question, *testAnswers, *testWrong, *checks, *checksWrong, *lastWrong != 0};
     if (tally.answered() == 0 || (tally.lastWrong && tally.wrong() == 0))
         return std::nullopt;
     return tally;
+}
+
+// A row of `SELECT question, test_answers, ... FROM question_tallies`.
+std::optional<QuestionTally> readTally(const Statement& row)
+{
+    const std::optional<int> question = row.numberIn(0, 1, INT_MAX);
+    return question ? readCounts(row, *question) : std::nullopt;
+}
+
+// A row of `SELECT fingerprint, test_answers, ... FROM fingerprint_tallies`; the
+// question number is left 0, the questions in use give it.
+std::optional<std::pair<QByteArray, QuestionTally>> readFingerprintTally(const Statement& row)
+{
+    std::optional<QByteArray> fingerprint = row.blobOf(0, kFingerprintBytes);
+    if (!fingerprint)
+        return std::nullopt;
+    const std::optional<QuestionTally> tally = readCounts(row, 0);
+    if (!tally)
+        return std::nullopt;
+    return std::pair(std::move(*fingerprint), *tally);
 }
 
 QString reasonText(const HistoryFailure& failure)
@@ -364,7 +464,7 @@ auto HistoryStore::selectAll(const char* sql, std::optional<qint64> parameter, R
 {
     using Row = typename decltype(read(std::declval<const Statement&>()))::value_type;
     using Rows = std::vector<Row>;
-    if (!open(false))
+    if (!use(false))
         return Rows();
     Statement select(m_db, sql);
     if (!select) {
@@ -531,9 +631,81 @@ bool HistoryStore::migrate()
     return exec(setVersion.constData()) && exec("COMMIT");
 }
 
+void HistoryStore::setQuestions(const QuestionBank& bank)
+{
+    // The questions a test or the learning window can show; a damaged configuration
+    // with an absurd count cannot make the list endless.
+    constexpr int kMostQuestions = 100'000;
+    std::vector<std::pair<int, QByteArray>> fingerprints;
+    for (int number = 1; number <= std::min(bank.questionCount(), kMostQuestions); ++number)
+        fingerprints.emplace_back(number, bank.fingerprint(number));
+    setQuestions(bank.databaseVersion(), std::move(fingerprints));
+}
+
+void HistoryStore::setQuestions(int databaseVersion, std::vector<std::pair<int, QByteArray>> fingerprints)
+{
+    std::erase_if(fingerprints, [](const auto& entry) { return entry.second.isEmpty(); });
+    std::sort(fingerprints.begin(), fingerprints.end());
+    m_questionsVersion = databaseVersion;
+    m_fingerprints = std::move(fingerprints);
+    m_fillChecked = false;
+}
+
+bool HistoryStore::use(bool create)
+{
+    return open(create) && fillFingerprints();
+}
+
+bool HistoryStore::fillFingerprints()
+{
+    if (m_fillChecked || !m_questionsVersion)
+        return true;
+    const std::optional<qint64> pending = scalar("SELECT count(*) FROM fingerprint_fill");
+    if (!pending)
+        return false;
+    if (*pending > 0) {
+        // One transaction: a crash half-way leaves the marker, and a later start does
+        // it all again.
+        if (!prepareForWriting() || !exec("BEGIN IMMEDIATE"))
+            return false;
+        // Again under the write lock, in case another copy of the program got there first.
+        const std::optional<qint64> stillPending = scalar("SELECT count(*) FROM fingerprint_fill");
+        if (!stillPending)
+            return false;
+        if (*stillPending > 0) {
+            if (!exec("CREATE TEMP TABLE fill_map (question INTEGER PRIMARY KEY, fingerprint BLOB NOT NULL)"))
+                return false;
+            {
+                Statement insert(m_db, "INSERT INTO temp.fill_map (question, fingerprint) VALUES (?, ?)");
+                Statement fill(m_db,
+                               "UPDATE answers SET fingerprint = m.fingerprint FROM temp.fill_map AS m"
+                               " WHERE answers.fingerprint IS NULL AND answers.database_version = ?"
+                               " AND answers.question = m.question");
+                if (!insert || !fill)
+                    return failFromDatabase();
+                for (const auto& [number, fingerprint] : m_fingerprints) {
+                    insert.bind(1, number);
+                    insert.bindBlob(2, fingerprint);
+                    if (!insert.run())
+                        return failFromDatabase();
+                }
+                fill.bind(1, *m_questionsVersion);
+                if (!fill.run())
+                    return failFromDatabase();
+            }
+            if (!exec(kRebuildFingerprintTallies) || !exec("DELETE FROM fingerprint_fill; DROP TABLE temp.fill_map"))
+                return false;
+        }
+        if (!exec("COMMIT"))
+            return false;
+    }
+    m_fillChecked = true;
+    return true;
+}
+
 bool HistoryStore::recordTest(const TestRecord& test)
 {
-    if (!open(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
+    if (!use(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
         return false;
 
     const qint64 started = test.started.toSecsSinceEpoch();
@@ -552,7 +724,8 @@ bool HistoryStore::recordTest(const TestRecord& test)
 
     Statement insertAnswer(m_db, kInsertAnswer);
     Statement addToTally(m_db, kAddToTally);
-    if (!insertAnswer || !addToTally)
+    Statement addToFingerprintTally(m_db, kAddToFingerprintTally);
+    if (!insertAnswer || !addToTally || !addToFingerprintTally)
         return failFromDatabase();
     for (int p = 1; p <= kTestLength; ++p) {
         const TestPositionRecord& position = test.positions[static_cast<std::size_t>(p)];
@@ -564,41 +737,45 @@ bool HistoryStore::recordTest(const TestRecord& test)
         insertAnswer.bind(6, position.given);
         insertAnswer.bind(7, position.expected);
         insertAnswer.bind(8, position.right);
+        insertAnswer.bindBlob(9, position.fingerprint);
         if (!insertAnswer.run())
             return failFromDatabase();
-        if (position.right) {
-            bindTally(addToTally, test.databaseVersion, position.question, true, *position.right);
-            if (!addToTally.run())
-                return failFromDatabase();
-        }
+        if (position.right
+            && !addToTallies(addToTally, addToFingerprintTally, test.databaseVersion, position.question,
+                             position.fingerprint, true, *position.right))
+            return failFromDatabase();
     }
     return exec("COMMIT");
 }
 
 bool HistoryStore::recordCheck(const CheckRecord& check)
 {
-    if (!open(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
+    if (!use(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE"))
         return false;
     Statement insertAnswer(m_db, kInsertAnswer);
     Statement addToTally(m_db, kAddToTally);
-    if (!insertAnswer || !addToTally)
+    Statement addToFingerprintTally(m_db, kAddToFingerprintTally);
+    if (!insertAnswer || !addToTally || !addToFingerprintTally)
         return failFromDatabase();
     insertAnswer.bind(3, check.time.toSecsSinceEpoch());
     insertAnswer.bind(4, check.databaseVersion);
     insertAnswer.bind(5, check.question);
     insertAnswer.bind(8, std::optional<bool>(check.right));
-    bindTally(addToTally, check.databaseVersion, check.question, false, check.right);
-    if (!insertAnswer.run() || !addToTally.run())
+    insertAnswer.bindBlob(9, check.fingerprint);
+    if (!insertAnswer.run()
+        || !addToTallies(addToTally, addToFingerprintTally, check.databaseVersion, check.question, check.fingerprint,
+                         false, check.right))
         return failFromDatabase();
     return exec("COMMIT");
 }
 
 bool HistoryStore::clear()
 {
-    if (!open(false))
+    if (!use(false))
         return !isDisabled();
     if (!prepareForWriting()
-        || !exec("BEGIN IMMEDIATE; DELETE FROM question_tallies; DELETE FROM answers; DELETE FROM tests; COMMIT"))
+        || !exec("BEGIN IMMEDIATE; DELETE FROM fingerprint_tallies; DELETE FROM question_tallies; DELETE FROM answers;"
+                 " DELETE FROM tests; COMMIT"))
         return false;
     // Hand the space back: thousands of tests leave megabytes of free pages, and the
     // deletion and the rebuilt file pass through the log, which would keep their size
@@ -628,16 +805,46 @@ std::optional<TestEntry> HistoryStore::latestTest()
 
 std::vector<TestPositionRecord> HistoryStore::testPositions(qint64 testId)
 {
-    return selectAll("SELECT position, question, given, expected, verdict FROM answers WHERE test_id = ?"
+    return selectAll("SELECT position, question, given, expected, verdict, fingerprint FROM answers WHERE test_id = ?"
                      " ORDER BY position",
                      testId, readTestPosition);
 }
 
 std::vector<QuestionTally> HistoryStore::questionTallies(int databaseVersion)
 {
+    if (databaseVersion == m_questionsVersion)
+        return talliesOfQuestionsInUse();
     return selectAll("SELECT question, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM question_tallies"
                      " WHERE database_version = ? ORDER BY question",
                      databaseVersion, readTally);
+}
+
+std::vector<QuestionTally> HistoryStore::talliesOfQuestionsInUse()
+{
+    const std::vector<std::pair<QByteArray, QuestionTally>> rows = selectAll(
+        "SELECT fingerprint, test_answers, test_wrong, checks, checks_wrong, last_wrong FROM fingerprint_tallies",
+        std::nullopt, readFingerprintTally);
+    QHash<QByteArray, QuestionTally> byContent;
+    byContent.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& [fingerprint, tally] : rows)
+        byContent.insert(fingerprint, tally);
+    std::vector<QuestionTally> tallies;
+    for (const auto& [number, fingerprint] : m_fingerprints) {
+        const auto it = byContent.constFind(fingerprint);
+        if (it == byContent.constEnd())
+            continue;
+        QuestionTally tally = *it;
+        tally.question = number;
+        tallies.push_back(tally);
+    }
+    return tallies;
+}
+
+int HistoryStore::questionsWithHistory()
+{
+    if (!m_questionsVersion)
+        return 0;
+    return static_cast<int>(talliesOfQuestionsInUse().size());
 }
 
 std::vector<int> HistoryStore::reviewQuestions(int databaseVersion)
@@ -657,6 +864,11 @@ ResultsOverview HistoryStore::resultsOverview(int databaseVersion, const GroupSt
     overview.groupErrorRates = groupErrorRates(tallies, groupStarts);
     overview.mostOftenWrong = mostOftenWrong(tallies);
     overview.reviewQuestions = qm::reviewQuestions(tallies);
+    if (databaseVersion == m_questionsVersion) {
+        // The tallies are then those of the questions in use, one per question answered.
+        overview.questionCount = static_cast<int>(m_fingerprints.size());
+        overview.questionsWithHistory = static_cast<int>(tallies.size());
+    }
     return overview;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -74,6 +75,15 @@ public:
 
     QString filePath() const { return m_path; }
 
+    // The database in use, told once at the start-up: its version and each question's
+    // questionFingerprint. With it, what the store says per question about that version
+    // (tallies, review, most often wrong) pairs answers with questions by content, so
+    // an update that renumbers a question keeps its history and one that changes its
+    // texts or key starts it afresh; and the answers recorded before answers carried
+    // the fingerprint are paired, once, with this version's questions.
+    void setQuestions(const QuestionBank& bank);
+    void setQuestions(int databaseVersion, std::vector<std::pair<int, QByteArray>> fingerprints);
+
     bool recordTest(const TestRecord& test);
     bool recordCheck(const CheckRecord& check);
     // Forgets every test and check ("Wyczyść historię"). True also when there was
@@ -88,7 +98,13 @@ public:
     // The positions 1..20 of one test, in order; empty for an unknown test.
     std::vector<TestPositionRecord> testPositions(qint64 testId);
     // Per question, in question order, the scored answers under one database version.
+    // For the version told by setQuestions: every scored answer ever given to a
+    // question of the same content, under whatever number and version; for any other
+    // version the answers recorded under it by number.
     std::vector<QuestionTally> questionTallies(int databaseVersion);
+    // How many questions of the database told by setQuestions have at least one
+    // scored answer (test or check) in the history; 0 before setQuestions.
+    int questionsWithHistory();
     // The review of one's own mistakes under one database version (reviewQuestions in History.h).
     std::vector<int> reviewQuestions(int databaseVersion);
     // The results window's contents: all tests, and the chart, the group rates and
@@ -117,6 +133,12 @@ private:
     // up to date, once per run: before the first change of any kind.
     bool prepareForWriting();
     bool migrate();
+    // open, and the answers of before the fingerprints paired with the questions in
+    // use, if that is still to be done and the questions are known.
+    bool use(bool create);
+    bool fillFingerprints();
+    // The tallies by content, under the numbers of the questions in use.
+    std::vector<QuestionTally> talliesOfQuestionsInUse();
     // The log into the file, and the log emptied.
     void checkpoint();
     // Turn the store off for the rest of the run, keeping the first failure; always false.
@@ -135,6 +157,9 @@ private:
     sqlite3* m_db = nullptr;
     State m_state = State::Closed;
     bool m_prepared = false;
+    std::optional<int> m_questionsVersion;  // setQuestions
+    std::vector<std::pair<int, QByteArray>> m_fingerprints;  // by question number
+    bool m_fillChecked = false;
     std::optional<HistoryFailure> m_failure;
     bool m_failureTaken = false;
 };

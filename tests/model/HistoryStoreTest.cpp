@@ -66,7 +66,7 @@ TestRecord brokenOffTest(qint64 start, int version, int first = 1)
 
 CheckRecord check(qint64 time, int version, int question, bool right)
 {
-    return {at(time), version, question, right};
+    return {at(time), version, question, right, {}};
 }
 
 // Runs SQL on a file through a connection of its own, as another program would.

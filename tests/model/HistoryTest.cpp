@@ -108,6 +108,9 @@ TEST(History, OutcomeFollowsThePassMarkAndTheLock)
         // The given and the correct answers are kept either way.
         EXPECT_EQ(r.positions[6].given, QStringLiteral("b"));
         EXPECT_EQ(r.positions[6].expected, QStringLiteral("a"));
+        // Each answer carries its question's content identity.
+        EXPECT_EQ(r.positions[6].fingerprint, bank.fingerprint(6));
+        EXPECT_NE(r.positions[6].fingerprint, r.positions[2].fingerprint);  // another key
     }
 }
 
@@ -116,8 +119,10 @@ TEST(History, CheckRecordNamesTheQuestionOnShow)
     MainState s;
     s.CurrentQuestion = 42;
     s.DatabaseVersion = 9;
-    const CheckRecord c = checkRecord(s, false, at(77));
+    const QuestionBank bank = QuestionBank::fromIni(IniFile(QByteArray(kWorkingCopy), IniFile::FromMemory {}));
+    const CheckRecord c = checkRecord(s, bank, false, at(77));
     EXPECT_EQ(c.question, 42);
+    EXPECT_EQ(c.fingerprint, bank.fingerprint(42));
     EXPECT_EQ(c.databaseVersion, 9);
     EXPECT_FALSE(c.right);
     EXPECT_EQ(c.time, at(77));

@@ -76,7 +76,7 @@ void LearningSession::recordCheck(bool right)
 {
     if (!m_context.history)
         return;
-    m_context.history->recordCheck(checkRecord(m_state, right, QDateTime::currentDateTimeUtc()));
+    m_context.history->recordCheck(checkRecord(m_state, m_bank, right, QDateTime::currentDateTimeUtc()));
     m_context.warnIfHistoryFailed(m_window.get());
 }
 

@@ -233,6 +233,8 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
     // The working copy is read once, whole, here; every window and rule works from
     // the bank afterwards.
     m_bank = QuestionBank::load(m_state.WorkingCopyPath);
+    if (m_context.history)
+        m_context.history->setQuestions(m_bank);
     m_state.DatabaseVersion = m_bank.databaseVersion();
     m_state.SoftwareVersion = kSoftwareVersion;
 

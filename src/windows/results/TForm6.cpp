@@ -174,9 +174,15 @@ void TForm6::showOverview(ResultsOverview overview, int databaseVersion, bool av
     NoWrong->setVisible(shown == 0);
 
     ReviewInfo->setText(QStringLiteral("Pytań do powtórki: ") + QString::number(overview.reviewQuestions.size()));
-    VersionNote->setText(QStringLiteral("Wykresy, najczęściej mylone pytania i powtórka obejmują wyniki obecnej "
-                                        "bazy pytań (wersja %1). Testy z wcześniejszych baz są w tabeli szare.")
-                             .arg(databaseVersion));
+    QString note = QStringLiteral("Wykresy, najczęściej mylone pytania i powtórka obejmują wyniki obecnej "
+                                  "bazy pytań (wersja %1). Testy z wcześniejszych baz są w tabeli szare.")
+                       .arg(databaseVersion);
+    // Questions unchanged by a database update keep their answers under a new number.
+    if (overview.questionCount > 0)
+        note += QStringLiteral("\nPytania z historią odpowiedzi: %1 z %2")
+                    .arg(overview.questionsWithHistory)
+                    .arg(overview.questionCount);
+    VersionNote->setText(note);
     BPowtorka->setEnabled(available);
     BWyczysc->setEnabled(available);
     ReviewInfo->setVisible(available);

@@ -56,7 +56,7 @@ void fillHistory(HistoryStore& store, int databaseVersion)
         store.recordTest(test);
         for (int c = 0; c < 4; ++c) {
             const int question = 1 + static_cast<int>(random() % 30);
-            store.recordCheck({test.started.addSecs(4000 + c), databaseVersion, question, random() % 3 != 0});
+            store.recordCheck({test.started.addSecs(4000 + c), databaseVersion, question, random() % 3 != 0, {}});
         }
     }
 }

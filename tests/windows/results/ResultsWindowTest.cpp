@@ -5,6 +5,7 @@
 #include "windows/results/TForm6.h"
 
 #include "base/AnswerTables.h"
+#include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
 #include "model/ResultsRules.h"
@@ -134,8 +135,12 @@ protected:
 
     void recordCheck(int question, bool right, qint64 at = 1'700'000'000)
     {
-        ASSERT_TRUE(history->recordCheck({QDateTime::fromSecsSinceEpoch(at), kVersion, question, right}));
+        ASSERT_TRUE(history->recordCheck(
+            {QDateTime::fromSecsSinceEpoch(at), kVersion, question, right, fingerprintOf(question)}));
     }
+
+    // The question's identity in the database in use, as the program records it.
+    QByteArray fingerprintOf(int question) { return QuestionBank::load(state().WorkingCopyPath).fingerprint(question); }
 };
 
 // A test with 4 errors is in the results window and on the main window, also
@@ -232,6 +237,9 @@ TEST_F(ResultsTest, TableAndChartsSpeakToScreenReaders)
             position.question = p;
             position.given = QStringLiteral("a");
             position.expected = QStringLiteral("a");
+            // The earlier database's questions were other ones: they count under it only.
+            if (version == kVersion)
+                position.fingerprint = fingerprintOf(p);
             if (errors)
                 position.right = p > *errors;
         }
