@@ -4,6 +4,7 @@
 // Run it with QT_SCALE_FACTOR=2 for the pictures of a high-density screen (their
 // names then end in "@2x"). With a history file, the same month is also written
 // there, for a look at the real program (XDG_DATA_HOME).
+#include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
 #include "model/TestRules.h"
 #include "support/ProgramSandbox.h"
@@ -26,7 +27,9 @@ namespace {
 
 // A month of practice: a test a day with fewer errors as the weeks go by, two
 // tests broken off, one before a database update, and checks in the learning window.
-void fillHistory(HistoryStore& store, int databaseVersion)
+// The answers carry their questions' fingerprints from `bank`, as the program's do;
+// those of the older database none (its questions are no longer known).
+void fillHistory(HistoryStore& store, int databaseVersion, const QuestionBank& bank)
 {
     std::mt19937 random(2012);
     const QDateTime first = QDateTime(QDate(2024, 5, 6), QTime(18, 20)).toUTC();
@@ -48,6 +51,8 @@ void fillHistory(HistoryStore& store, int databaseVersion)
             TestPositionRecord& position = test.positions[static_cast<size_t>(p)];
             position.question = state.TestQuestions[static_cast<size_t>(p)];
             position.expected = test::sampleAnswerKey(position.question);
+            if (test.databaseVersion == databaseVersion)
+                position.fingerprint = bank.fingerprint(position.question);
             const bool right = p > errors;
             position.given = right ? *position.expected : QStringLiteral("a");
             if (!brokenOff)
@@ -56,7 +61,8 @@ void fillHistory(HistoryStore& store, int databaseVersion)
         store.recordTest(test);
         for (int c = 0; c < 4; ++c) {
             const int question = 1 + static_cast<int>(random() % 30);
-            store.recordCheck({test.started.addSecs(4000 + c), databaseVersion, question, random() % 3 != 0, {}});
+            store.recordCheck({test.started.addSecs(4000 + c), databaseVersion, question, random() % 3 != 0,
+                               bank.fingerprint(question)});
         }
     }
 }
@@ -88,10 +94,11 @@ int main(int argc, char** argv)
     });
     sandbox.program->results()->run(main);
 
-    fillHistory(*sandbox.history, version);
+    const QuestionBank& bank = sandbox.program->bank();
+    fillHistory(*sandbox.history, version, bank);
     if (argc > 2) {
         HistoryStore real(QString::fromLocal8Bit(argv[2]));
-        fillHistory(real, version);
+        fillHistory(real, version, bank);
     }
     main.ShowLastRecordedTest();
     main.Image9->setHighlighted(true);
