@@ -24,16 +24,11 @@ namespace qm {
 namespace {
 
 using test::FileModesBind;
+using test::packedDatabase;
 using test::readFile;
 using test::sampleDatabaseIni;
 using test::writeDatabase;
 using test::writeFile;
-
-QByteArray packed(const QString& ini)
-{
-    QTemporaryDir d;
-    return readFile(writeDatabase(d.filePath("x.db"), ini));
-}
 
 QString replaced(QString text, const QString& from, const QString& to)
 {
@@ -139,7 +134,7 @@ QByteArray cutBefore(const QString& text, const QString& from = QString())
     const qsizetype at = kSample.indexOf(text, start);
     EXPECT_GE(start, 0);
     EXPECT_GE(at, 0) << text.toStdString();
-    return packed(kSample).left(encodeAnsi(kSample.left(at)).size());
+    return packedDatabase(kSample).left(encodeAnsi(kSample.left(at)).size());
 }
 
 QString withAds(int count, int written)
@@ -153,43 +148,47 @@ QString withAds(int count, int written)
 INSTANTIATE_TEST_SUITE_P(
     Online, UsableDatabaseTest,
     ::testing::Values(
-        DatabaseCase {"valid", packed(kSample), true}, DatabaseCase {"empty", QByteArray(), false},
+        DatabaseCase {"valid", packedDatabase(kSample), true}, DatabaseCase {"empty", QByteArray(), false},
         DatabaseCase {"htmlErrorPage", QByteArray("<html><body>Not found</body></html>"), false},
         DatabaseCase {"notScrambled", kSample.toUtf8(), false},
-        DatabaseCase {"cutShort", packed(kSample).left(40), false},
-        DatabaseCase {"lastQuestionsCutOff", packed(kSample).left(packed(kSample).size() * 2 / 3), false},
-        DatabaseCase {"lastQuestionMissing", packed(replaced(kSample, "[30]", "[300]")), false},
-        DatabaseCase {"noVersion", packed(replaced(kSample, "db_ver=7\n", "")), false},
-        DatabaseCase {"groupStartZero", packed(replaced(kSample, "znaki=26\n", "znaki=0\n")), false},
+        DatabaseCase {"cutShort", packedDatabase(kSample).left(40), false},
+        DatabaseCase {"lastQuestionsCutOff", packedDatabase(kSample).left(packedDatabase(kSample).size() * 2 / 3),
+                      false},
+        DatabaseCase {"lastQuestionMissing", packedDatabase(replaced(kSample, "[30]", "[300]")), false},
+        DatabaseCase {"noVersion", packedDatabase(replaced(kSample, "db_ver=7\n", "")), false},
+        DatabaseCase {"groupStartZero", packedDatabase(replaced(kSample, "znaki=26\n", "znaki=0\n")), false},
         // Cut short without a Content-Length: the connection simply closed.
         DatabaseCase {"cutRightAfterTheLastHeader", cutBefore("q=", "[30]\n"), false},
         DatabaseCase {"cutAfterTheLastQuestionText", cutBefore("a=", "[30]\n"), false},
         DatabaseCase {"cutBeforeTheLastAnswerKey", cutBefore("aa=", "[30]\n"), false},
-        DatabaseCase {"cutInsideTheLastLine", packed(kSample).chopped(3), false},
-        DatabaseCase {"cutAtTheLastLineEnd", packed(kSample).chopped(1), false},
-        DatabaseCase {"middleQuestionMissing", packed(replaced(kSample, "[9]\n", "[9x]\n")), false},
-        DatabaseCase {"questionTextMissing", packed(replaced(kSample, "q=Pytanie numer 8:", "x=Pytanie numer 8:")),
-                      false},
-        DatabaseCase {"answerMissing", packed(replaced(kSample, "c=Odpowiedź C do pytania 12\n", "")), false},
-        DatabaseCase {"answerKeyMissing", packed(replaced(kSample, "aa=bc\n", "")), false},
+        DatabaseCase {"cutInsideTheLastLine", packedDatabase(kSample).chopped(3), false},
+        DatabaseCase {"cutAtTheLastLineEnd", packedDatabase(kSample).chopped(1), false},
+        DatabaseCase {"middleQuestionMissing", packedDatabase(replaced(kSample, "[9]\n", "[9x]\n")), false},
+        DatabaseCase {"questionTextMissing",
+                      packedDatabase(replaced(kSample, "q=Pytanie numer 8:", "x=Pytanie numer 8:")), false},
+        DatabaseCase {"answerMissing", packedDatabase(replaced(kSample, "c=Odpowiedź C do pytania 12\n", "")), false},
+        DatabaseCase {"answerKeyMissing", packedDatabase(replaced(kSample, "aa=bc\n", "")), false},
         // Only the keys a marked set of answers gives are ever answered right.
-        DatabaseCase {"answerKeyUnordered", packed(replaced(kSample, "aa=abc\n", "aa=cab\n")), false},
-        DatabaseCase {"answerKeyUpperCase", packed(replaced(kSample, "aa=ab\n", "aa=AB\n")), false},
-        DatabaseCase {"answerKeyEmpty", packed(replaced(kSample, "aa=c\n", "aa=\n")), false},
-        DatabaseCase {"answerKeyOtherLetter", packed(replaced(kSample, "aa=c\n", "aa=d\n")), false},
+        DatabaseCase {"answerKeyUnordered", packedDatabase(replaced(kSample, "aa=abc\n", "aa=cab\n")), false},
+        DatabaseCase {"answerKeyUpperCase", packedDatabase(replaced(kSample, "aa=ab\n", "aa=AB\n")), false},
+        DatabaseCase {"answerKeyEmpty", packedDatabase(replaced(kSample, "aa=c\n", "aa=\n")), false},
+        DatabaseCase {"answerKeyOtherLetter", packedDatabase(replaced(kSample, "aa=c\n", "aa=d\n")), false},
         // Question 5 has aa=ac.
-        DatabaseCase {"namedAnswerEmpty", packed(replaced(kSample, "a=Odpowiedź A do pytania 5\n", "a=\n")), false},
-        DatabaseCase {"namedAnswerOnlyQuotes", packed(replaced(kSample, "c=Odpowiedź C do pytania 5\n", "c=\"\"\n")),
+        DatabaseCase {"namedAnswerEmpty", packedDatabase(replaced(kSample, "a=Odpowiedź A do pytania 5\n", "a=\n")),
                       false},
-        DatabaseCase {"unnamedAnswerEmpty", packed(replaced(kSample, "b=Odpowiedź B do pytania 5\n", "b=\n")), true},
+        DatabaseCase {"namedAnswerOnlyQuotes",
+                      packedDatabase(replaced(kSample, "c=Odpowiedź C do pytania 5\n", "c=\"\"\n")), false},
+        DatabaseCase {"unnamedAnswerEmpty", packedDatabase(replaced(kSample, "b=Odpowiedź B do pytania 5\n", "b=\n")),
+                      true},
         // The program's reader drops blanks and quotation marks and ignores letter case in key names.
         DatabaseCase {"answerKeyWithBlanksAndQuotes",
-                      packed(replaced(replaced(kSample, "aa=ab\n", "aa = ab \n"), "aa=ac\n", "AA=\"ac\"\n")), true},
-        DatabaseCase {"advertisementsPresent", packed(withAds(2, 2)), true},
-        DatabaseCase {"advertisementMissing", packed(withAds(2, 1)), false},
-        DatabaseCase {"hugeQuestionCount", packed(replaced(kSample, "l_pytania=30\n", "l_pytania=2000000000\n")),
-                      false},
-        DatabaseCase {"hugeAdvertisementCount", packed(withAds(2000000000, 2)), false}),
+                      packedDatabase(replaced(replaced(kSample, "aa=ab\n", "aa = ab \n"), "aa=ac\n", "AA=\"ac\"\n")),
+                      true},
+        DatabaseCase {"advertisementsPresent", packedDatabase(withAds(2, 2)), true},
+        DatabaseCase {"advertisementMissing", packedDatabase(withAds(2, 1)), false},
+        DatabaseCase {"hugeQuestionCount",
+                      packedDatabase(replaced(kSample, "l_pytania=30\n", "l_pytania=2000000000\n")), false},
+        DatabaseCase {"hugeAdvertisementCount", packedDatabase(withAds(2000000000, 2)), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- installing a download
@@ -213,8 +212,8 @@ protected:
     QString programDir;
     QString target;
     QString downloaded;
-    const QByteArray oldBytes = packed(replaced(kSample, "db_ver=7", "db_ver=6"));
-    const QByteArray newBytes = packed(kSample);
+    const QByteArray oldBytes = packedDatabase(replaced(kSample, "db_ver=7", "db_ver=6"));
+    const QByteArray newBytes = packedDatabase(kSample);
 };
 
 TEST_F(InstallTest, ReplacesTheOldDatabaseAndLeavesTheDownload)
@@ -380,7 +379,7 @@ TEST_F(InstallTest, WithTheMakersKeyOnlyItsSignatureOfTheseBytesInstalls)
     ASSERT_FALSE(signedByMaker.isEmpty());
     // A database of a perfect structure that the maker never signed, with the
     // signature of the real one beside it.
-    const QByteArray forged = packed(replaced(kSample, "db_ver=7", "db_ver=8"));
+    const QByteArray forged = packedDatabase(replaced(kSample, "db_ver=7", "db_ver=8"));
 
     struct Case {
         const char* name;

@@ -28,9 +28,14 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray packedDatabase(const QString& iniText)
+{
+    return scramble(encodeAnsi(iniText));
+}
+
 QString writeDatabase(const QString& path, const QString& iniText)
 {
-    return writeFile(path, scramble(encodeAnsi(iniText)));
+    return writeFile(path, packedDatabase(iniText));
 }
 
 QString sampleAnswerKey(int n)

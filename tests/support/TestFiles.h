@@ -20,8 +20,10 @@ public:
 // Writes bytes to a file, creating its directory. Returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
-// Writes an INI text (UTF-8 in the test source, LF line ends) as a scrambled
+// An INI text (UTF-8 in the test source, LF line ends) as the bytes of a scrambled
 // database file in Windows-1250, the way the database tool packs it.
+QByteArray packedDatabase(const QString& iniText);
+// The same, written to a file. Returns the path.
 QString writeDatabase(const QString& path, const QString& iniText);
 // An INI text for a small valid database: `perGroup` questions in each of the six
 // groups (numbered from 1), answer keys cycling through a, b, c, ab, ac, bc, abc,

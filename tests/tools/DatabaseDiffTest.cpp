@@ -2,6 +2,7 @@
 
 #include "base/Ansi.h"
 #include "base/WorkingCopy.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace qm::tool {
 namespace {
+
+using test::packedDatabase;
 
 struct Question {
     QString q;
@@ -59,11 +62,6 @@ std::vector<Question> questions(int first, int last)
     return list;
 }
 
-QByteArray packed(const QString& ini)
-{
-    return scramble(encodeAnsi(ini));
-}
-
 QString changes(const DatabaseDiff& d)
 {
     QStringList list;
@@ -84,7 +82,8 @@ TEST(DatabaseDiff, RenumberingIsAMoveNotAChange)
     now.push_back(question(102));
     for (const Question& q : questions(21, 30))
         now.push_back(q);
-    const DatabaseDiff d = diffDatabases(packed(kOldIni), packed(databaseIni(13, now, {1, 6, 11, 16, 21, 28})));
+    const DatabaseDiff d =
+        diffDatabases(packedDatabase(kOldIni), packedDatabase(databaseIni(13, now, {1, 6, 11, 16, 21, 28})));
     EXPECT_EQ(d.added, (std::vector<int> {21, 22}));
     EXPECT_TRUE(d.removed.empty());
     EXPECT_EQ(changes(d), QString());
@@ -107,7 +106,7 @@ TEST(DatabaseDiff, ChangesAreNamedEvenUnderANewNumber)
     now[5].p = QStringLiteral("znaki/nowy.png");  // 6: a picture added
     now.erase(now.begin() + 6);  // 7 removed: 8.. move up by one
     now[7].c = QStringLiteral("Poprawiona C");  // old 9, now 8
-    const DatabaseDiff d = diffDatabases(packed(kOldIni), packed(databaseIni(13, now)));
+    const DatabaseDiff d = diffDatabases(packedDatabase(kOldIni), packedDatabase(databaseIni(13, now)));
     EXPECT_EQ(changes(d),
               QStringLiteral("2>2: odpowiedź B | 3>3: klucz: a → ab | 4>4: uwagi | 5>5: treść pytania | "
                              "6>6: obrazek: brak → znaki/nowy.png | 9>8: odpowiedź C"));
@@ -136,7 +135,7 @@ TEST(DatabaseDiff, SharedQuestionTextsPairOnlyWithThePictureOrTheAnswers)
     other.q = QStringLiteral("Co oznacza ten znak?");
     other.p = QStringLiteral("znaki/b1.png");
     now.push_back(other);
-    const DatabaseDiff d = diffDatabases(packed(databaseIni(12, old)), packed(databaseIni(13, now)));
+    const DatabaseDiff d = diffDatabases(packedDatabase(databaseIni(12, old)), packedDatabase(databaseIni(13, now)));
     EXPECT_EQ(d.removed, std::vector<int> {26});
     EXPECT_EQ(d.added, std::vector<int> {30});
     EXPECT_EQ(changes(d), QStringLiteral("30>29: obrazek: znaki/a29.png → znaki/a29-nowy.png"));
@@ -150,9 +149,9 @@ TEST(DatabaseDiff, SourcesAndPackedDatabasesCompareAlike)
     std::vector<Question> now = kOld;
     now[0].a = QStringLiteral("Zażółć");
     const QString nowIni = databaseIni(13, now);
-    const DatabaseDiff packedBoth = diffDatabases(packed(kOldIni), packed(nowIni));
+    const DatabaseDiff packedBoth = diffDatabases(packedDatabase(kOldIni), packedDatabase(nowIni));
     for (const QByteArray& source : {nowIni.toUtf8(), encodeAnsi(nowIni)}) {
-        const DatabaseDiff d = diffDatabases(packed(kOldIni), source);
+        const DatabaseDiff d = diffDatabases(packedDatabase(kOldIni), source);
         EXPECT_EQ(changes(d), changes(packedBoth));
         EXPECT_EQ(d.note, packedBoth.note);
         EXPECT_EQ(diffReport(diffDatabases(kOldIni.toUtf8(), source)), diffReport(d));
@@ -162,12 +161,13 @@ TEST(DatabaseDiff, SourcesAndPackedDatabasesCompareAlike)
 
 TEST(DatabaseDiff, SameDatabaseAndAVersionNotAboveAreSaid)
 {
-    const QStringList same = diffReport(diffDatabases(packed(kOldIni), packed(kOldIni)));
+    const QStringList same = diffReport(diffDatabases(packedDatabase(kOldIni), packedDatabase(kOldIni)));
     EXPECT_EQ(same.first(), QStringLiteral("Stara baza: wersja 12, 30 pytań; nowa: wersja 12, 30 pytań."));
     EXPECT_TRUE(same.contains(QStringLiteral("Uwaga: db_ver nowej bazy (12) nie jest wyższy niż starej (12) — "
                                              "aktualizacja nie zaproponuje jej tym, którzy mają starą.")));
     EXPECT_TRUE(same.contains(QStringLiteral("Pytania bez zmian.")));
-    const QStringList higher = diffReport(diffDatabases(packed(kOldIni), packed(databaseIni(13, kOld))));
+    const QStringList higher =
+        diffReport(diffDatabases(packedDatabase(kOldIni), packedDatabase(databaseIni(13, kOld))));
     EXPECT_FALSE(higher.join('\n').contains(QStringLiteral("Uwaga")));
 }
 

@@ -89,12 +89,6 @@ struct DamageCase {
 
 class DamagedDatabaseTest : public StartupTest, public ::testing::WithParamInterface<DamageCase> {};
 
-QByteArray packed(const QString& ini)
-{
-    QTemporaryDir d;
-    return readFile(writeDatabase(d.filePath("x.db"), ini));
-}
-
 // The database with one line changed; a line that is not there is the test's own
 // fault, not a case of the program.
 QString withLine(const QString& ini, const QString& from, const QString& to)
@@ -126,14 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamageCase {"empty", QByteArray()},
                       DamageCase {"binary", QByteArray::fromHex("00ff10fe7f80a5c3d4e5f60102030405060708")},
                       DamageCase {"plainNotScrambled", kSample.toUtf8()},
-                      DamageCase {"truncated", packed(kSample).left(20)},
-                      DamageCase {"noVersion", packed(withLine(kSample, "db_ver=7\n", ""))},
-                      DamageCase {"versionZero", packed(withLine(kSample, "db_ver=7\n", "db_ver=0\n"))},
-                      DamageCase {"versionNotANumber", packed(withLine(kSample, "db_ver=7\n", "db_ver=7a\n"))},
-                      DamageCase {"noQuestionCount", packed(withLine(kSample, "l_pytania=30\n", ""))},
-                      DamageCase {"groupStartZero", packed(withLine(kSample, "r_drogowy=21\n", "r_drogowy=0\n"))},
-                      DamageCase {"ctrlZAtStart", QByteArray("\x1a") + packed(kSample)},
-                      DamageCase {"hugeLine", packed(QString(10 * 1024 * 1024, QLatin1Char('x')))}),
+                      DamageCase {"truncated", packedDatabase(kSample).left(20)},
+                      DamageCase {"noVersion", packedDatabase(withLine(kSample, "db_ver=7\n", ""))},
+                      DamageCase {"versionZero", packedDatabase(withLine(kSample, "db_ver=7\n", "db_ver=0\n"))},
+                      DamageCase {"versionNotANumber", packedDatabase(withLine(kSample, "db_ver=7\n", "db_ver=7a\n"))},
+                      DamageCase {"noQuestionCount", packedDatabase(withLine(kSample, "l_pytania=30\n", ""))},
+                      DamageCase {"groupStartZero",
+                                  packedDatabase(withLine(kSample, "r_drogowy=21\n", "r_drogowy=0\n"))},
+                      DamageCase {"ctrlZAtStart", QByteArray("\x1a") + packedDatabase(kSample)},
+                      DamageCase {"hugeLine", packedDatabase(QString(10 * 1024 * 1024, QLatin1Char('x')))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, ZeroCountStillShownBeforeTheDamageMessage)

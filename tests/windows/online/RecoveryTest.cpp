@@ -23,12 +23,6 @@ const QString kFailure = QString::fromUtf8(
     "zapoznaj się z pomocą techniczną na stronie internetowej programu lub skontaktuj się z producentem "
     "oprogramowania.");
 
-QByteArray packed(const QString& ini)
-{
-    QTemporaryDir d;
-    return readFile(writeDatabase(d.filePath("x.db"), ini));
-}
-
 class RecoveryTest : public ProgramTest {
 protected:
     // Starts without baza.db; the program must end in every case.
@@ -49,7 +43,7 @@ protected:
     }
     QString downloaded() const { return form->state().tempDir() + "baza_new.db"; }
 
-    const QByteArray demo = packed(sampleDatabaseIni(4));
+    const QByteArray demo = packedDatabase(sampleDatabaseIni(4));
 };
 
 TEST_F(RecoveryTest, DownloadsTheBasicDatabaseAndAsksForARestart)
@@ -104,7 +98,7 @@ TEST_F(RecoveryTest, ShippedKeyTakesOnlyTheSignedBasicDatabase)
     expectSecondBox(kFailure, DialogIcon::Error);
     EXPECT_FALSE(QFileInfo::exists(programDir + "baza.db")) << "unsigned";
 
-    writeFile(signature, signDatabase(packed(sampleDatabaseIni(5)), maker.secretKeyFile).signatureFile);
+    writeFile(signature, signDatabase(packedDatabase(sampleDatabaseIni(5)), maker.secretKeyFile).signatureFile);
     dialogs.clear();
     system.exitCode.reset();
     startWithoutDatabase();
@@ -152,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     Online, RecoveryBadDownloadTest,
     ::testing::Values(BadDemoCase {"notFound", 404, "Not found"}, BadDemoCase {"empty", 200, QByteArray()},
                       BadDemoCase {"errorPage", 200, "<html><body>Przerwa techniczna</body></html>"},
-                      BadDemoCase {"cutShort", 200, packed(sampleDatabaseIni(4)).left(50)}),
+                      BadDemoCase {"cutShort", 200, packedDatabase(sampleDatabaseIni(4)).left(50)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecoveryTest, UnwritableBazaDbShowsTheCopyFailure)

@@ -38,12 +38,6 @@ const QString kCopyFailure = QString::fromUtf8(
     "Aktualizacja zakończona błędem.\n\nSprawdź czy masz odpowiednie uprawnienia w systemie oraz czy katalog "
     "zawierający program umożliwia zapis danych.");
 
-QByteArray packed(const QString& ini)
-{
-    QTemporaryDir d;
-    return readFile(writeDatabase(d.filePath("x.db"), ini));
-}
-
 // What the window looks like at one moment of the update.
 struct WindowState {
     bool menuHidden = false;
@@ -110,8 +104,8 @@ protected:
     }
     QString downloaded() const { return form->state().tempDir() + "baza_new.db"; }
 
-    const QByteArray oldBytes = packed(sampleDatabaseIni(5).replace("db_ver=7", "db_ver=6"));
-    const QByteArray newBytes = packed(sampleDatabaseIni(6));
+    const QByteArray oldBytes = packedDatabase(sampleDatabaseIni(5).replace("db_ver=7", "db_ver=6"));
+    const QByteArray newBytes = packedDatabase(sampleDatabaseIni(6));
     int requestsAtStart = 0;
 };
 
@@ -394,7 +388,7 @@ protected:
         QStringList pictures;
         for (int n = 1; n <= count; ++n)
             pictures << QStringLiteral("obrazy/%1.png").arg(n);
-        withPictures = packed(databaseWithPictures(7, pictures));
+        withPictures = packedDatabase(databaseWithPictures(7, pictures));
         server.get("/b.db", [this](const httplib::Request&, httplib::Response& r) {
             r.set_content(withPictures.toStdString(), "application/octet-stream");
         });
