@@ -68,32 +68,30 @@ void EditHistory::replace(const Database& database)
 
 Place EditHistory::undo()
 {
-    if (m_undo.empty())
-        return {};
-    Step step = std::move(m_undo.back());
-    m_undo.pop_back();
-    const bool savedBefore = step.savedBefore;
-    std::swap(step.before, m_database);
-    step.savedBefore = !m_modified;
-    m_redo.push_back(std::move(step));
-    m_modified = !savedBefore;
-    m_typingOpen = false;
-    return m_redo.back().place;
+    return travel(m_undo, m_redo);
 }
 
 Place EditHistory::redo()
 {
-    if (m_redo.empty())
+    return travel(m_redo, m_undo);
+}
+
+// Undo and redo are the same move in opposite directions: the step's snapshot and
+// the database trade places, and the step remembers whether the side it leaves was
+// saved, so undoing back to the saved state clears the modified mark again.
+Place EditHistory::travel(std::vector<Step>& from, std::vector<Step>& to)
+{
+    if (from.empty())
         return {};
-    Step step = std::move(m_redo.back());
-    m_redo.pop_back();
-    const bool savedAfter = step.savedBefore;
+    Step step = std::move(from.back());
+    from.pop_back();
+    const bool savedThere = step.savedBefore;
     std::swap(step.before, m_database);
     step.savedBefore = !m_modified;
-    m_undo.push_back(std::move(step));
-    m_modified = !savedAfter;
+    to.push_back(std::move(step));
+    m_modified = !savedThere;
     m_typingOpen = false;
-    return m_undo.back().place;
+    return to.back().place;
 }
 
 void EditHistory::markSaved()

@@ -48,6 +48,7 @@ private:
         bool savedBefore = false;
     };
     void push(Place place, int field);
+    Place travel(std::vector<Step>& from, std::vector<Step>& to);
 
     Database m_database;
     std::vector<Step> m_undo;

@@ -343,19 +343,20 @@ void EditorController::moveBy(int delta)
 
 void EditorController::undo()
 {
-    if (!m_history.canUndo())
-        return;
-    const Place place = m_history.undo();
-    afterEdit(true);
-    select(place);
-    emit questionChanged();
+    if (m_history.canUndo())
+        showRestored(m_history.undo());
 }
 
 void EditorController::redo()
 {
-    if (!m_history.canRedo())
-        return;
-    const Place place = m_history.redo();
+    if (m_history.canRedo())
+        showRestored(m_history.redo());
+}
+
+// After undo or redo: the restored database is checked and shown at the place the
+// step was made, so the maker sees what changed back.
+void EditorController::showRestored(const Place& place)
+{
     afterEdit(true);
     select(place);
     emit questionChanged();

@@ -102,6 +102,7 @@ signals:
 
 private:
     void afterEdit(bool structural);
+    void showRestored(const Place& place);
     void scheduleCheck();
     void startCheck();
     bool writeDatabase(const QString& path);
