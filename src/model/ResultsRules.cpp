@@ -31,7 +31,7 @@ QString testStartText(const QDateTime& started)
 
 QString durationText(int seconds)
 {
-    return QString::number(seconds / 60) + QStringLiteral("m ") + QString::number(seconds % 60) + QStringLiteral("s");
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
 QString spokenDurationText(int seconds)

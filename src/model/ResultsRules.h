@@ -18,9 +18,10 @@ namespace qm {
 
 // The start of a test in local time: "24.06.2024 18:05".
 QString testStartText(const QDateTime& started);
-// "12m 5s", as the main window's last-test line writes the time used.
+// "12 min 5 s": the time a test used, in the results table. (The test window's own
+// "12m 5s." is the exam's wording and stays.)
 QString durationText(int seconds);
-// "12 minut 5 sekund": the same for screen readers, which read "12m 5s" letter by letter.
+// "12 minut 5 sekund": the same for screen readers, which would read "min" and "s" as letters.
 QString spokenDurationText(int seconds);
 // The errors column: the count, or a dash for a test broken off before its evaluation.
 QString testErrorsText(const std::optional<int>& errors);

@@ -21,14 +21,14 @@ TEST(ResultsRules, TableCells)
         const char* shown;
         const char* spoken;
     } durations[] = {
-        {0, "0m 0s", "0 sekund"},
-        {1, "0m 1s", "1 sekunda"},
-        {42, "0m 42s", "42 sekundy"},
-        {60, "1m 0s", "1 minuta"},
-        {65, "1m 5s", "1 minuta 5 sekund"},
-        {725, "12m 5s", "12 minut 5 sekund"},
-        {1342, "22m 22s", "22 minuty 22 sekundy"},
-        {1800, "30m 0s", "30 minut"},
+        {0, "0 min 0 s", "0 sekund"},
+        {1, "0 min 1 s", "1 sekunda"},
+        {42, "0 min 42 s", "42 sekundy"},
+        {60, "1 min 0 s", "1 minuta"},
+        {65, "1 min 5 s", "1 minuta 5 sekund"},
+        {725, "12 min 5 s", "12 minut 5 sekund"},
+        {1342, "22 min 22 s", "22 minuty 22 sekundy"},
+        {1800, "30 min 0 s", "30 minut"},
     };
     for (const auto& d : durations) {
         EXPECT_EQ(durationText(d.seconds), QString::fromUtf8(d.shown));

@@ -175,7 +175,7 @@ void TForm6::showOverview(ResultsOverview overview, int databaseVersion, bool av
 
     ReviewInfo->setText(QStringLiteral("Pytań do powtórki: ") + QString::number(overview.reviewQuestions.size()));
     QString note = QStringLiteral("Wykresy, najczęściej mylone pytania i powtórka obejmują wyniki obecnej "
-                                  "bazy pytań (wersja %1). Testy z wcześniejszych baz są w tabeli szare.")
+                                  "bazy pytań (wersja %1). Testy z wcześniejszych baz są w tabeli wyszarzone.")
                        .arg(databaseVersion);
     // Questions unchanged by a database update keep their answers under a new number.
     if (overview.questionCount > 0)

@@ -161,7 +161,7 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
         ASSERT_EQ(window.tests()->rowCount(), 1);
         EXPECT_EQ(cell(0, TestTableModel::Outcome), QStringLiteral("NIE ZALICZONY"));
         EXPECT_EQ(cell(0, TestTableModel::Errors), QStringLiteral("4"));
-        EXPECT_EQ(cell(0, TestTableModel::TimeUsed), QStringLiteral("1m 5s"));
+        EXPECT_EQ(cell(0, TestTableModel::TimeUsed), QStringLiteral("1 min 5 s"));
         const QDateTime started = QDateTime::fromString(cell(0, TestTableModel::Started), "dd.MM.yyyy HH:mm");
         EXPECT_GE(started.toUTC().addSecs(60), before);
         EXPECT_LE(started.toUTC(), QDateTime::currentDateTimeUtc());
@@ -214,7 +214,7 @@ TEST_F(ResultsTest, ABrokenOffTestIsKeptAsBrokenOff)
         ASSERT_EQ(window.tests()->rowCount(), 2);
         EXPECT_EQ(cell(0, TestTableModel::Outcome), QStringLiteral("PRZERWANY"));
         EXPECT_EQ(cell(0, TestTableModel::Errors), QStringLiteral("–"));
-        EXPECT_EQ(cell(0, TestTableModel::TimeUsed), QStringLiteral("5m 0s"));
+        EXPECT_EQ(cell(0, TestTableModel::TimeUsed), QStringLiteral("5 min 0 s"));
         EXPECT_EQ(cell(1, TestTableModel::Outcome), QStringLiteral("ZALICZONY"));
         // Only the evaluated test is a point of the chart.
         EXPECT_EQ(window.ErrorChart->points().size(), 1u);
@@ -468,7 +468,7 @@ TEST_F(ResultsTest, WindowLayout)
         } cells[] = {{TestTableModel::Started, "28.08.2028 18:58"},
                      {TestTableModel::Outcome, "NIE ZALICZONY"},
                      {TestTableModel::Errors, "20"},
-                     {TestTableModel::TimeUsed, "30m 0s"}};
+                     {TestTableModel::TimeUsed, "30 min 0 s"}};
         for (const auto& c : cells)
             EXPECT_LT(metrics.horizontalAdvance(QString::fromUtf8(c.text)) + 8, columns->sectionSize(c.column))
                 << c.text;
