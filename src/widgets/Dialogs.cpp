@@ -30,6 +30,12 @@ bool Dialogs::ask(QWidget* parent, const QString& text, const QString& title)
     return show({parent, caption, text, DialogIcon::Question, DialogButtons::YesNo}) == DialogAnswer::Yes;
 }
 
+bool Dialogs::askBeforeDeleting(QWidget* parent, const QString& text)
+{
+    return show({parent, kAppTitle, text, DialogIcon::Question, DialogButtons::YesNo, DialogAnswer::No})
+        == DialogAnswer::Yes;
+}
+
 DialogAnswer QtDialogs::show(const DialogRequest& request)
 {
     QMessageBox box(request.parent);
@@ -44,7 +50,7 @@ DialogAnswer QtDialogs::show(const DialogRequest& request)
     }
     if (request.buttons == DialogButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(request.defaultAnswer == DialogAnswer::No ? QMessageBox::No : QMessageBox::Yes);
         m_openQuestions.append(&box);
         const int answer = box.exec();
         m_openQuestions.removeOne(&box);

@@ -31,6 +31,8 @@ struct DialogRequest {
     QString text;
     DialogIcon icon = DialogIcon::None;
     DialogButtons buttons = DialogButtons::Ok;
+    // The button Enter presses in a Yes/No question: No where Yes loses data.
+    DialogAnswer defaultAnswer = DialogAnswer::Yes;
 };
 
 // Every message box of the program goes through this interface. The program uses
@@ -53,6 +55,9 @@ public:
     void note(QWidget* parent, const QString& text);
     // A question with Yes and No; true only for Yes.
     bool ask(QWidget* parent, const QString& text, const QString& title = QString());
+    // The same for a question whose Yes cannot be undone: No is the default
+    // button, so a hurried Enter keeps what is there.
+    bool askBeforeDeleting(QWidget* parent, const QString& text);
 };
 
 class QtDialogs final : public Dialogs {

@@ -89,7 +89,7 @@ void ResultsSession::review()
 
 void ResultsSession::clearHistory()
 {
-    if (!m_context.dialogs->ask(m_window.get(), kClearHistoryQuestion))
+    if (!m_context.dialogs->askBeforeDeleting(m_window.get(), kClearHistoryQuestion))
         return;
     if (m_context.history)
         m_context.history->clear();

@@ -429,6 +429,7 @@ TEST_F(ResultsTest, ClearingAsksFirst)
         window.BWyczysc->click();
         EXPECT_EQ(dialogs.last().text, kClearHistoryQuestion);
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Question);
+        EXPECT_EQ(dialogs.last().defaultAnswer, DialogAnswer::No);  // Enter keeps the history
         EXPECT_EQ(window.tests()->rowCount(), 1);
 
         window.BWyczysc->click();  // Yes
