@@ -20,5 +20,39 @@ TEST(CountedNoun, PolishPluralForms)
                   QString::fromUtf8(text));
 }
 
+TEST(SearchFolded, DropsCaseAndPolishMarks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Żółw", "zolw"},
+        {"ZAŻÓŁĆ GĘŚLĄ JAŹŃ", "zazolc gesla jazn"},
+        {"Łódź", "lodz"},
+        {"pierwszeństwo", "pierwszenstwo"},
+        {"ABC 123 - ?", "abc 123 - ?"},
+        {"", ""},
+    };
+    for (const auto& [text, folded] : cases)
+        EXPECT_EQ(searchFolded(QString::fromUtf8(text)), QString::fromUtf8(folded)) << text;
+}
+
+TEST(MatchesSearch, EveryWordSomewhereInTheTexts)
+{
+    const QStringList question = {QString::fromUtf8("Czy żółw może przejść przez jezdnię?"), QStringLiteral("Tak"),
+                                  QString::fromUtf8("Tylko na przejściu"), QString::fromUtf8("Uwaga na pieszych.")};
+    const std::pair<const char*, bool> cases[] = {
+        {"zolw", true},
+        {"ŻÓŁW", true},
+        {"  zolw   jezdnie ", true},
+        {"zolw pieszych", true},
+        {"zolw rower", false},
+        {"przejsciu", true},
+        {"", true},
+        {"   ", true},
+        {"jezdnia", false},
+        {"uwaga", true},
+    };
+    for (const auto& [query, expected] : cases)
+        EXPECT_EQ(matchesSearch(QString::fromUtf8(query), question), expected) << query;
+}
+
 }  // namespace
 }  // namespace qm

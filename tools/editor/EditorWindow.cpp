@@ -1,5 +1,7 @@
 #include "tools/editor/EditorWindow.h"
 
+#include "base/PolishText.h"
+
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
@@ -399,10 +401,7 @@ void EditorWindow::applySearch()
             if (shown && !needle.isEmpty()) {
                 const auto place = db.placeOf(number);
                 const Question& q = db.at(*place);
-                shown = QString::number(number) == needle
-                    || std::any_of(std::begin({q.q, q.a, q.b, q.c, q.p, q.uwagi}),
-                                   std::end({q.q, q.a, q.b, q.c, q.p, q.uwagi}),
-                                   [&](const QString& text) { return text.contains(needle, Qt::CaseInsensitive); });
+                shown = QString::number(number) == needle || matchesSearch(needle, {q.q, q.a, q.b, q.c, q.p, q.uwagi});
             }
             item->setHidden(!shown);
         }
