@@ -28,6 +28,7 @@ std::string helpPageHtml()
   .fact { flex: 1 1 10rem; background: var(--soft); border-radius: 6px; padding: .7rem 1rem; text-align: center; }
   .fact strong { display: block; font-size: 1.6rem; color: var(--accent); }
   .note { border-left: 4px solid var(--accent); background: var(--soft); padding: .6rem 1rem; border-radius: 0 6px 6px 0; }
+  kbd { font: .85em "DejaVu Sans Mono", monospace; border: 1px solid #b8c2cc; border-bottom-width: 2px; border-radius: 4px; padding: 0 .35em; background: #fbfcfd; }
   footer { text-align: center; color: #6b7682; font-size: .85rem; padding: 1rem 0 2rem; }
 </style>
 </head>
@@ -41,6 +42,9 @@ std::string helpPageHtml()
   <a href="#nauka">Nauka</a>
   <a href="#aktualizacja">Aktualizacja bazy</a>
   <a href="#zgloszenia">Zgłaszanie błędów</a>
+  <a href="#wyniki">Wyniki i powtórki</a>
+  <a href="#klawisze">Klawisze</a>
+  <a href="#dane">Co program wysyła</a>
 </nav>
 <main>
   <section id="test">
@@ -77,6 +81,36 @@ std::string helpPageHtml()
        zostanie wpisany automatycznie).</p>
     <p>Treść zgłoszenia musi mieć od 10 do 500 znaków. Z jednej instalacji można wysłać ograniczoną liczbę zgłoszeń na dobę.
        Zanim zgłosisz błąd w pytaniu, zaktualizuj bazę pytań – być może został już poprawiony.</p>
+  </section>
+  <section id="wyniki">
+    <h2>Wyniki i powtórki</h2>
+    <p>Przycisk wyników w oknie głównym (słupki, obok przycisku NAUKA) otwiera okno z historią: każdy ukończony
+       lub przerwany test z datą, wynikiem, liczbą błędów i wykorzystanym czasem, wykres błędów w kolejnych testach
+       na tle granicy zaliczenia, odsetek błędnych odpowiedzi w każdej grupie oraz pytania, w których najczęściej się mylisz.
+       Testy z wcześniejszych baz są w tabeli wyszarzone.</p>
+    <p>Przycisk <strong>Powtórka błędów</strong> otwiera tryb nauki tylko z pytaniami, na które odpowiedziałeś błędnie
+       i których od tego czasu nie rozwiązałeś poprawnie. <strong>Wyczyść historię</strong> usuwa wszystkie zapisane
+       wyniki – program najpierw pyta, a domyślną odpowiedzią jest „Nie”.</p>
+    <p>Pytanie jest rozpoznawane po treści, więc po aktualizacji bazy pytanie o niezmienionej treści zachowuje swoją
+       historię, nawet jeśli dostało inny numer.</p>
+  </section>
+  <section id="klawisze">
+    <h2>Klawisze</h2>
+    <ul>
+      <li><kbd>←</kbd> i <kbd>→</kbd> (lub <kbd>Page Up</kbd> i <kbd>Page Down</kbd>) – poprzednie i następne pytanie w teście i w trybie nauki;</li>
+      <li><kbd>A</kbd>, <kbd>B</kbd>, <kbd>C</kbd> – zaznaczenie lub odznaczenie odpowiedzi;</li>
+      <li><kbd>S</kbd> – sprawdzenie odpowiedzi w trybie nauki;</li>
+      <li><kbd>Tab</kbd> – przejście do kolejnego przycisku, <kbd>Spacja</kbd> lub <kbd>Enter</kbd> – naciśnięcie go.</li>
+    </ul>
+  </section>
+  <section id="dane">
+    <h2>Co program wysyła</h2>
+    <p>Przy każdym uruchomieniu program wysyła na serwer producenta: identyfikator instalacji (skrót, z którego nie da
+       się odczytać danych komputera), <strong>nazwę użytkownika systemu</strong>, wersję programu i bazy pytań oraz
+       folder, w którym leży baza. Zgłoszenie błędu zawiera dodatkowo numer pytania i wpisaną treść. Sprawdzenie
+       aktualizacji wysyła identyfikator i obie wersje.</p>
+    <p>Historia wyników zostaje na Twoim komputerze, w pliku <code>historia.db</code> w folderze
+       <code>~/.local/share/quizmaro/</code> (lub <code>$XDG_DATA_HOME/quizmaro/</code>), i nigdy nie jest wysyłana.</p>
   </section>
 </main>
 <footer>Quizmaro 2012 · Dziękujemy za korzystanie z programu.</footer>
