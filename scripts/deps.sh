@@ -22,6 +22,8 @@ TESTS=(
   xvfb xauth
   # bench/startup_latency.sh gives the virtual X server a session bus.
   dbus-daemon
+  # The printed review's checks read the PDF back (pdftotext) and render it (pdftoppm).
+  poppler-utils
   # The desktop entry's and the metadata's checks.
   desktop-file-utils appstream
   # scripts/fuzz.sh and scripts/sanitize.sh: clang, the libFuzzer and sanitizer
