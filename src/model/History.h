@@ -5,6 +5,7 @@
 #include "model/TestRules.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -126,6 +127,37 @@ std::vector<QuestionTally> mostOftenWrong(std::vector<QuestionTally> tallies, st
 // The questions whose latest answer was wrong, in question order: a wrong answer
 // puts a question in the review, any right answer since takes it out.
 std::vector<int> reviewQuestions(const std::vector<QuestionTally>& tallies);
+
+// One scored answer (a scored test position or a learning check) to a question of
+// the database in use, as the memory model replays it.
+struct ScoredAnswer {
+    int question = 0;  // its number in the database in use
+    QDateTime time;  // UTC; a test's answers carry the test's end
+    bool right = false;
+    bool inTest = false;
+    // How long answering it took, in seconds, as far as the history tells: a test's
+    // time used shared among its 20 positions; for a check the time since the check
+    // before it, when that was a few minutes at most (one sitting); 0 when unknown.
+    double seconds = 0;
+};
+
+// What the candidate chose for the learning plan, kept with the history: the
+// recall under which a question is due, the new questions a day, the exam date
+// and the minutes a day. A plan exists with an exam date and some minutes.
+struct StudySettings {
+    int targetPercent = 90;
+    int newPerDay = 20;
+    QDate examDate;  // invalid: none set
+    int minutesPerDay = 0;
+
+    bool hasPlan() const { return examDate.isValid() && minutesPerDay > 0; }
+    bool operator==(const StudySettings&) const = default;
+};
+// The ranges the settings window offers and the store accepts.
+inline constexpr int kLowestTargetPercent = 70;
+inline constexpr int kHighestTargetPercent = 99;
+inline constexpr int kMostNewPerDay = 200;
+inline constexpr int kMostMinutesPerDay = 600;
 
 // Everything the results window shows, loaded in one go.
 struct ResultsOverview {

@@ -83,6 +83,11 @@ const char* const kMigrations[] = {
     ") WITHOUT ROWID;"
     "CREATE TABLE fingerprint_fill (pending INTEGER NOT NULL);"
     "INSERT INTO fingerprint_fill VALUES (1);",
+    // 3: the learning plan's settings (StudySettings), one row per setting
+    // (StudySetting); a setting without a row has its default. Kept with the answers
+    // the plan is made from: one file holds the user's learning, and clearing the
+    // history forgets the answers but not the plan.
+    "CREATE TABLE study_settings (key INTEGER PRIMARY KEY, value INTEGER NOT NULL);",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -364,6 +369,62 @@ std::optional<std::pair<QByteArray, QuestionTally>> readFingerprintTally(const S
         return std::nullopt;
     return std::pair(std::move(*fingerprint), *tally);
 }
+
+// The rows of study_settings. The numbers are written into files: never reused.
+enum class StudySetting {
+    TargetPercent = 1,
+    NewPerDay = 2,
+    ExamDate = 3,  // the date's Julian day
+    MinutesPerDay = 4,
+};
+// The exam dates a row may hold: the years a date field can show.
+const qint64 kFirstExamDay = QDate(2000, 1, 1).toJulianDay();
+const qint64 kLastExamDay = QDate(9999, 12, 31).toJulianDay();
+
+// A row of `SELECT key, value FROM study_settings`: a known key with a value in
+// its range.
+std::optional<std::pair<StudySetting, qint64>> readStudySetting(const Statement& row)
+{
+    const std::optional<int> key = row.numberIn(0, 1, 4);
+    if (!key)
+        return std::nullopt;
+    const auto setting = static_cast<StudySetting>(*key);
+    std::optional<qint64> value;
+    switch (setting) {
+    case StudySetting::TargetPercent: value = row.integerIn(1, kLowestTargetPercent, kHighestTargetPercent); break;
+    case StudySetting::NewPerDay: value = row.integerIn(1, 0, kMostNewPerDay); break;
+    case StudySetting::ExamDate: value = row.integerIn(1, kFirstExamDay, kLastExamDay); break;
+    case StudySetting::MinutesPerDay: value = row.integerIn(1, 0, kMostMinutesPerDay); break;
+    }
+    if (!value)
+        return std::nullopt;
+    return std::pair(setting, *value);
+}
+
+// A row of the scored answers' query (HistoryStore::scoredAnswers): the time, the
+// verdict, the test's time used (NULL for a check) and the fingerprint.
+struct ScoredRow {
+    qint64 time = 0;
+    bool right = false;
+    std::optional<int> testSeconds;
+    QByteArray fingerprint;
+};
+std::optional<ScoredRow> readScoredRow(const Statement& row)
+{
+    const std::optional<qint64> time = row.integerIn(0, 0, kLastStart + kTestSeconds);
+    const std::optional<int> verdict = row.numberIn(1, 0, 1);
+    const std::optional<int> inTest = row.numberIn(2, 0, 1);
+    const std::optional<int> seconds = row.numberIn(3, 0, kTestSeconds);
+    const std::optional<QByteArray> fingerprint = row.blobOf(4, kFingerprintBytes);
+    if (!time || !verdict || !inTest || (*inTest && !seconds) || (!fingerprint && !row.isNull(4)))
+        return std::nullopt;
+    return ScoredRow {*time, *verdict != 0, *inTest ? seconds : std::nullopt, fingerprint.value_or(QByteArray())};
+}
+
+// A check this soon after the check before it was answered in one sitting: the
+// time between them is its answer time (reading, marking, checking). A longer gap
+// is a pause, and the check's time unknown.
+constexpr qint64 kLongestCheckSeconds = 300;
 
 QString reasonText(const HistoryFailure& failure)
 {
@@ -870,6 +931,81 @@ ResultsOverview HistoryStore::resultsOverview(int databaseVersion, const GroupSt
         overview.questionsWithHistory = static_cast<int>(tallies.size());
     }
     return overview;
+}
+
+std::vector<ScoredAnswer> HistoryStore::scoredAnswers()
+{
+    if (!m_questionsVersion)
+        return {};
+    // Every scored answer, also those whose question cannot be told any more: the
+    // time between two checks is an answer time whichever questions they were.
+    const std::vector<ScoredRow> rows =
+        selectAll("SELECT a.time, a.verdict, a.test_id IS NOT NULL, t.seconds_used, a.fingerprint"
+                  " FROM answers AS a LEFT JOIN tests AS t ON t.id = a.test_id"
+                  " WHERE a.verdict IS NOT NULL ORDER BY a.time, a.id",
+                  std::nullopt, readScoredRow);
+    QHash<QByteArray, int> numberOf;
+    numberOf.reserve(static_cast<qsizetype>(m_fingerprints.size()));
+    for (const auto& [number, fingerprint] : m_fingerprints)
+        numberOf.insert(fingerprint, number);
+    std::vector<ScoredAnswer> answers;
+    answers.reserve(rows.size());
+    std::optional<qint64> previousCheck;
+    for (const ScoredRow& row : rows) {
+        double seconds = 0;
+        if (row.testSeconds) {
+            seconds = double(*row.testSeconds) / kTestLength;
+        } else {
+            if (previousCheck && row.time - *previousCheck > 0 && row.time - *previousCheck <= kLongestCheckSeconds)
+                seconds = double(row.time - *previousCheck);
+            previousCheck = row.time;
+        }
+        const auto it = numberOf.constFind(row.fingerprint);
+        if (row.fingerprint.isEmpty() || it == numberOf.constEnd())
+            continue;
+        answers.push_back(
+            {*it, QDateTime::fromSecsSinceEpoch(row.time, Qt::UTC), row.right, row.testSeconds.has_value(), seconds});
+    }
+    return answers;
+}
+
+StudySettings HistoryStore::studySettings()
+{
+    StudySettings settings;
+    for (const auto& [setting, value] :
+         selectAll("SELECT key, value FROM study_settings ORDER BY key", std::nullopt, readStudySetting)) {
+        switch (setting) {
+        case StudySetting::TargetPercent: settings.targetPercent = int(value); break;
+        case StudySetting::NewPerDay: settings.newPerDay = int(value); break;
+        case StudySetting::ExamDate: settings.examDate = QDate::fromJulianDay(value); break;
+        case StudySetting::MinutesPerDay: settings.minutesPerDay = int(value); break;
+        }
+    }
+    return settings;
+}
+
+bool HistoryStore::setStudySettings(const StudySettings& settings)
+{
+    if (!use(true) || !prepareForWriting() || !exec("BEGIN IMMEDIATE; DELETE FROM study_settings"))
+        return false;
+    Statement insert(m_db, "INSERT INTO study_settings (key, value) VALUES (?, ?)");
+    if (!insert)
+        return failFromDatabase();
+    const auto put = [&insert](StudySetting setting, qint64 value) {
+        insert.bind(1, static_cast<qint64>(setting));
+        insert.bind(2, value);
+        return insert.run();
+    };
+    // Clamped into the ranges a read accepts: what is written can always be read.
+    if (!put(StudySetting::TargetPercent,
+             std::clamp(settings.targetPercent, kLowestTargetPercent, kHighestTargetPercent))
+        || !put(StudySetting::NewPerDay, std::clamp(settings.newPerDay, 0, kMostNewPerDay))
+        || !put(StudySetting::MinutesPerDay, std::clamp(settings.minutesPerDay, 0, kMostMinutesPerDay)))
+        return failFromDatabase();
+    if (settings.examDate.isValid()
+        && !put(StudySetting::ExamDate, std::clamp(settings.examDate.toJulianDay(), kFirstExamDay, kLastExamDay)))
+        return failFromDatabase();
+    return exec("COMMIT");
 }
 
 }  // namespace qm

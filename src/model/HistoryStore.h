@@ -111,6 +111,13 @@ public:
     // the most-often-wrong list over the given database version.
     ResultsOverview resultsOverview(int databaseVersion, const GroupStartArray& groupStarts);
 
+    // Every scored answer to a question of the database told by setQuestions (paired
+    // by content, as the tallies are), oldest first; empty before setQuestions.
+    std::vector<ScoredAnswer> scoredAnswers();
+    // The learning plan's settings; the defaults until some are saved.
+    StudySettings studySettings();
+    bool setStudySettings(const StudySettings& settings);
+
     // Writes everything from the log into the file and closes it; the next use opens
     // it again. To be called before the process ends: the program ends without any
     // clean-up, and the file alone, without its log, would lack the latest records.

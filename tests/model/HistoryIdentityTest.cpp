@@ -218,7 +218,7 @@ TEST_F(HistoryIdentityTest, TheMigrationFillsTheAnswersOfTheVersionInUseOnly)
         EXPECT_EQ(store.takeFailure(), std::nullopt);
     }
     Sql sql(path());
-    EXPECT_EQ(sql.scalar("PRAGMA user_version"), 2);
+    EXPECT_EQ(sql.scalar("PRAGMA user_version"), 3);
     EXPECT_EQ(sql.scalar("SELECT count(*) FROM answers WHERE database_version = 7 AND length(fingerprint) = 32"), 4);
     // Version 6's questions cannot be told any more.
     EXPECT_EQ(sql.scalar("SELECT count(*) FROM answers WHERE database_version = 6 AND fingerprint IS NULL"), 1);
@@ -242,7 +242,7 @@ TEST_F(HistoryIdentityTest, AFillCutShortByTheEndOfARunIsFinishedAtTheNextStart)
     }
     {
         Sql sql(path());
-        EXPECT_EQ(sql.scalar("PRAGMA user_version"), 2);
+        EXPECT_EQ(sql.scalar("PRAGMA user_version"), 3);
         EXPECT_EQ(sql.scalar("SELECT count(*) FROM fingerprint_fill"), 1);
         EXPECT_EQ(sql.scalar("SELECT count(*) FROM answers WHERE fingerprint IS NULL"), 5);
     }
@@ -292,3 +292,84 @@ TEST_F(HistoryIdentityTest, AFingerprintOfAnotherLengthIsDamage)
 }
 
 }  // namespace
+
+TEST_F(HistoryIdentityTest, ScoredAnswersComeInTimeOrderUnderTheNumbersInUseWithTheirAnswerTimes)
+{
+    {
+        HistoryStore store(path());
+        // A test ending at 1600 (600 s used: 30 s a position) with question 2 wrong.
+        ASSERT_TRUE(store.recordTest(scoredTest(1000, 7, {{1, "alfa"}, {2, "beta"}}, {2})));
+        // Checks: one sitting (40 s, then 25 s apart), then one after a long pause.
+        ASSERT_TRUE(store.recordCheck(check(2000, 7, 1, "alfa", true)));
+        ASSERT_TRUE(store.recordCheck(check(2040, 7, 2, "beta", false)));
+        ASSERT_TRUE(store.recordCheck(check(2065, 7, 5, "q5", true)));
+        ASSERT_TRUE(store.recordCheck(check(9000, 7, 2, "beta", true)));
+    }
+    HistoryStore store(path());
+    EXPECT_TRUE(store.scoredAnswers().empty()) << "before the questions in use are known";
+    // An update renumbers beta to 9 and changes q5's text: its answer is another question's.
+    tell(store, 8, {{1, "alfa"}, {9, "beta"}, {5, "q5, poprawione"}});
+    const std::vector<ScoredAnswer> answers = store.scoredAnswers();
+    struct Expected {
+        int question;
+        qint64 time;
+        bool right;
+        bool inTest;
+        double seconds;
+    };
+    const std::vector<Expected> expected = {
+        {1, 1600, true, true, 30},   {9, 1600, false, true, 30}, {1, 2000, true, false, 0},
+        {9, 2040, false, false, 40}, {9, 9000, true, false, 0},
+    };
+    ASSERT_EQ(answers.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(answers[i].question, expected[i].question) << i;
+        EXPECT_EQ(answers[i].time.toSecsSinceEpoch(), expected[i].time) << i;
+        EXPECT_EQ(answers[i].right, expected[i].right) << i;
+        EXPECT_EQ(answers[i].inTest, expected[i].inTest) << i;
+        EXPECT_DOUBLE_EQ(answers[i].seconds, expected[i].seconds) << i;
+    }
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
+TEST_F(HistoryIdentityTest, StudySettingsAreKeptAcrossRunsAndAClearingOfTheHistory)
+{
+    {
+        HistoryStore store(path());
+        EXPECT_EQ(store.studySettings(), StudySettings {}) << "defaults before any are saved";
+        ASSERT_TRUE(store.setStudySettings({85, 10, QDate(2027, 3, 1), 30}));
+        ASSERT_TRUE(store.recordCheck(check(2000, 7, 1, "alfa", true)));
+        ASSERT_TRUE(store.clear());
+    }
+    HistoryStore store(path());
+    EXPECT_EQ(store.studySettings(), (StudySettings {85, 10, QDate(2027, 3, 1), 30}));
+    // No exam date any more; values beyond the offered ranges are saved at the nearest end.
+    ASSERT_TRUE(store.setStudySettings({150, -3, QDate(), 9999}));
+    EXPECT_EQ(store.studySettings(), (StudySettings {kHighestTargetPercent, 0, QDate(), kMostMinutesPerDay}));
+    EXPECT_EQ(store.takeFailure(), std::nullopt);
+}
+
+TEST_F(HistoryIdentityTest, AStudySettingTheProgramNeverWritesIsDamage)
+{
+    const char* const rows[] = {
+        "REPLACE INTO study_settings VALUES (1, 40)",  // a target under the lowest
+        "REPLACE INTO study_settings VALUES (3, 5)",  // an exam date in antiquity
+        "REPLACE INTO study_settings VALUES (9, 1)",  // no such setting
+        "REPLACE INTO study_settings VALUES (2, 'dużo')",
+    };
+    int file = 0;
+    for (const char* row : rows) {
+        const QString history = m_root.path() + QStringLiteral("/historia-%1.db").arg(++file);
+        {
+            HistoryStore store(history);
+            ASSERT_TRUE(store.setStudySettings({}));
+            store.close();
+        }
+        Sql(history).exec(row);
+        HistoryStore store(history);
+        EXPECT_EQ(store.studySettings(), StudySettings {}) << row;
+        const std::optional<HistoryFailure> failure = store.takeFailure();
+        ASSERT_TRUE(failure.has_value()) << row;
+        EXPECT_EQ(failure->problem, HistoryProblem::Damaged) << row;
+    }
+}
