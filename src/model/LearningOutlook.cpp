@@ -209,7 +209,8 @@ LearningOutlook learningOutlook(const std::vector<int>& groups, const std::vecto
         outlook.passChance = chance.pass;
         outlook.groups = chance.groups;
         for (const StudyPick& pick : bestToStudy(chances))
-            outlook.toStudy.push_back(questions[static_cast<size_t>(pick.group)][static_cast<size_t>(pick.index)]);
+            outlook.toStudy.push_back(
+                {questions[static_cast<size_t>(pick.group)][static_cast<size_t>(pick.index)], pick.group});
     }
 
     const std::vector<PlanQuestion> now = planQuestions(replay);
@@ -264,6 +265,12 @@ QString planChanceLine(const LearningOutlook& outlook)
         return {};
     return QStringLiteral("Szansa zdania w dniu egzaminu (") + dateText(outlook.chanceDay)
         + QStringLiteral("), jeśli plan zostanie wykonany: ") + passChanceText(outlook.chanceIfKept, outlook.answers);
+}
+
+QString studyLineText(const StudyQuestion& study)
+{
+    return QStringLiteral("Pytanie %1 (").arg(study.question) + kGroupNames[static_cast<size_t>(study.group)]
+        + QLatin1Char(')');
 }
 
 QString masteryText(const LearningOutlook& outlook)

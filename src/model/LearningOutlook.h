@@ -38,6 +38,13 @@ struct ChancePoint {
 // The chart keeps the latest days with answers.
 inline constexpr int kChancePoints = 60;
 
+// A question of "what to study next".
+struct StudyQuestion {
+    int question = 0;
+    int group = 0;
+    bool operator==(const StudyQuestion&) const = default;
+};
+
 struct LearningOutlook {
     QDate today;
     // The day the chance is computed for: the exam date when it is set and not
@@ -58,7 +65,7 @@ struct LearningOutlook {
     // nullopt / empty while enoughForPassChance says the figure would be guesswork.
     std::optional<double> passChance;
     std::array<GroupOutlook, kGroupCount> groups {};
-    std::vector<int> toStudy;  // most gain first
+    std::vector<StudyQuestion> toStudy;  // most gain first
 
     // The plan to the exam date, when one is set: today's planned questions not
     // answered yet today, their expected time, and the chance on the exam day if
@@ -89,6 +96,8 @@ QString passChanceLine(const LearningOutlook& outlook);
 // "Szansa zdania 10.01.2027, jeśli plan zostanie wykonany: 91% (...)"; empty without
 // a plan or while the chance is not shown.
 QString planChanceLine(const LearningOutlook& outlook);
+// "Pytanie 17 (grupa ...)": a line of the questions to study.
+QString studyLineText(const StudyQuestion& study);
 // "Opanowane: 40, w nauce: 25, nowe: 61 (na podstawie 240 odpowiedzi)".
 QString masteryText(const LearningOutlook& outlook);
 // One line per group: its name, the chance of no error in it and the errors to

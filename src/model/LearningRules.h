@@ -101,5 +101,8 @@ inline const QString kLearningTitle = QStringLiteral("Tryb nauki");
 inline const QString kLearningWindowTitle = QStringLiteral("Quizmaro LS - Tryb nauki");
 inline const QString kReviewTitle = QStringLiteral("Powtórka błędów");
 inline const QString kReviewWindowTitle = QStringLiteral("Quizmaro LS - Powtórka błędów");
+inline const QString kTodayTitle = QStringLiteral("Powtórki na dziś");
+inline const QString kTodayWindowTitle = QStringLiteral("Quizmaro LS - Powtórki na dziś");
+inline const QString kNothingForTodayMessage = QStringLiteral("Na dziś nie ma pytań do powtórki.");
 
 }  // namespace qm

@@ -217,4 +217,71 @@ void GroupRatesChart::paintEvent(QPaintEvent*)
     }
 }
 
+ChanceChart::ChanceChart(const QString& objectName, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(tahomaPx(10));
+}
+
+void ChanceChart::setPoints(std::vector<ChancePoint> points)
+{
+    m_points = std::move(points);
+    update();
+}
+
+void ChanceChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintCard(p, rect(), hasFocus());
+    if (m_points.empty()) {
+        paintEmpty(p, QRectF(rect()).adjusted(12, 12, -12, -12),
+                   QStringLiteral("Szansa zdania: ") + kTooFewAnswers + QLatin1Char('.'));
+        return;
+    }
+    const QFontMetrics metrics(font());
+    const qreal left = metrics.horizontalAdvance(QStringLiteral("100%")) + 10;
+    const QRectF plot(left, 10, width() - left - 14, height() - 10 - metrics.height() - 10);
+    const auto yOf = [&](double chance) { return plot.bottom() - std::clamp(chance, 0.0, 1.0) * plot.height(); };
+    for (int percent = 0; percent <= 100; percent += 25) {
+        const qreal y = yOf(percent / 100.0);
+        p.setPen(QPen(kGrid, 1));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.setPen(kAxisText);
+        p.drawText(QRectF(0, y - metrics.height() / 2.0, plot.left() - 6, metrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(percent) + QLatin1Char('%'));
+    }
+    const auto n = static_cast<qsizetype>(m_points.size());
+    const auto xOf = [&](qsizetype i) {
+        return n == 1 ? plot.center().x() : plot.left() + i * plot.width() / static_cast<double>(n - 1);
+    };
+    QPainterPath line;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF at(xOf(i), yOf(m_points[static_cast<size_t>(i)].chance));
+        if (i == 0)
+            line.moveTo(at);
+        else
+            line.lineTo(at);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kLine, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(line);
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(kLine);
+    for (qsizetype i = 0; i < n; ++i)
+        p.drawEllipse(QPointF(xOf(i), yOf(m_points[static_cast<size_t>(i)].chance)), 3.2, 3.2);
+
+    p.setPen(kAxisText);
+    const QRectF dates(plot.left(), plot.bottom() + 4, plot.width(), metrics.height());
+    const auto day = [](const ChancePoint& point) { return point.day.toString(QStringLiteral("dd.MM.yyyy")); };
+    if (n == 1) {
+        p.drawText(dates, Qt::AlignHCenter | Qt::AlignTop, day(m_points.front()));
+    } else {
+        p.drawText(dates, Qt::AlignLeft | Qt::AlignTop, day(m_points.front()));
+        p.drawText(dates, Qt::AlignRight | Qt::AlignTop, day(m_points.back()));
+    }
+}
+
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "base/QuestionDatabase.h"
 #include "model/History.h"
+#include "model/LearningOutlook.h"
 
 #include <QWidget>
 
@@ -10,7 +11,7 @@
 
 namespace qm {
 
-// The results window's two charts, painted like the rest of the program's
+// The results window's charts, painted like the rest of the program's
 // artwork: a white card with the program's blues, red for what fails. Each is a
 // focusable widget whose accessible name and description (set by its window)
 // say in words what the picture shows.
@@ -57,6 +58,24 @@ protected:
 
 private:
     std::array<GroupErrorRate, kGroupCount> m_rates {};
+};
+
+// The chance of passing at the end of each day of answers, 0 to 100 %, one dot
+// per day, with the dates of the first and the last under the line.
+class ChanceChart : public QWidget {
+    Q_OBJECT
+public:
+    ChanceChart(const QString& objectName, QWidget* parent);
+
+    // Oldest first.
+    void setPoints(std::vector<ChancePoint> points);
+    const std::vector<ChancePoint>& points() const { return m_points; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<ChancePoint> m_points;
 };
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace qm {
@@ -19,6 +20,9 @@ public:
     virtual bool openUrl(const QString& address) = 0;
     // Lets the application handle pending window messages once.
     virtual void processEvents() = 0;
+    // The time now, in UTC: what the history records and the learning plan counts
+    // days by. Tests set a clock of their own.
+    virtual QDateTime now() const { return QDateTime::currentDateTimeUtc(); }
 };
 
 class RealSystem final : public System {

@@ -24,6 +24,7 @@ public:
         return browserPresent;
     }
     void processEvents() override { QCoreApplication::processEvents(); }
+    QDateTime now() const override { return clock.value_or(QDateTime::currentDateTimeUtc()); }
 
     bool exited() const { return exitCode.has_value(); }
 
@@ -31,6 +32,7 @@ public:
     std::optional<int> exitCode;
     QStringList openedUrls;
     bool browserPresent = true;
+    std::optional<QDateTime> clock;  // the time now() gives; the real time when unset
 };
 
 }  // namespace qm::test

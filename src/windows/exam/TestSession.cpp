@@ -52,7 +52,7 @@ std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
     m_state.AnswersLocked = false;
 
     // The state keeps no start time: it is taken as the window opens.
-    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const QDateTime started = m_context.system->now();
     mainWindow.hide();
     m_context.modal->run(*m_window, nullptr);
     // Let the test window's closing finish before the main window returns.

@@ -4,13 +4,17 @@
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
 #include "model/MainState.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
+#include "windows/learning/LearningPlan.h"
 #include "windows/learning/TForm4.h"
 #include "windows/main/AppContext.h"
 
 #include <QDateTime>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -19,6 +23,7 @@ LearningSession::LearningSession(AppContext& context, MainState& state, const Qu
     , m_state(state)
     , m_bank(bank)
     , m_reports(reports)
+    , m_plan(std::make_unique<LearningPlan>(context, bank))
 {
 }
 
@@ -65,6 +70,30 @@ void LearningSession::runReview(QWidget& owner, const std::vector<int>& question
     m_context.modal->run(*m_window, &owner);
 }
 
+void LearningSession::runToday(QWidget& mainWindow)
+{
+    const std::vector<int> today = m_plan->refresh(&mainWindow).todayQuestions;
+    std::vector<int> set = reviewSet(today, m_state.QuestionCount);
+    if (!m_window)
+        return;
+    if (set.empty()) {
+        m_context.dialogs->information(&mainWindow, kNothingForTodayMessage);
+        return;
+    }
+    enterLearningMode();
+    // The first in today's order: the question most nearly forgotten, or the plan's best.
+    const auto first = std::find_if(today.begin(), today.end(),
+                                    [&set](int q) { return std::binary_search(set.begin(), set.end(), q); });
+    m_window->startAt(*first);
+    m_window->setReview(std::move(set));
+    m_window->showAsTodaysReviews();
+    mainWindow.hide();
+    m_context.modal->run(*m_window, nullptr);
+    m_context.system->processEvents();
+    mainWindow.show();
+    m_plan->refresh(&mainWindow);
+}
+
 void LearningSession::enterLearningMode()
 {
     m_state.LearningMode = true;
@@ -76,7 +105,7 @@ void LearningSession::recordCheck(bool right)
 {
     if (!m_context.history)
         return;
-    m_context.history->recordCheck(checkRecord(m_state, m_bank, right, QDateTime::currentDateTimeUtc()));
+    m_context.history->recordCheck(checkRecord(m_state, m_bank, right, m_context.system->now()));
     m_context.warnIfHistoryFailed(m_window.get());
 }
 

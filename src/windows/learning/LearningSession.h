@@ -9,6 +9,7 @@ namespace qm {
 
 class QuestionBank;
 class ErrorReport;
+class LearningPlan;
 class TForm4;
 struct AppContext;
 struct MainState;
@@ -34,6 +35,14 @@ public:
     // The review of one's own mistakes over `owner`: only `questions` (those of
     // them this database holds), from the first. Nothing opens when none is left.
     void runReview(QWidget& owner, const std::vector<int>& questions);
+    // "Powtórki na dziś" while `mainWindow` is hidden: the learning window over
+    // today's questions (LearningOutlook::todayQuestions), from the first of them;
+    // a question answered right leaves the set at once. A message instead when
+    // there is nothing to do today.
+    void runToday(QWidget& mainWindow);
+
+    // The learning plan: the outlook every window reads.
+    LearningPlan& plan() { return *m_plan; }
 
 private:
     void enterLearningMode();
@@ -44,6 +53,7 @@ private:
     const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     std::unique_ptr<TForm4> m_window;
+    std::unique_ptr<LearningPlan> m_plan;
 };
 
 }  // namespace qm

@@ -208,6 +208,14 @@ void TForm4::setReview(std::optional<std::vector<int>> questions)
     }
 }
 
+void TForm4::showAsTodaysReviews()
+{
+    setWindowTitle(kTodayWindowTitle);
+    setAccessibleName(kTodayWindowTitle);
+    Image1->setPixmap(artwork::modeBackground(size(), kTodayWindowTitle));
+    MainTitle->setText(kTodayTitle);
+}
+
 void TForm4::FormShow()
 {
     ShowLearningQuestion(m_startQuestion);

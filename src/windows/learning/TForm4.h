@@ -46,6 +46,8 @@ public:
     // A question checked right leaves the set at once, but stays on show and in the
     // lists until the next move. nullopt: every question, as in the learning mode.
     void setReview(std::optional<std::vector<int>> questions);
+    // The review as "Powtórki na dziś" (after setReview): its captions.
+    void showAsTodaysReviews();
     // The review's set as it stands now; nullopt in the learning mode.
     const std::optional<std::vector<int>>& review() const { return m_review; }
 

@@ -5,6 +5,7 @@
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
 #include "model/HistoryStore.h"
+#include "model/LearningOutlook.h"
 #include "model/OnlineRules.h"
 #include "model/ResultsRules.h"
 #include "model/StartupRules.h"
@@ -18,6 +19,7 @@
 #include "widgets/LinkLabel.h"
 #include "widgets/System.h"
 #include "windows/exam/TestSession.h"
+#include "windows/learning/LearningPlan.h"
 #include "windows/learning/LearningSession.h"
 #include "windows/main/AppContext.h"
 #include "windows/online/AdRotation.h"
@@ -156,6 +158,20 @@ void TForm1::buildControls()
     Label2 = makeLabel("Label2", {120, 113, 280, 15}, QStringLiteral("brak danych"), lightGrey, false);
     Label3 = makeLabel("Label3", {120, 132, 280, 15}, QString(), lightGrey, false);
     Label4 = makeLabel("Label4", {120, 150, 280, 15}, QString(), Qt::white, true);
+    // Today's work below the last test, computed once the window is on show.
+    TodayWork = controls::button(this, QStringLiteral("TodayWork"), {116, 170, 420, 18}, QString(), tahomaPx(11, true));
+    TodayWork->setFlat(true);
+    TodayWork->setCursor(Qt::PointingHandCursor);
+    TodayWork->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px;"
+                                            " color: white; text-decoration: underline; }"
+                                            "QPushButton:focus { background: rgba(255, 255, 255, 40); }"));
+    TodayWork->setAccessibleDescription(QStringLiteral("Otwiera powtórki na dziś w trybie nauki"));
+    TodayWork->hide();
+    connect(TodayWork, &QAbstractButton::clicked, this, &TForm1::TodayWorkClick);
+    PlanChance = makeLabel("PlanChance", {120, 190, 460, 30}, QString(), lightGrey, false);
+    PlanChance->setWordWrap(true);
+    PlanChance->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlanChance->hide();
     Label5 = makeLabel("Label5", {250, 307, 340, 15}, QStringLiteral("Aktualizacja w toku... Proszę czekać!"),
                        Qt::white, true);
     Label5->hide();
@@ -287,6 +303,7 @@ void TForm1::TestButton1Click()
         return;
     if (const std::optional<TestSummary> summary = m_modes.test->run(*this))
         showTestSummary(*summary);
+    ShowTodaysWork();
 }
 
 void TForm1::showTestSummary(const TestSummary& summary)
@@ -300,6 +317,7 @@ void TForm1::Image3Click()
 {
     if (m_modes.learning)
         m_modes.learning->run(*this);
+    ShowTodaysWork();
 }
 
 void TForm1::Image7Click()
@@ -346,6 +364,7 @@ void TForm1::Image9Click()
 {
     if (m_modes.results)
         m_modes.results->run(*this);
+    ShowTodaysWork();
 }
 
 void TForm1::ShowLastRecordedTest()
@@ -354,6 +373,26 @@ void TForm1::ShowLastRecordedTest()
         return;
     if (const std::optional<TestSummary> summary = m_modes.results->lastRecordedTest(*this))
         showTestSummary(*summary);
+}
+
+void TForm1::ShowTodaysWork()
+{
+    if (!m_modes.learning)
+        return;
+    const LearningOutlook& outlook = m_modes.learning->plan().refresh(this);
+    TodayWork->setText(todayWorkText(outlook));
+    TodayWork->setAccessibleName(TodayWork->text());
+    TodayWork->show();
+    PlanChance->setText(planChanceLine(outlook));
+    PlanChance->setVisible(!PlanChance->text().isEmpty());
+}
+
+void TForm1::TodayWorkClick()
+{
+    if (!m_modes.learning)
+        return;
+    m_modes.learning->runToday(*this);
+    ShowTodaysWork();
 }
 
 void TForm1::Timer2Timer()

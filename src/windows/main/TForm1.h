@@ -68,6 +68,10 @@ public:
     // The last-test lines for the test recorded last in the results history, so
     // that they survive a restart; they keep the question count before the first test.
     void ShowLastRecordedTest();
+    // Today's work and, with a plan, the chance on the exam day, from the learning
+    // plan computed anew: after the main window is on show, and again whenever a
+    // test, the learning or the results window returns to it.
+    void ShowTodaysWork();
 
     // Loads the `config` section into the state, shows the question count and ends
     // the program with the damage message when the database is unusable. Returns
@@ -84,6 +88,7 @@ public:
     void AuthLabel1Click();  // help page
     void Image5Click();  // end of the program
     void Timer2Timer();  // advertisements and tips
+    void TodayWorkClick();  // "Powtórki na dziś"
 
     // Controls, named as in the window's design.
     DragBackground* Image1 = nullptr;  // the background, drags the window
@@ -105,6 +110,8 @@ public:
     LinkLabel* AuthLabel1 = nullptr;  // the maker's web site, opens the help page
     QTimer* Timer2 = nullptr;  // the rotation of the information line, every 15 s
     BalloonHint* BalloonHint1 = nullptr;  // the start-up notice, made when needed
+    QPushButton* TodayWork = nullptr;  // "Na dziś: 18 pytań, około 9 minut": opens today's reviews
+    QLabel* PlanChance = nullptr;  // with a plan: the chance on the exam day if it is kept
 
 protected:
     void closeEvent(QCloseEvent* event) override;

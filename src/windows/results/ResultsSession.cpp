@@ -8,6 +8,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
+#include "windows/learning/LearningPlan.h"
 #include "windows/learning/LearningSession.h"
 #include "windows/main/AppContext.h"
 #include "windows/results/TForm6.h"
@@ -63,6 +64,8 @@ void ResultsSession::refresh(QWidget& warningParent)
     m_context.warnIfHistoryFailed(&warningParent);
     const bool available = m_context.history && !m_context.history->isDisabled();
     window().showOverview(std::move(overview), m_state.DatabaseVersion, available);
+    LearningPlan& plan = m_learning.plan();
+    window().showOutlook(plan.refresh(&warningParent), plan.settings());
 }
 
 void ResultsSession::openQuestion(int question)
@@ -74,17 +77,21 @@ void ResultsSession::openQuestion(int question)
 
 void ResultsSession::review()
 {
-    std::vector<int> questions;
-    if (m_context.history)
-        questions = m_context.history->reviewQuestions(m_state.DatabaseVersion);
-    m_context.warnIfHistoryFailed(m_window.get());
-    questions = reviewSet(std::move(questions), m_state.QuestionCount);
+    // The model's rule: a question answered wrong stays until its recall is back at the target.
+    std::vector<int> questions = reviewSet(m_learning.plan().refresh(m_window.get()).mistakes, m_state.QuestionCount);
     if (questions.empty()) {
         m_context.dialogs->information(m_window.get(), kNoReviewMessage);
         return;
     }
     m_learning.runReview(*m_window, questions);
     refresh(*m_window);
+}
+
+void ResultsSession::saveStudySettings(const StudySettings& settings)
+{
+    LearningPlan& plan = m_learning.plan();
+    plan.saveSettings(settings, m_window.get());
+    window().showOutlook(plan.outlook(), plan.settings());
 }
 
 void ResultsSession::clearHistory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/History.h"
 #include "model/TestRules.h"
 
 #include <memory>
@@ -43,6 +44,8 @@ public:
     void review();
     // "Wyczyść historię", after the user has confirmed it.
     void clearHistory();
+    // New settings of the learning plan: kept, and the window shows their outlook.
+    void saveStudySettings(const StudySettings& settings);
 
 private:
     // Loads everything the window shows from the history; a warning about it goes

@@ -9,9 +9,11 @@
 #include "windows/results/ResultsSession.h"
 #include "windows/results/TestTableModel.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 
 #include <algorithm>
@@ -32,7 +34,8 @@ TForm6::TForm6(ResultsSession& session)
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(kResultsWindowTitle);
     setAccessibleName(kResultsWindowTitle);
-    setFixedSize(795, 595);
+    // The learning plan's column stands right of the charts, 390 pixels wide.
+    setFixedSize(1185, 595);
     setFont(tahomaPx(11));
     buildControls();
 }
@@ -138,6 +141,81 @@ void TForm6::buildControls()
     VersionNote->setWordWrap(true);
     VersionNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    // Third column: the learning plan.
+    const int x = 791;
+    const int w = 378;
+    Label5 = caption("Label5", {x, 54, w, 18}, QStringLiteral("Szansa zdania:"));
+    PassChance = label(this, QStringLiteral("PassChance"), {x, 72, w, 30}, QString(), tahomaPx(11, true), Qt::white);
+    PassChance->setWordWrap(true);
+    PassChance->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ChanceHistory = new ChanceChart(QStringLiteral("ChanceHistory"), this);
+    ChanceHistory->setGeometry(x, 104, w, 100);
+    ChanceHistory->setAccessibleName(QStringLiteral("Wykres szansy zdania"));
+    Mastery = label(this, QStringLiteral("Mastery"), {x, 208, w, 16}, QString(), tahomaPx(10), kCaptionText);
+    Label6 = caption("Label6", {x, 228, w, 18}, QStringLiteral("Szansa bez błędu w grupach:"));
+    GroupChances = label(this, QStringLiteral("GroupChances"), {x, 246, w, 86}, QString(), tahomaPx(10), kCaptionText);
+    GroupChances->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label7 = caption("Label7", {x, 336, w, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
+    StudyPanel = new QWidget(this);
+    StudyPanel->setObjectName(QStringLiteral("StudyPanel"));
+    StudyPanel->setGeometry(x, 354, w, 158);
+    setBackground(StudyPanel, Qt::white);
+    for (int i = 0; i < static_cast<int>(Study.size()); ++i) {
+        QPushButton* line = button(StudyPanel, QStringLiteral("Study%1").arg(i + 1), {4, 4 + i * 15, w - 8, 15},
+                                   QString(), tahomaPx(11));
+        line->setFlat(true);
+        line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
+                                           "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
+        setTextColour(line, kLink);
+        line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
+        line->hide();
+        connect(line, &QAbstractButton::clicked, this, [this, i] { StudyClick(i); });
+        Study[static_cast<size_t>(i)] = line;
+    }
+    NoStudy = label(StudyPanel, QStringLiteral("NoStudy"), {8, 4, w - 16, 150}, QString(), tahomaPx(11),
+                    QColor(0x5A, 0x64, 0x70));
+    NoStudy->setAlignment(Qt::AlignCenter);
+    NoStudy->setWordWrap(true);
+
+    // The plan's settings, two to a row; each is kept as soon as it changes.
+    const auto setting = [this](const char* name, const QRect& place, const QString& text) {
+        QLabel* l = label(this, QString::fromLatin1(name), place, text, tahomaPx(11), kCaptionText);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    const auto spin = [this](const char* name, const QRect& place, const QString& accessible, int low, int high) {
+        auto* box = new QSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(place);
+        box->setRange(low, high);
+        box->setAccessibleName(accessible);
+        box->setKeyboardTracking(false);
+        connect(box, &QSpinBox::valueChanged, this, &TForm6::StudySettingsChange);
+        return box;
+    };
+    Label8 = setting("Label8", {x, 520, 128, 24}, QStringLiteral("Cel przypomnienia:"));
+    TargetPercent = spin("TargetPercent", {x + 132, 520, 56, 24}, QStringLiteral("Cel przypomnienia"),
+                         kLowestTargetPercent, kHighestTargetPercent);
+    TargetPercent->setSuffix(QStringLiteral("%"));
+    TargetPercent->setAccessibleDescription(
+        QStringLiteral("Pytanie wraca do powtórki, gdy przewidywane przypomnienie spadnie poniżej tej wartości"));
+    Label9 = setting("Label9", {x + 192, 520, 130, 24}, QStringLiteral("Nowych pytań dziennie:"));
+    NewPerDay = spin("NewPerDay", {x + 326, 520, 52, 24}, QStringLiteral("Nowych pytań dziennie"), 0, kMostNewPerDay);
+    Label10 = setting("Label10", {x, 550, 128, 24}, QStringLiteral("Data egzaminu:"));
+    ExamDate = new QDateEdit(this);
+    ExamDate->setObjectName(QStringLiteral("ExamDate"));
+    ExamDate->setGeometry(x + 132, 550, 96, 24);
+    ExamDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    ExamDate->setCalendarPopup(true);
+    ExamDate->setSpecialValueText(QStringLiteral("brak"));
+    ExamDate->setAccessibleName(QStringLiteral("Data egzaminu"));
+    ExamDate->setAccessibleDescription(QStringLiteral("Najniższa data oznacza brak wyznaczonego egzaminu"));
+    ExamDate->setKeyboardTracking(false);
+    connect(ExamDate, &QDateEdit::dateChanged, this, &TForm6::StudySettingsChange);
+    Label11 = setting("Label11", {x + 230, 550, 92, 24}, QStringLiteral("Minut dziennie:"));
+    MinutesPerDay =
+        spin("MinutesPerDay", {x + 326, 550, 52, 24}, QStringLiteral("Minut dziennie"), 0, kMostMinutesPerDay);
+
     setTabOrder(TestGrid, Wrong.front());
     for (size_t i = 1; i < Wrong.size(); ++i)
         setTabOrder(Wrong[i - 1], Wrong[i]);
@@ -145,7 +223,15 @@ void TForm6::buildControls()
     setTabOrder(ErrorChart, GroupChart);
     setTabOrder(GroupChart, BPowtorka);
     setTabOrder(BPowtorka, BWyczysc);
-    setTabOrder(BWyczysc, Image2);
+    setTabOrder(BWyczysc, ChanceHistory);
+    setTabOrder(ChanceHistory, Study.front());
+    for (size_t i = 1; i < Study.size(); ++i)
+        setTabOrder(Study[i - 1], Study[i]);
+    setTabOrder(Study.back(), TargetPercent);
+    setTabOrder(TargetPercent, NewPerDay);
+    setTabOrder(NewPerDay, ExamDate);
+    setTabOrder(ExamDate, MinutesPerDay);
+    setTabOrder(MinutesPerDay, Image2);
     TestGrid->setFocus();
 }
 
@@ -186,6 +272,70 @@ void TForm6::showOverview(ResultsOverview overview, int databaseVersion, bool av
     BPowtorka->setEnabled(available);
     BWyczysc->setEnabled(available);
     ReviewInfo->setVisible(available);
+}
+
+void TForm6::showOutlook(const LearningOutlook& outlook, const StudySettings& settings)
+{
+    PassChance->setText(passChanceLine(outlook));
+    PassChance->setAccessibleName(PassChance->text());
+    ChanceHistory->setPoints(outlook.chanceOverTime);
+    ChanceHistory->setAccessibleDescription(chanceOverTimeDescription(outlook.chanceOverTime));
+    Mastery->setText(masteryText(outlook));
+    QStringList groups;
+    for (int g = 0; g < kGroupCount; ++g)
+        groups.append(groupChanceText(outlook, g));
+    GroupChances->setText(groups.join(QLatin1Char('\n')));
+
+    m_studyQuestions.clear();
+    for (size_t i = 0; i < Study.size(); ++i) {
+        QPushButton* line = Study[i];
+        const bool shown = i < outlook.toStudy.size();
+        if (shown) {
+            line->setText(studyLineText(outlook.toStudy[i]));
+            line->setAccessibleName(line->text());
+            m_studyQuestions.push_back(outlook.toStudy[i].question);
+        }
+        line->setVisible(shown);
+    }
+    NoStudy->setText(QStringLiteral("Lista pojawi się, gdy w każdej grupie będzie tyle pytań z odpowiedziami, "
+                                    "ile losuje test: ")
+                     + kTooFewAnswers + QLatin1Char('.'));
+    NoStudy->setVisible(m_studyQuestions.empty());
+    ReviewInfo->setText(QStringLiteral("Pytań do powtórki: ") + QString::number(outlook.mistakes.size()));
+
+    m_showingSettings = true;
+    TargetPercent->setValue(settings.targetPercent);
+    NewPerDay->setValue(settings.newPerDay);
+    // The lowest date the field offers stands for no exam ("brak"): yesterday, so
+    // that today and every later day can be picked.
+    const QDate none = outlook.today.addDays(-1);
+    ExamDate->setMinimumDate(std::min(none, settings.examDate.isValid() ? settings.examDate : none));
+    ExamDate->setDate(settings.examDate.isValid() ? settings.examDate : ExamDate->minimumDate());
+    MinutesPerDay->setValue(settings.minutesPerDay);
+    m_showingSettings = false;
+}
+
+StudySettings TForm6::studySettings() const
+{
+    StudySettings settings;
+    settings.targetPercent = TargetPercent->value();
+    settings.newPerDay = NewPerDay->value();
+    if (ExamDate->date() != ExamDate->minimumDate())
+        settings.examDate = ExamDate->date();
+    settings.minutesPerDay = MinutesPerDay->value();
+    return settings;
+}
+
+void TForm6::StudySettingsChange()
+{
+    if (!m_showingSettings)
+        m_session.saveStudySettings(studySettings());
+}
+
+void TForm6::StudyClick(int line)
+{
+    if (line >= 0 && static_cast<size_t>(line) < m_studyQuestions.size())
+        m_session.openQuestion(m_studyQuestions[static_cast<size_t>(line)]);
 }
 
 void TForm6::BPowtorkaClick()

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "model/History.h"
+#include "model/LearningOutlook.h"
 
 #include <QDialog>
 
 #include <array>
 #include <cstddef>
 
+class QDateEdit;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 
 namespace qm {
 
+class ChanceChart;
 class DragBackground;
 class ErrorsChart;
 class GroupRatesChart;
@@ -34,6 +38,12 @@ public:
     // Shows what the history holds. `available` is false once the history has been
     // turned off (the user was warned): the window then says so and offers nothing.
     void showOverview(ResultsOverview overview, int databaseVersion, bool available);
+    // The learning plan's column: the chance of passing and its chart, the chance
+    // per group, the questions to study, how far the questions are learned, and the
+    // plan's settings as they are kept.
+    void showOutlook(const LearningOutlook& outlook, const StudySettings& settings);
+    // The settings as the column's fields hold them.
+    StudySettings studySettings() const;
 
     void BPowtorkaClick();
     void BWyczyscClick();
@@ -41,6 +51,10 @@ public:
     void Image2Click();
     // A line of the most-often-wrong list: that question in the learning window.
     void WrongClick(int line);
+    // A line of the questions to study: that question in the learning window.
+    void StudyClick(int line);
+    // A setting changed by the user: kept, and the column computed with it.
+    void StudySettingsChange();
 
     // Controls of the window.
     DragBackground* Image1 = nullptr;  // background with the title, drags the window
@@ -61,6 +75,25 @@ public:
     QPushButton* BWyczysc = nullptr;  // "Wyczyść historię"
     QLabel* ReviewInfo = nullptr;  // how many questions wait for the review
     QLabel* VersionNote = nullptr;  // which database the charts and the lists cover
+    // The learning plan's column, right of the charts.
+    QLabel* Label5 = nullptr;  // caption of the chance of passing
+    QLabel* PassChance = nullptr;  // "87% (na podstawie 240 odpowiedzi)" or "za mało odpowiedzi"
+    ChanceChart* ChanceHistory = nullptr;  // the chance at the end of each day of answers
+    QLabel* Mastery = nullptr;  // how many questions are mastered, learning and new
+    QLabel* Label6 = nullptr;  // caption of the chance per group
+    QLabel* GroupChances = nullptr;  // one line per group
+    QLabel* Label7 = nullptr;  // caption of the questions to study
+    QWidget* StudyPanel = nullptr;  // white card holding them
+    std::array<QPushButton*, kStudyPicks> Study {};  // its lines, each opens its question
+    QLabel* NoStudy = nullptr;  // said while the chance is not shown
+    QLabel* Label8 = nullptr;  // "Cel przypomnienia:"
+    QSpinBox* TargetPercent = nullptr;  // recall under which a question is due
+    QLabel* Label9 = nullptr;  // "Nowych pytań dziennie:"
+    QSpinBox* NewPerDay = nullptr;
+    QLabel* Label10 = nullptr;  // "Data egzaminu:"
+    QDateEdit* ExamDate = nullptr;  // its lowest date stands for none ("brak")
+    QLabel* Label11 = nullptr;  // "Minut dziennie:"
+    QSpinBox* MinutesPerDay = nullptr;
 
     TestTableModel* tests() const { return m_tests; }
 
@@ -71,6 +104,8 @@ private:
     TestTableModel* m_tests = nullptr;
     std::array<int, kMostOftenWrongCount> m_wrongQuestions {};
     size_t m_wrongCount = 0;
+    std::vector<int> m_studyQuestions;
+    bool m_showingSettings = false;  // the fields are being filled, not changed by the user
 };
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
 #include "model/ResultsRules.h"
+#include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
@@ -344,13 +345,16 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
 {
     takeTest(3);  // its positions 1..3 wrong
     std::vector<int> expected = {state().TestQuestions[1], state().TestQuestions[2], state().TestQuestions[3]};
-    recordCheck(29, false);
-    recordCheck(state().TestQuestions[2], true, QDateTime::currentSecsSinceEpoch() + 10);  // answered right since
+    // Both after the test's end, the time its answers carry (the test may have asked 29).
+    recordCheck(29, false, QDateTime::currentSecsSinceEpoch() + 100);
+    recordCheck(state().TestQuestions[2], true, QDateTime::currentSecsSinceEpoch() + 100);  // answered right since
     expected.erase(expected.begin() + 1);
     expected.push_back(29);
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(history->reviewQuestions(kVersion), expected);
 
+    // The checks in the review come after all of these.
+    system.clock = QDateTime::currentDateTimeUtc().addSecs(200);
     openResults([&](TForm6& window) {
         std::vector<int> walked;
         modal.on(QStringLiteral("Form4"), [&](QDialog&) {
@@ -389,8 +393,10 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
 
 TEST_F(ResultsTest, ReviewWithoutMistakesSaysSo)
 {
-    recordCheck(4, false, 1000);
-    recordCheck(4, true, 2000);
+    // Wrong, then right today: the question is fresh in memory today.
+    system.clock = QDateTime::currentDateTimeUtc();
+    recordCheck(4, false, system.clock->toSecsSinceEpoch() - 20);
+    recordCheck(4, true, system.clock->toSecsSinceEpoch() - 10);
     openResults([&](TForm6& window) {
         window.BPowtorka->click();
         ASSERT_EQ(dialogs.count(), 1);
@@ -398,6 +404,26 @@ TEST_F(ResultsTest, ReviewWithoutMistakesSaysSo)
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
     });
     EXPECT_FALSE(modal.opened.contains(QStringLiteral("Form4")));
+}
+
+// The memory model decides when a mistake is learned: one right answer after it,
+// days ago, has not brought the recall back to the target.
+TEST_F(ResultsTest, AMistakeStaysInTheReviewUntilItsRecallIsBackAtTheTarget)
+{
+    system.clock = QDateTime::currentDateTimeUtc();
+    const qint64 threeDaysAgo = system.clock->toSecsSinceEpoch() - 3 * 86400;
+    recordCheck(4, false, threeDaysAgo);
+    recordCheck(4, true, threeDaysAgo + 10);
+    openResults([&](TForm6& window) {
+        EXPECT_EQ(control<QLabel>(window, "ReviewInfo").text(), QStringLiteral("Pytań do powtórki: 1"));
+        int shown = 0;
+        modal.on(QStringLiteral("Form4"), [&](QDialog& learningWindow) {
+            shown = control<QLabel>(learningWindow, "InfoBox").text().toInt();
+            return 0;
+        });
+        control<QPushButton>(window, "BPowtorka").click();
+        EXPECT_EQ(shown, 4);
+    });
 }
 
 // Each check in the learning window is one record, however often it is repeated.
@@ -448,7 +474,7 @@ TEST_F(ResultsTest, WindowLayout)
         recordCheck(question + 20, false);
     openResults([&](TForm6& window) {
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Quizmaro 2012 - Wyniki"));
-        EXPECT_EQ(window.size(), QSize(795, 595));
+        EXPECT_EQ(window.size(), QSize(1185, 595));
         expectTextsFit({
             {window.MainTitle, window.MainTitle->text()},
             {window.Label1, window.Label1->text()},
@@ -459,6 +485,15 @@ TEST_F(ResultsTest, WindowLayout)
             {window.BWyczysc, kClearHistoryButtonText},
             {window.ReviewInfo, QStringLiteral("Pytań do powtórki: 9999")},
             {window.Wrong[0], QStringLiteral("Pytanie 9999: 99999 błędów na 99999 odpowiedzi")},
+            {window.Label5, window.Label5->text()},
+            {window.Label6, window.Label6->text()},
+            {window.Label7, window.Label7->text()},
+            {window.Label8, window.Label8->text()},
+            {window.Label9, window.Label9->text()},
+            {window.Label10, window.Label10->text()},
+            {window.Label11, window.Label11->text()},
+            {window.Mastery, QStringLiteral("Opanowane: 999, w nauce: 999, nowe: 999 (na podstawie 99999 odpowiedzi)")},
+            {window.Study[0], QStringLiteral("Pytanie 9999 (Egzamin teoretyczny)")},
         });
         // The longest table cells fit their columns.
         const QHeaderView* columns = window.TestGrid->horizontalHeader();
