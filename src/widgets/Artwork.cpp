@@ -201,14 +201,14 @@ QPixmap textButton(QSize size, const QString& text, bool highlighted, qreal dpr)
     return pm;
 }
 
-QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr)
+QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr, qreal circleShift)
 {
     QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = highlighted ? kAmber : QColor(0xE6, 0xEE, 0xF6);
     const qreal d = std::min(size.width(), size.height()) - 8.0;
-    const QRectF c((size.width() - d) / 2.0, (size.height() - d) / 2.0, d, d);
+    const QRectF c((size.width() - d) / 2.0 + circleShift, (size.height() - d) / 2.0, d, d);
     p.setPen(QPen(ink, 2.2));
     p.setBrush(highlighted ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 14));
     p.drawEllipse(c);

@@ -39,7 +39,9 @@ enum class Icon {
     Report,
     History
 };
-QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr = deviceRatio());
+// `circleShift` moves the round frame and its icon right by that many pixels, for a
+// button that must keep its place but sits too close to its left neighbour.
+QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr = deviceRatio(), qreal circleShift = 0);
 
 QPixmap closeButton(bool highlighted, qreal dpr = deviceRatio());  // 127 x 33
 QPixmap bugMarker(bool highlighted, qreal dpr = deviceRatio());  // 23 x 21

@@ -142,10 +142,13 @@ void TForm1::buildControls()
     connect(Image5, &QAbstractButton::clicked, this, &TForm1::Image5Click);
 
     // The results history between "NAUKA" and the update, in the keyboard order
-    // where it stands.
+    // where it stands. Its place is the 35 pixels the two leave free; its circle sits
+    // 2 pixels right of the middle, so the gaps on both sides match those between
+    // the other round buttons.
     Image9 = controls::imageButton(this, QStringLiteral("Image9"), {291, 257},
-                                   artwork::iconButton({35, 44}, Icon::History, false),
-                                   artwork::iconButton({35, 44}, Icon::History, true), kResultsButtonHint);
+                                   artwork::iconButton({35, 44}, Icon::History, false, artwork::deviceRatio(), 2),
+                                   artwork::iconButton({35, 44}, Icon::History, true, artwork::deviceRatio(), 2),
+                                   kResultsButtonHint);
     setTabOrder(Image3, Image9);
     setTabOrder(Image9, Image7);
     connect(Image9, &QAbstractButton::clicked, this, &TForm1::Image9Click);

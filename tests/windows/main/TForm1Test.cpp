@@ -3,6 +3,7 @@
 #include "base/Installation.h"
 #include "base/QuestionDatabase.h"
 #include "model/StartupRules.h"
+#include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
@@ -348,6 +349,38 @@ TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
     });
     // The help link sits in the information panel's bottom right corner, below its text.
     expectNoOverlaps(form, form->Image1, {{form->InfoBox, form->AuthLabel1}});
+}
+
+// The visible part of a button (its picture's drawn pixels), in window coordinates:
+// the left and the right edge.
+static std::pair<int, int> drawnSpan(QWidget* button)
+{
+    QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    button->render(&image, {}, {}, QWidget::DrawChildren);
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 64) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {button->x() + left, button->x() + right};
+}
+
+// The results button keeps from "NAUKA" the distance the round buttons keep from
+// each other, instead of touching it.
+TEST_F(MainWindowTest, ResultsButtonIsSpacedLikeTheOtherRoundButtons)
+{
+    form->show();
+    const char* row[] = {"Image3", "Image9", "Image7", "Image6", "Image8"};  // NAUKA, then the round ones
+    std::vector<int> gaps;
+    for (std::size_t i = 0; i + 1 < std::size(row); ++i)
+        gaps.push_back(drawnSpan(&qm::test::control<QWidget>(*form, row[i + 1])).first
+                       - drawnSpan(&qm::test::control<QWidget>(*form, row[i])).second);
+    const auto [fewest, most] = std::minmax_element(gaps.begin() + 1, gaps.end());
+    EXPECT_GE(gaps[0], *fewest - 1) << "NAUKA to the results button";
+    EXPECT_LE(gaps[0], *most + 1) << "NAUKA to the results button";
 }
 
 // Screen readers and the desktop's accessibility bus see the image buttons as
