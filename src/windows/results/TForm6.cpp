@@ -153,7 +153,8 @@ void TForm6::buildControls()
     ChanceHistory->setAccessibleName(QStringLiteral("Wykres szansy zdania"));
     Mastery = label(this, QStringLiteral("Mastery"), {x, 208, w, 16}, QString(), tahomaPx(10), kCaptionText);
     Label6 = caption("Label6", {x, 228, w, 18}, QStringLiteral("Szansa zdania w grupach:"));
-    GroupChances = label(this, QStringLiteral("GroupChances"), {x, 246, w - 6, 90}, QString(), tahomaPx(10), kCaptionText);
+    GroupChances =
+        label(this, QStringLiteral("GroupChances"), {x, 246, w - 6, 90}, QString(), tahomaPx(10), kCaptionText);
     GroupChances->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     GroupChances->setTextFormat(Qt::RichText);
     Label7 = caption("Label7", {x, 338, w, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
