@@ -25,6 +25,21 @@ namespace {
 const QColor kNoteText(0xB8, 0xC6, 0xD4);
 const QColor kLink(0x1F, 0x5F, 0xA8);
 
+// A line of a list of questions on a white card (the most often wrong, the ones to
+// study): a flat link that opens its question in the learning window; hidden
+// until it has a question.
+QPushButton* questionLine(QWidget* panel, const QString& name, const QRect& place)
+{
+    QPushButton* line = controls::button(panel, name, place, QString(), tahomaPx(11));
+    line->setFlat(true);
+    line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
+                                       "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
+    controls::setTextColour(line, kLink);
+    line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
+    line->hide();
+    return line;
+}
+
 }  // namespace
 
 TForm6::TForm6(ResultsSession& session)
@@ -104,14 +119,7 @@ void TForm6::buildControls()
     WrongPanel->setGeometry(16, 406, 380, 178);
     setBackground(WrongPanel, Qt::white);
     for (int i = 0; i < static_cast<int>(Wrong.size()); ++i) {
-        QPushButton* line =
-            button(WrongPanel, QStringLiteral("Wrong%1").arg(i + 1), {4, 4 + i * 17, 372, 17}, QString(), tahomaPx(11));
-        line->setFlat(true);
-        line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
-                                           "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
-        setTextColour(line, kLink);
-        line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
-        line->hide();
+        QPushButton* line = questionLine(WrongPanel, QStringLiteral("Wrong%1").arg(i + 1), {4, 4 + i * 17, 372, 17});
         connect(line, &QAbstractButton::clicked, this, [this, i] { WrongClick(i); });
         Wrong[static_cast<size_t>(i)] = line;
     }
@@ -163,14 +171,7 @@ void TForm6::buildControls()
     StudyPanel->setGeometry(x, 356, w, 158);
     setBackground(StudyPanel, Qt::white);
     for (int i = 0; i < static_cast<int>(Study.size()); ++i) {
-        QPushButton* line = button(StudyPanel, QStringLiteral("Study%1").arg(i + 1), {4, 4 + i * 15, w - 8, 15},
-                                   QString(), tahomaPx(11));
-        line->setFlat(true);
-        line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
-                                           "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
-        setTextColour(line, kLink);
-        line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
-        line->hide();
+        QPushButton* line = questionLine(StudyPanel, QStringLiteral("Study%1").arg(i + 1), {4, 4 + i * 15, w - 8, 15});
         connect(line, &QAbstractButton::clicked, this, [this, i] { StudyClick(i); });
         Study[static_cast<size_t>(i)] = line;
     }
