@@ -2,9 +2,12 @@
 // with DATABASE (its pictures beside it) and saves what the user sees: the main
 // window (glowne.png), the test window on its first question with an answer marked
 // (test.png), the learning window after the answer check of a question with a
-// picture (nauka.png) and the error-report window (raport.png). SCALE (default 1)
+// picture (nauka.png), today's reviews (powtorki.png), the results window with the
+// learning plan (wyniki.png) and the error-report window (raport.png). The history
+// is a fresh one in a temporary folder. SCALE (default 1)
 // is the screen's scale factor, so the pictures at 2 show what a high-density
 // screen shows. Nothing is sent anywhere: the maker's server is a closed port.
+#include "model/HistoryStore.h"
 #include "model/MainState.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
@@ -102,7 +105,8 @@ int main(int argc, char** argv)
     // Port 9 (discard) on the loopback: refused at once, so the start-up goes on.
     settings.serverUrl = QStringLiteral("http://127.0.0.1:9");
     settings.websiteUrl = QStringLiteral("http://127.0.0.1:8046");
-    AppContext context(settings, dialogs, modal, system, network, nullptr);
+    HistoryStore history(temp.path() + QStringLiteral("/historia.db"));
+    AppContext context(settings, dialogs, modal, system, network, &history);
 
     int failures = 0;
     const auto save = [&](QWidget& window, const QString& name) {
@@ -142,6 +146,11 @@ int main(int argc, char** argv)
         save(learning, QStringLiteral("nauka.png"));
     };
     main.Image3Click();
+
+    modal.steps[QStringLiteral("Form4")] = [&](QDialog& window) { save(window, QStringLiteral("powtorki.png")); };
+    main.TodayWorkClick();
+    modal.steps[QStringLiteral("Form6")] = [&](QDialog& window) { save(window, QStringLiteral("wyniki.png")); };
+    main.Image9Click();
 
     modal.steps[QStringLiteral("Form5")] = [&](QDialog& window) { save(window, QStringLiteral("raport.png")); };
     main.Image8Click();

@@ -282,16 +282,23 @@ QString masteryText(const LearningOutlook& outlook)
         + basedOn(outlook.answers);
 }
 
-QString groupChanceText(const LearningOutlook& outlook, int group)
+QStringList groupChanceCells(const LearningOutlook& outlook, int group)
 {
     const auto g = static_cast<size_t>(group);
-    const QString name = kGroupNames[g] + QStringLiteral(": ");
     if (!outlook.passChance)
-        return name + kTooFewAnswers;
+        return {kGroupNames[g]};
     const GroupOutlook& o = outlook.groups[g];
-    return name + QStringLiteral("bez błędu ") + percent(o.noErrorChance) + QStringLiteral(", błędów średnio ")
-        + QLocale(QLocale::Polish).toString(o.expectedErrors, 'f', 1) + QLatin1Char(' ')
-        + basedOn(outlook.groupAnswers[g]);
+    return {kGroupNames[g], percent(o.noErrorChance), QLocale(QLocale::Polish).toString(o.expectedErrors, 'f', 1),
+            QString::number(outlook.groupAnswers[g])};
+}
+
+QString groupChanceText(const LearningOutlook& outlook, int group)
+{
+    const QStringList cells = groupChanceCells(outlook, group);
+    if (cells.size() == 1)
+        return cells[0] + QStringLiteral(": ") + kTooFewAnswers;
+    return cells[0] + QStringLiteral(": bez błędu ") + cells[1] + QStringLiteral(", błędów średnio ") + cells[2]
+        + QStringLiteral(" (na podstawie ") + cells[3] + QStringLiteral(" odpowiedzi)");
 }
 
 QString chanceOverTimeDescription(const std::vector<ChancePoint>& points)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -103,6 +104,10 @@ QString masteryText(const LearningOutlook& outlook);
 // One line per group: its name, the chance of no error in it and the errors to
 // expect, with its answers; "za mało odpowiedzi" while the chance is not shown.
 QString groupChanceText(const LearningOutlook& outlook, int group);
+// The same as the cells of the results window's group table: the group's name,
+// the chance of no error, the errors to expect and its answers; the name alone
+// while the chance is not shown.
+QStringList groupChanceCells(const LearningOutlook& outlook, int group);
 // The chart's words for screen readers: the first and the latest point, the
 // highest and the lowest, and how many days it shows.
 QString chanceOverTimeDescription(const std::vector<ChancePoint>& points);

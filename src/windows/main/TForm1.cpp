@@ -162,7 +162,7 @@ void TForm1::buildControls()
     Label3 = makeLabel("Label3", {120, 132, 280, 15}, QString(), lightGrey, false);
     Label4 = makeLabel("Label4", {120, 150, 280, 15}, QString(), Qt::white, true);
     // Today's work below the last test, computed once the window is on show.
-    TodayWork = controls::button(this, QStringLiteral("TodayWork"), {116, 170, 420, 18}, QString(), tahomaPx(11, true));
+    TodayWork = controls::button(this, QStringLiteral("TodayWork"), {116, 176, 420, 18}, QString(), tahomaPx(11, true));
     TodayWork->setFlat(true);
     TodayWork->setCursor(Qt::PointingHandCursor);
     TodayWork->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px;"
@@ -171,7 +171,7 @@ void TForm1::buildControls()
     TodayWork->setAccessibleDescription(QStringLiteral("Otwiera powtórki na dziś w trybie nauki"));
     TodayWork->hide();
     connect(TodayWork, &QAbstractButton::clicked, this, &TForm1::TodayWorkClick);
-    PlanChance = makeLabel("PlanChance", {120, 190, 460, 30}, QString(), lightGrey, false);
+    PlanChance = makeLabel("PlanChance", {120, 196, 460, 30}, QString(), lightGrey, false);
     PlanChance->setWordWrap(true);
     PlanChance->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PlanChance->hide();

@@ -25,6 +25,21 @@ namespace {
 const QColor kNoteText(0xB8, 0xC6, 0xD4);
 const QColor kLink(0x1F, 0x5F, 0xA8);
 
+// A line of a list of questions on a white card (the most often wrong, the ones to
+// study): a flat link that opens its question in the learning window; hidden
+// until it has a question.
+QPushButton* questionLine(QWidget* panel, const QString& name, const QRect& place)
+{
+    QPushButton* line = controls::button(panel, name, place, QString(), tahomaPx(11));
+    line->setFlat(true);
+    line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
+                                       "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
+    controls::setTextColour(line, kLink);
+    line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
+    line->hide();
+    return line;
+}
+
 }  // namespace
 
 TForm6::TForm6(ResultsSession& session)
@@ -104,14 +119,7 @@ void TForm6::buildControls()
     WrongPanel->setGeometry(16, 406, 380, 178);
     setBackground(WrongPanel, Qt::white);
     for (int i = 0; i < static_cast<int>(Wrong.size()); ++i) {
-        QPushButton* line =
-            button(WrongPanel, QStringLiteral("Wrong%1").arg(i + 1), {4, 4 + i * 17, 372, 17}, QString(), tahomaPx(11));
-        line->setFlat(true);
-        line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
-                                           "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
-        setTextColour(line, kLink);
-        line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
-        line->hide();
+        QPushButton* line = questionLine(WrongPanel, QStringLiteral("Wrong%1").arg(i + 1), {4, 4 + i * 17, 372, 17});
         connect(line, &QAbstractButton::clicked, this, [this, i] { WrongClick(i); });
         Wrong[static_cast<size_t>(i)] = line;
     }
@@ -144,7 +152,7 @@ void TForm6::buildControls()
     // Third column: the learning plan.
     const int x = 791;
     const int w = 378;
-    Label5 = caption("Label5", {x, 54, w, 18}, QStringLiteral("Szansa zdania:"));
+    Label5 = caption("Label5", {x, 54, w, 18}, QStringLiteral("Gotowość do egzaminu:"));
     PassChance = label(this, QStringLiteral("PassChance"), {x, 72, w, 30}, QString(), tahomaPx(11, true), Qt::white);
     PassChance->setWordWrap(true);
     PassChance->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -152,23 +160,18 @@ void TForm6::buildControls()
     ChanceHistory->setGeometry(x, 104, w, 100);
     ChanceHistory->setAccessibleName(QStringLiteral("Wykres szansy zdania"));
     Mastery = label(this, QStringLiteral("Mastery"), {x, 208, w, 16}, QString(), tahomaPx(10), kCaptionText);
-    Label6 = caption("Label6", {x, 228, w, 18}, QStringLiteral("Szansa bez błędu w grupach:"));
-    GroupChances = label(this, QStringLiteral("GroupChances"), {x, 246, w, 86}, QString(), tahomaPx(10), kCaptionText);
+    Label6 = caption("Label6", {x, 228, w, 18}, QStringLiteral("Szansa zdania w grupach:"));
+    GroupChances =
+        label(this, QStringLiteral("GroupChances"), {x, 246, w - 6, 90}, QString(), tahomaPx(10), kCaptionText);
     GroupChances->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label7 = caption("Label7", {x, 336, w, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
+    GroupChances->setTextFormat(Qt::RichText);
+    Label7 = caption("Label7", {x, 338, w, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
     StudyPanel = new QWidget(this);
     StudyPanel->setObjectName(QStringLiteral("StudyPanel"));
-    StudyPanel->setGeometry(x, 354, w, 158);
+    StudyPanel->setGeometry(x, 356, w, 158);
     setBackground(StudyPanel, Qt::white);
     for (int i = 0; i < static_cast<int>(Study.size()); ++i) {
-        QPushButton* line = button(StudyPanel, QStringLiteral("Study%1").arg(i + 1), {4, 4 + i * 15, w - 8, 15},
-                                   QString(), tahomaPx(11));
-        line->setFlat(true);
-        line->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; }"
-                                           "QPushButton:hover, QPushButton:focus { background: #E4EEF8; }"));
-        setTextColour(line, kLink);
-        line->setAccessibleDescription(QStringLiteral("Otwiera pytanie w trybie nauki"));
-        line->hide();
+        QPushButton* line = questionLine(StudyPanel, QStringLiteral("Study%1").arg(i + 1), {4, 4 + i * 15, w - 8, 15});
         connect(line, &QAbstractButton::clicked, this, [this, i] { StudyClick(i); });
         Study[static_cast<size_t>(i)] = line;
     }
@@ -281,10 +284,27 @@ void TForm6::showOutlook(const LearningOutlook& outlook, const StudySettings& se
     ChanceHistory->setPoints(outlook.chanceOverTime);
     ChanceHistory->setAccessibleDescription(chanceOverTimeDescription(outlook.chanceOverTime));
     Mastery->setText(masteryText(outlook));
-    QStringList groups;
-    for (int g = 0; g < kGroupCount; ++g)
-        groups.append(groupChanceText(outlook, g));
-    GroupChances->setText(groups.join(QLatin1Char('\n')));
+    // A small table: the group, the chance of no error in it, the errors to expect
+    // and the answers it rests on; its words in full for screen readers.
+    QStringList lines;
+    QString table = QStringLiteral("<table cellspacing=0 cellpadding=1 width=100%><tr><th align=left>Grupa</th>"
+                                   "<th align=right>bez błędu</th><th align=right>błędów średnio</th>"
+                                   "<th align=right>odpowiedzi</th></tr>");
+    for (int g = 0; g < kGroupCount; ++g) {
+        lines.append(groupChanceText(outlook, g));
+        QStringList cells = groupChanceCells(outlook, g);
+        table += QStringLiteral("<tr><td>") + cells[0].toHtmlEscaped() + QStringLiteral("</td>");
+        if (cells.size() == 1) {
+            table += QStringLiteral("<td colspan=3 align=right>") + kTooFewAnswers + QStringLiteral("</td></tr>");
+            continue;
+        }
+        for (qsizetype c = 1; c < cells.size(); ++c)
+            table += QStringLiteral("<td align=right>") + cells[c] + QStringLiteral("</td>");
+        table += QStringLiteral("</tr>");
+    }
+    GroupChances->setText(table + QStringLiteral("</table>"));
+    GroupChances->setAccessibleName(Label6->text());
+    GroupChances->setAccessibleDescription(lines.join(QLatin1Char('\n')));
 
     m_studyQuestions.clear();
     for (size_t i = 0; i < Study.size(); ++i) {

@@ -100,7 +100,11 @@ int main(int argc, char** argv)
         HistoryStore real(QString::fromLocal8Bit(argv[2]));
         fillHistory(real, version, bank);
     }
+    // The day after the month, with an exam planned a fortnight on.
+    sandbox.system.clock = QDateTime(QDate(2024, 6, 3), QTime(17, 0)).toUTC();
+    sandbox.history->setStudySettings({90, 20, QDate(2024, 6, 17), 15});
     main.ShowLastRecordedTest();
+    main.ShowTodaysWork();
     main.Image9->setHighlighted(true);
     save(main, QStringLiteral("main-window"));
     main.Image9->setHighlighted(false);
