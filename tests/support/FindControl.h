@@ -12,7 +12,7 @@ namespace qm::test {
 // windows keep their controls private, so tests look them up the way the
 // accessibility tree and style sheets do. A missing or differently typed control
 // throws, which GoogleTest reports as a failure of the test naming it.
-template<typename T>
+template <typename T>
 T& control(const QObject& window, const QString& objectName)
 {
     T* found = window.findChild<T*>(objectName);
@@ -23,7 +23,7 @@ T& control(const QObject& window, const QString& objectName)
     return *found;
 }
 
-template<typename T>
+template <typename T>
 T& control(const QObject& window, const char* objectName)
 {
     return control<T>(window, QString::fromUtf8(objectName));

@@ -3,8 +3,8 @@
 #include "model/History.h"
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
-#include "model/MainState.h"
 #include "model/ResultsRules.h"
+#include "model/StartupFacts.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
@@ -16,9 +16,9 @@
 
 namespace qm {
 
-ResultsSession::ResultsSession(AppContext& context, MainState& state, LearningSession& learning)
+ResultsSession::ResultsSession(AppContext& context, const StartupFacts& facts, LearningSession& learning)
     : m_context(context)
-    , m_state(state)
+    , m_facts(facts)
     , m_learning(learning)
 {
 }
@@ -59,10 +59,10 @@ void ResultsSession::refresh(QWidget& warningParent)
 {
     ResultsOverview overview;
     if (m_context.history)
-        overview = m_context.history->resultsOverview(m_state.DatabaseVersion, m_state.GroupStarts);
+        overview = m_context.history->resultsOverview(m_facts.DatabaseVersion, m_facts.GroupStarts);
     m_context.warnIfHistoryFailed(&warningParent);
     const bool available = m_context.history && !m_context.history->isDisabled();
-    window().showOverview(std::move(overview), m_state.DatabaseVersion, available);
+    window().showOverview(std::move(overview), m_facts.DatabaseVersion, available);
 }
 
 void ResultsSession::openQuestion(int question)
@@ -76,9 +76,9 @@ void ResultsSession::review()
 {
     std::vector<int> questions;
     if (m_context.history)
-        questions = m_context.history->reviewQuestions(m_state.DatabaseVersion);
+        questions = m_context.history->reviewQuestions(m_facts.DatabaseVersion);
     m_context.warnIfHistoryFailed(m_window.get());
-    questions = reviewSet(std::move(questions), m_state.QuestionCount);
+    questions = reviewSet(std::move(questions), m_facts.QuestionCount);
     if (questions.empty()) {
         m_context.dialogs->information(m_window.get(), kNoReviewMessage);
         return;
