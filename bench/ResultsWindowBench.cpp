@@ -10,7 +10,7 @@
 
 #include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
@@ -61,7 +61,7 @@ void BM_OpenResultsWindow(benchmark::State& state)
     qm::bench::NoWaitSystem system;
     qm::NetworkService network;
     qm::AppContext context(qm::Settings {}, dialogs, modal, system, network, nullptr);
-    qm::MainState main;
+    qm::StartupFacts main;
     main.DatabaseVersion = kSampleVersion;
     main.GroupStarts = kSampleGroupStarts;
     main.QuestionCount = kSampleQuestionCount;

@@ -16,9 +16,8 @@ QByteArray sampleFingerprint(int question)
 
 TestRecord sampleTest(std::mt19937& random, qint64 start)
 {
-    MainState state;
-    state.GroupStarts = kSampleGroupStarts;
-    drawTest(state);
+    TestState state;
+    drawTest(state, kSampleGroupStarts);
     std::bernoulli_distribution wrong(0.125);
     std::bernoulli_distribution brokenOff(0.05);
     const bool scored = !brokenOff(random);

@@ -61,7 +61,7 @@ void BM_StartupToMainWindow(benchmark::State& state)
         }
         program.mainWindow()->repaint();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(program.mainWindow()->state().QuestionCount);
+        benchmark::DoNotOptimize(program.mainWindow()->facts().QuestionCount);
     }
 }
 BENCHMARK(BM_StartupToMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -9,9 +9,9 @@
 #include "base/Settings.h"
 #include "base/UrlEncoding.h"
 #include "base/WorkingCopy.h"
-#include "model/MainState.h"
 #include "model/OnlineRules.h"
 #include "model/ReportRules.h"
+#include "model/StartupFacts.h"
 #include "support/TestFiles.h"
 
 #include "HistoryInput.h"
@@ -89,23 +89,23 @@ QByteArray request(const QString& address)
 void writeRequests()
 {
     const QString server = QStringLiteral("http://127.0.0.1:8046");
-    qm::MainState state;
-    state.InstallationId = QStringLiteral("3F2A-77C1-INST");
-    state.UserName = QStringLiteral("Zażółć Gęślą&Jaźń=1");
-    state.SoftwareVersion = qm::kSoftwareVersion;
-    state.DatabaseVersion = 7;
-    state.DatabasePath = QStringLiteral("C:\\Program Files\\Quizmaro #2\\baza.db");
+    qm::StartupFacts facts;
+    facts.InstallationId = QStringLiteral("3F2A-77C1-INST");
+    facts.UserName = QStringLiteral("Zażółć Gęślą&Jaźń=1");
+    facts.SoftwareVersion = qm::kSoftwareVersion;
+    facts.DatabaseVersion = 7;
+    facts.DatabasePath = QStringLiteral("C:\\Program Files\\Quizmaro #2\\baza.db");
     const QString key = qm::reportKeyFromEnvironment();
-    const QString check = qm::reportCheckValue(state.InstallationId, key);
+    const QString check = qm::reportCheckValue(facts.InstallationId, key);
     const QString text = QStringLiteral("Pytanie 12: odpowiedź „b” & „c” = 50% + ?\nDruga linia zgłoszenia.");
 
     const QList<std::pair<QString, QString>> addresses = {
-        {QStringLiteral("log"), qm::statusReportAddress(server, state)},
-        {QStringLiteral("update"), qm::updateRequestAddress(server, state)},
+        {QStringLiteral("log"), qm::statusReportAddress(server, facts)},
+        {QStringLiteral("update"), qm::updateRequestAddress(server, facts)},
         {QStringLiteral("bug-program"),
-         qm::composeReportRequest(server, qm::kReportTypeProgram, QStringLiteral("0"), state, check, text)},
+         qm::composeReportRequest(server, qm::kReportTypeProgram, QStringLiteral("0"), facts, check, text)},
         {QStringLiteral("bug-question"),
-         qm::composeReportRequest(server, qm::kReportTypeQuestion, QStringLiteral("0012"), state, check, text)},
+         qm::composeReportRequest(server, qm::kReportTypeQuestion, QStringLiteral("0012"), facts, check, text)},
         {QStringLiteral("recovery"), qm::recoveryDownloadAddress(server)},
         {QStringLiteral("published"), server + QStringLiteral("/published/baza_13.db")},
         {QStringLiteral("advert"), server + QStringLiteral("/reklamy/ad1.jpg")},

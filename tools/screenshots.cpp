@@ -8,7 +8,7 @@
 // is the screen's scale factor, so the pictures at 2 show what a high-density
 // screen shows. Nothing is sent anywhere: the maker's server is a closed port.
 #include "model/HistoryStore.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     modal.steps[QStringLiteral("Form4")] = [&](QDialog& window) {
         auto& learning = static_cast<TForm4&>(window);
         // The first question with a picture, answered and checked.
-        for (int n = 1; n <= main.state().QuestionCount; ++n) {
+        for (int n = 1; n <= main.facts().QuestionCount; ++n) {
             learning.ShowLearningQuestion(n);
             if (learning.FotoPanel->hasPicture())
                 break;

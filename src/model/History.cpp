@@ -18,12 +18,12 @@ QString testOutcomeText(TestOutcome outcome)
     return QStringLiteral("PRZERWANY");
 }
 
-TestRecord testRecord(const MainState& state, const QuestionBank& bank, const QDateTime& started)
+TestRecord testRecord(const TestState& state, int databaseVersion, const QuestionBank& bank, const QDateTime& started)
 {
     TestRecord record;
     record.started = started;
     record.secondsUsed = std::clamp(kTestSeconds - state.SecondsLeft, 0, kTestSeconds);
-    record.databaseVersion = state.DatabaseVersion;
+    record.databaseVersion = databaseVersion;
     const bool scored = state.AnswersLocked;
     if (scored) {
         record.outcome = isPassed(state.ErrorCount) ? TestOutcome::Passed : TestOutcome::Failed;
@@ -43,9 +43,9 @@ TestRecord testRecord(const MainState& state, const QuestionBank& bank, const QD
     return record;
 }
 
-CheckRecord checkRecord(const MainState& state, const QuestionBank& bank, bool right, const QDateTime& time)
+CheckRecord checkRecord(int question, int databaseVersion, const QuestionBank& bank, bool right, const QDateTime& time)
 {
-    return {time, state.DatabaseVersion, state.CurrentQuestion, right, bank.fingerprint(state.CurrentQuestion)};
+    return {time, databaseVersion, question, right, bank.fingerprint(question)};
 }
 
 std::optional<double> GroupErrorRate::rate() const

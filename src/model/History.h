@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/QuestionDatabase.h"
-#include "model/MainState.h"
 #include "model/TestRules.h"
 
 #include <QByteArray>
@@ -19,7 +18,7 @@ namespace qm {
 class QuestionBank;
 
 // What the results history keeps and what the results window makes of it. The
-// records are built from the main-window state at the moment a test ends or an
+// records are built from a mode's state at the moment a test ends or an
 // answer is checked; the store (HistoryStore.h) writes and reads them. Nothing
 // here is ever sent to the maker's server.
 
@@ -55,7 +54,7 @@ struct TestRecord {
 // The test that has just ended, from the state the test window leaves behind:
 // AnswersLocked clear means it was broken off before any scoring. `started` is
 // when its window opened; the state itself does not keep it.
-TestRecord testRecord(const MainState& state, const QuestionBank& bank, const QDateTime& started);
+TestRecord testRecord(const TestState& state, int databaseVersion, const QuestionBank& bank, const QDateTime& started);
 
 // One answer check in the learning window.
 struct CheckRecord {
@@ -66,7 +65,7 @@ struct CheckRecord {
     QByteArray fingerprint;  // as in TestPositionRecord
 };
 // The check that has just been judged: the question on show and the verdict.
-CheckRecord checkRecord(const MainState& state, const QuestionBank& bank, bool right, const QDateTime& time);
+CheckRecord checkRecord(int question, int databaseVersion, const QuestionBank& bank, bool right, const QDateTime& time);
 
 // One recorded test, as the results window lists it.
 struct TestEntry {

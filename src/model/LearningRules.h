@@ -13,6 +13,14 @@ namespace qm {
 
 class QuestionBank;
 
+// The learning window's state, owned by the learning session: the question on
+// show, its marked answer and whether it has been checked.
+struct LearningState {
+    int CurrentQuestion = 0;  // the question's number in the database
+    bool AnswersLocked = false;  // checked: the marks can no longer change
+    int LearningAnswer = 0;  // the marked answer's code
+};
+
 // Which of "<< Cofnij" and "Dalej >>" can be used on a question.
 struct LearningNavigation {
     bool previous = false;

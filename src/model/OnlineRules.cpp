@@ -7,7 +7,7 @@
 #include "base/SizeLimits.h"
 #include "base/UrlEncoding.h"
 #include "base/WorkingCopy.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "model/StartupRules.h"
 
 #include <QDir>
@@ -50,20 +50,20 @@ QString updateSucceededMessage(const QString& note)
         + QStringLiteral("\n\nKonieczne jest ponowne uruchomienie programu!");
 }
 
-QString updateRequestAddress(const QString& serverUrl, const MainState& state)
+QString updateRequestAddress(const QString& serverUrl, const StartupFacts& facts)
 {
-    return serverUrl + QStringLiteral("/script_update.php?s=") + EscapeQueryValue(state.InstallationId)
-        + QStringLiteral("&sv=") + EscapeQueryValue(QString::number(state.SoftwareVersion)) + QStringLiteral("&dv=")
-        + EscapeQueryValue(QString::number(state.DatabaseVersion));
+    return serverUrl + QStringLiteral("/script_update.php?s=") + EscapeQueryValue(facts.InstallationId)
+        + QStringLiteral("&sv=") + EscapeQueryValue(QString::number(facts.SoftwareVersion)) + QStringLiteral("&dv=")
+        + EscapeQueryValue(QString::number(facts.DatabaseVersion));
 }
 
-QString statusReportAddress(const QString& serverUrl, const MainState& state)
+QString statusReportAddress(const QString& serverUrl, const StartupFacts& facts)
 {
-    return serverUrl + QStringLiteral("/script_log.php?online&s=") + EscapeQueryValue(state.InstallationId)
-        + QStringLiteral("&u=") + EscapeQueryValue(state.UserName) + QStringLiteral("&sv=")
-        + EscapeQueryValue(QString::number(state.SoftwareVersion)) + QStringLiteral("&dv=")
-        + EscapeQueryValue(QString::number(state.DatabaseVersion)) + QStringLiteral("&d=")
-        + EscapeQueryValue(state.databaseDir());
+    return serverUrl + QStringLiteral("/script_log.php?online&s=") + EscapeQueryValue(facts.InstallationId)
+        + QStringLiteral("&u=") + EscapeQueryValue(facts.UserName) + QStringLiteral("&sv=")
+        + EscapeQueryValue(QString::number(facts.SoftwareVersion)) + QStringLiteral("&dv=")
+        + EscapeQueryValue(QString::number(facts.DatabaseVersion)) + QStringLiteral("&d=")
+        + EscapeQueryValue(facts.databaseDir());
 }
 
 QString recoveryDownloadAddress(const QString& serverUrl)

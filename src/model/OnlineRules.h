@@ -11,7 +11,7 @@
 
 namespace qm {
 
-struct MainState;
+struct StartupFacts;
 struct Settings;
 
 // ---------------------------------------------------------------- request addresses
@@ -20,9 +20,9 @@ struct Settings;
 // starting a new key. FetchText encodes the whole address afterwards.
 
 // <server>/script_update.php?s=..&sv=..&dv=..
-QString updateRequestAddress(const QString& serverUrl, const MainState& state);
+QString updateRequestAddress(const QString& serverUrl, const StartupFacts& facts);
 // <server>/script_log.php?online&s=..&u=..&sv=..&dv=..&d=<folder of the database file>
-QString statusReportAddress(const QString& serverUrl, const MainState& state);
+QString statusReportAddress(const QString& serverUrl, const StartupFacts& facts);
 // <server>/baza_demo.db, the basic database fetched when baza.db is missing.
 QString recoveryDownloadAddress(const QString& serverUrl);
 // The maker's signature beside a database's download address: the same address with

@@ -2,7 +2,7 @@
 
 #include "base/IniFile.h"
 #include "base/UrlEncoding.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 
 namespace qm {
 
@@ -42,16 +42,16 @@ QString validateReport(int type, const QString& numberText, const QString& text)
     return QString();
 }
 
-QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText, const MainState& state,
+QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText, const StartupFacts& facts,
                              const QString& checkValue, const QString& text)
 {
     const QString number = type == kReportTypeQuestion ? numberText : QStringLiteral("0");
     QString body = text;
     body.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return serverUrl + QStringLiteral("/script_bug.php?n=") + EscapeQueryValue(number) + QStringLiteral("&s=")
-        + EscapeQueryValue(state.InstallationId) + QStringLiteral("&u=") + EscapeQueryValue(state.UserName)
-        + QStringLiteral("&sv=") + QString::number(state.SoftwareVersion) + QStringLiteral("&dv=")
-        + QString::number(state.DatabaseVersion) + QStringLiteral("&k=") + EscapeQueryValue(checkValue)
+        + EscapeQueryValue(facts.InstallationId) + QStringLiteral("&u=") + EscapeQueryValue(facts.UserName)
+        + QStringLiteral("&sv=") + QString::number(facts.SoftwareVersion) + QStringLiteral("&dv=")
+        + QString::number(facts.DatabaseVersion) + QStringLiteral("&k=") + EscapeQueryValue(checkValue)
         + QStringLiteral("&d=") + EscapeQueryValue(body);
 }
 

@@ -6,7 +6,7 @@
 
 namespace qm {
 
-struct MainState;
+struct StartupFacts;
 
 // The rules of an error report, apart from the window that collects it.
 
@@ -48,7 +48,7 @@ QString validateReport(int type, const QString& numberText, const QString& text)
 // "/script_bug.php" and the keys n, s, u, sv, dv, k, d in that order. Every value is
 // protected with EscapeQueryValue, so a text holding "&", "=", "+", "#" or "%"
 // reaches the server exactly as typed; line breaks are sent as CR LF.
-QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText, const MainState& state,
+QString composeReportRequest(const QString& serverUrl, int type, const QString& numberText, const StartupFacts& facts,
                              const QString& checkValue, const QString& text);
 
 // What the window shows for the server's answer.

@@ -1,7 +1,6 @@
 #include "model/ResultsRules.h"
 
 #include "base/PolishText.h"
-#include "model/MainState.h"
 
 #include <QStringList>
 

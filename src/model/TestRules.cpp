@@ -63,11 +63,11 @@ std::optional<int> DrawQuestion(const std::array<int, kTestLength + 1>& question
     return static_cast<int>(n);
 }
 
-std::optional<int> drawTest(MainState& state)
+std::optional<int> drawTest(TestState& state, const GroupStartArray& groupStarts)
 {
     for (int p = 1; p <= kTestLength; ++p) {
         const int group = groupOfPosition(p);
-        const std::optional<int> n = DrawQuestion(state.TestQuestions, p, group, state.GroupStarts);
+        const std::optional<int> n = DrawQuestion(state.TestQuestions, p, group, groupStarts);
         if (!n)
             return group;
         state.TestQuestions[static_cast<size_t>(p)] = *n;
@@ -98,7 +98,7 @@ QString clockText(int secondsLeft)
     return twoDigits(secondsLeft / 60) + QLatin1Char(':') + twoDigits(secondsLeft % 60);
 }
 
-int countUnanswered(const MainState& state)
+int countUnanswered(const TestState& state)
 {
     int count = 0;
     for (int p = 1; p <= kTestLength; ++p) {
@@ -116,7 +116,7 @@ QString endTestQuestion(int unanswered)
     return text;
 }
 
-TestScore scoreTest(const QuestionBank& bank, const MainState& state)
+TestScore scoreTest(const QuestionBank& bank, const TestState& state)
 {
     TestScore score;
     for (int p = 1; p <= kTestLength; ++p) {
@@ -138,7 +138,7 @@ bool isPassed(int errorCount)
     return errorCount <= kAllowedErrors;
 }
 
-TestSummary testSummary(const MainState& state)
+TestSummary testSummary(const TestState& state)
 {
     return testSummary(state.AnswersLocked ? std::optional<int>(state.ErrorCount) : std::nullopt,
                        kTestSeconds - state.SecondsLeft);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/QuestionDatabase.h"
-#include "model/MainState.h"
 
 #include <QString>
 
@@ -16,6 +15,18 @@ inline constexpr int kTestSeconds = 1800;
 inline constexpr int kAllowedErrors = 3;
 
 class QuestionBank;
+
+// The state of one test, owned by the test session and worked on by the test
+// window. Arrays indexed by test position are 1-based (index 0 is unused) so that
+// the code reads like the positions the user sees.
+struct TestState {
+    std::array<int, kTestLength + 1> TestQuestions {};  // question number of positions 1..20
+    std::array<int, kTestLength + 1> TestAnswers {};  // answer code of positions 1..20
+    bool AnswersLocked = false;  // evaluated: the answers can no longer change
+    int ErrorCount = 0;
+    int CurrentQuestion = 0;  // the position on show, 1..20
+    int SecondsLeft = 0;
+};
 
 // The rules of an exam, kept apart from the test window so that they can be
 // checked without it: which group a position draws from, the draw itself, the
@@ -34,10 +45,10 @@ int groupOfPosition(int position);
 std::optional<int> DrawQuestion(const std::array<int, kTestLength + 1>& questions, int p, int k,
                                 const GroupStartArray& groupStarts);
 
-// Fills positions 1..20 of state.TestQuestions. The caller has made sure that
+// Fills positions 1..20 of state.TestQuestions from the groups of `groupStarts`. The caller has made sure that
 // every group can supply its quota (firstGroupShortOfQuota); should one still run
 // out, the draw stops there and that group is returned.
-std::optional<int> drawTest(MainState& state);
+std::optional<int> drawTest(TestState& state, const GroupStartArray& groupStarts);
 
 // The warning shown instead of a test when group k cannot supply its quota.
 QString shortGroupMessage(int group);
@@ -46,7 +57,7 @@ QString shortGroupMessage(int group);
 QString clockText(int secondsLeft);
 
 // Positions 1..20 with nothing marked.
-int countUnanswered(const MainState& state);
+int countUnanswered(const TestState& state);
 // The end-of-test question, with the number of unanswered positions when there are any.
 QString endTestQuestion(int unanswered);
 
@@ -64,7 +75,7 @@ struct TestScore {
 };
 // Compares every position's answer key with the question's `aa` exactly (case and
 // order of letters count; a missing key never matches).
-TestScore scoreTest(const QuestionBank& bank, const MainState& state);
+TestScore scoreTest(const QuestionBank& bank, const TestState& state);
 
 bool isPassed(int errorCount);
 
@@ -75,7 +86,7 @@ struct TestSummary {
     QString errors;  // Label3
     QString verdict;  // Label4
 };
-TestSummary testSummary(const MainState& state);
+TestSummary testSummary(const TestState& state);
 // The same lines for a test of the results history, so that the main window reads
 // alike after a test and after a restart: `errors` is nullopt for a test broken
 // off before its evaluation.

@@ -24,10 +24,9 @@ const char* const kWorkingCopy = "[config]\ndb_ver=7\n"
                                  "[11]\naa=a\n[12]\naa=a\n[13]\naa=a\n[14]\naa=a\n[15]\naa=a\n"
                                  "[16]\naa=a\n[17]\naa=a\n[18]\naa=a\n[19]\naa=a\n[20]\naa=BUG\n";
 
-MainState endedTest(bool scored, int errors, int secondsLeft)
+TestState endedTest(bool scored, int errors, int secondsLeft)
 {
-    MainState s;
-    s.DatabaseVersion = 7;
+    TestState s;
     s.AnswersLocked = scored;
     s.ErrorCount = errors;
     s.SecondsLeft = secondsLeft;
@@ -48,7 +47,7 @@ TEST(History, TestRecordTakesEverythingFromTheEndedTest)
     const QDateTime started = at(1'700'000'000);
 
     // Errors 4, 5 (wrong key case), 6 (wrong letter) and 20 (a key that says BUG).
-    const TestRecord r = testRecord(endedTest(true, 4, 1800 - 725), bank, started);
+    const TestRecord r = testRecord(endedTest(true, 4, 1800 - 725), 7, bank, started);
     EXPECT_EQ(r.started, started);
     EXPECT_EQ(r.secondsUsed, 725);
     EXPECT_EQ(r.databaseVersion, 7);
@@ -100,7 +99,7 @@ TEST(History, OutcomeFollowsThePassMarkAndTheLock)
         {false, 0, 1700, TestOutcome::BrokenOff, std::nullopt, 100},
     };
     for (const auto& c : cases) {
-        const TestRecord r = testRecord(endedTest(c.scored, c.errors, c.secondsLeft), bank, at(0));
+        const TestRecord r = testRecord(endedTest(c.scored, c.errors, c.secondsLeft), 7, bank, at(0));
         EXPECT_EQ(r.outcome, c.outcome) << c.errors;
         EXPECT_EQ(r.errors, c.recordedErrors) << c.errors;
         EXPECT_EQ(r.secondsUsed, c.secondsUsed) << c.errors;
@@ -116,11 +115,8 @@ TEST(History, OutcomeFollowsThePassMarkAndTheLock)
 
 TEST(History, CheckRecordNamesTheQuestionOnShow)
 {
-    MainState s;
-    s.CurrentQuestion = 42;
-    s.DatabaseVersion = 9;
     const QuestionBank bank = QuestionBank::fromIni(IniFile(QByteArray(kWorkingCopy), IniFile::FromMemory {}));
-    const CheckRecord c = checkRecord(s, bank, false, at(77));
+    const CheckRecord c = checkRecord(42, 9, bank, false, at(77));
     EXPECT_EQ(c.question, 42);
     EXPECT_EQ(c.fingerprint, bank.fingerprint(42));
     EXPECT_EQ(c.databaseVersion, 9);

@@ -4,7 +4,7 @@
 #include "base/Ansi.h"
 #include "base/DatabaseSignature.h"
 #include "base/Settings.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/Http.h"
 #include "support/FileModesBind.h"
 #include "support/TestFiles.h"
@@ -38,25 +38,25 @@ QString replaced(QString text, const QString& from, const QString& to)
 
 // ---------------------------------------------------------------- request addresses
 
-MainState stateWith(const QString& id, const QString& user, const QString& databasePath)
+StartupFacts factsWith(const QString& id, const QString& user, const QString& databasePath)
 {
-    MainState state;
-    state.InstallationId = id;
-    state.UserName = user;
-    state.SoftwareVersion = 2046;
-    state.DatabaseVersion = 7;
-    state.DatabasePath = databasePath;
-    return state;
+    StartupFacts facts;
+    facts.InstallationId = id;
+    facts.UserName = user;
+    facts.SoftwareVersion = 2046;
+    facts.DatabaseVersion = 7;
+    facts.DatabasePath = databasePath;
+    return facts;
 }
 
 TEST(RequestAddresses, KeysInOrderAndEveryValueProtected)
 {
-    const MainState state =
-        stateWith("A1&b=2", QString::fromUtf8("Jan #1"), QString::fromUtf8("/opt/Mój 50%\\x/baza.db"));
+    const StartupFacts facts =
+        factsWith("A1&b=2", QString::fromUtf8("Jan #1"), QString::fromUtf8("/opt/Mój 50%\\x/baza.db"));
 
-    EXPECT_EQ(EncodeUrl(updateRequestAddress("http://serwer", state)),
+    EXPECT_EQ(EncodeUrl(updateRequestAddress("http://serwer", facts)),
               "http://serwer/script_update.php?s=A1%26b%3D2&sv=2046&dv=7");
-    EXPECT_EQ(EncodeUrl(statusReportAddress("http://serwer", state)),
+    EXPECT_EQ(EncodeUrl(statusReportAddress("http://serwer", facts)),
               "http://serwer/script_log.php?online&s=A1%26b%3D2&u=Jan%20%231&sv=2046&dv=7"
               "&d=/opt/M%C3%B3j%2050%25/x/");
     EXPECT_EQ(recoveryDownloadAddress("http://serwer"), "http://serwer/baza_demo.db");
@@ -64,9 +64,9 @@ TEST(RequestAddresses, KeysInOrderAndEveryValueProtected)
 
 TEST(RequestAddresses, EmptyUserNameAndVersionZeroStillSendEveryKey)
 {
-    MainState state = stateWith("ID", QString(), "/p/baza.db");
-    state.DatabaseVersion = 0;
-    EXPECT_EQ(EncodeUrl(statusReportAddress("http://s", state)),
+    StartupFacts facts = factsWith("ID", QString(), "/p/baza.db");
+    facts.DatabaseVersion = 0;
+    EXPECT_EQ(EncodeUrl(statusReportAddress("http://s", facts)),
               "http://s/script_log.php?online&s=ID&u=&sv=2046&dv=0&d=/p/");
 }
 

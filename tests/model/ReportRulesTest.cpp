@@ -1,6 +1,6 @@
 #include "model/ReportRules.h"
 
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/Http.h"
 
 #include <gtest/gtest.h>
@@ -84,17 +84,17 @@ class ReportRequest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        state.InstallationId = "ABC123";
-        state.UserName = "Jan Kowalski";
-        state.SoftwareVersion = 2046;
-        state.DatabaseVersion = 7;
+        facts.InstallationId = "ABC123";
+        facts.UserName = "Jan Kowalski";
+        facts.SoftwareVersion = 2046;
+        facts.DatabaseVersion = 7;
     }
-    MainState state;
+    StartupFacts facts;
 };
 
 TEST_F(ReportRequest, KeysInOrderWithCrLfLineBreaks)
 {
-    const QString address = composeReportRequest("http://serwer", kReportTypeQuestion, "0012", state,
+    const QString address = composeReportRequest("http://serwer", kReportTypeQuestion, "0012", facts,
                                                  "6F5636A868D7EF356438067AC4E325DB", "Błąd\nw pytaniu");
     EXPECT_EQ(EncodeUrl(address),
               QStringLiteral("http://serwer/script_bug.php?n=0012&s=ABC123&u=Jan%20Kowalski&sv=2046&dv=7"
@@ -103,15 +103,15 @@ TEST_F(ReportRequest, KeysInOrderWithCrLfLineBreaks)
 
 TEST_F(ReportRequest, ProgramReportSendsNumberZeroWhateverTheField)
 {
-    const QString address = composeReportRequest("http://serwer", kReportTypeProgram, "55", state, "K", "tekst");
+    const QString address = composeReportRequest("http://serwer", kReportTypeProgram, "55", facts, "K", "tekst");
     EXPECT_TRUE(EncodeUrl(address).startsWith("http://serwer/script_bug.php?n=0&s=ABC123&"));
 }
 
 TEST_F(ReportRequest, ValuesCannotBreakTheQuery)
 {
-    state.UserName = "a&u=b";
+    facts.UserName = "a&u=b";
     const QString address =
-        composeReportRequest("http://serwer", kReportTypeProgram, "0", state, "K", "1+1=2 & 50% #tag?");
+        composeReportRequest("http://serwer", kReportTypeProgram, "0", facts, "K", "1+1=2 & 50% #tag?");
     EXPECT_EQ(EncodeUrl(address),
               QStringLiteral("http://serwer/script_bug.php?n=0&s=ABC123&u=a%26u%3Db&sv=2046&dv=7&k=K"
                              "&d=1%2B1%3D2%20%26%2050%25%20%23tag%3F"));

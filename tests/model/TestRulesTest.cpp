@@ -33,7 +33,7 @@ TEST(TestRules, EndQuestionNamesUnansweredCountOnlyWhenThereAreAny)
     EXPECT_EQ(endTestQuestion(5),
               QStringLiteral("Jesteś pewny że chcesz już zakończyć test?\nLiczba pytań bez odpowiedzi: 5"));
 
-    MainState s;
+    TestState s;
     s.TestAnswers.fill(0);
     s.TestAnswers[0] = 3;  // index 0 is not a position and must not count
     s.TestAnswers[2] = 1;
@@ -41,7 +41,7 @@ TEST(TestRules, EndQuestionNamesUnansweredCountOnlyWhenThereAreAny)
     EXPECT_EQ(countUnanswered(s), 18);
 }
 
-bool isDistinct(const MainState& s)
+bool isDistinct(const TestState& s)
 {
     std::set<int> seen(s.TestQuestions.begin() + 1, s.TestQuestions.end());
     return seen.size() == 20;
@@ -49,16 +49,16 @@ bool isDistinct(const MainState& s)
 
 TEST(TestRules, EveryDrawKeepsGroupsAndIsDistinct)
 {
-    MainState s;
-    s.GroupStarts = {1, 101, 201, 301, 401, 501, 600};
+    TestState s;
+    GroupStartArray starts = {1, 101, 201, 301, 401, 501, 600};
     int lowest = INT_MAX;
     int highest = INT_MIN;
     for (int draw = 0; draw < 2000; ++draw) {
-        ASSERT_EQ(drawTest(s), std::nullopt);
+        ASSERT_EQ(drawTest(s, starts), std::nullopt);
         ASSERT_TRUE(isDistinct(s)) << "draw " << draw;
         for (int p = 1; p <= 20; ++p) {
             const int n = s.TestQuestions[static_cast<size_t>(p)];
-            const GroupRange r = groupRange(s.GroupStarts, groupOfPosition(p));
+            const GroupRange r = groupRange(starts, groupOfPosition(p));
             ASSERT_GE(n, r.low) << "position " << p;
             ASSERT_LE(n, r.high) << "position " << p;
             if (n == 101) {
@@ -75,11 +75,11 @@ TEST(TestRules, EveryDrawKeepsGroupsAndIsDistinct)
 
 TEST(TestRules, GroupOfExactlyItsQuotaYieldsAllItsQuestionsInVaryingOrder)
 {
-    MainState s;
-    s.GroupStarts = {1, 4, 7, 11, 14, 18, 20};
+    TestState s;
+    GroupStartArray starts = {1, 4, 7, 11, 14, 18, 20};
     std::set<std::array<int, 3>> orders;
     for (int draw = 0; draw < 300; ++draw) {
-        ASSERT_EQ(drawTest(s), std::nullopt);
+        ASSERT_EQ(drawTest(s, starts), std::nullopt);
         for (int p = 1; p <= 20; ++p)
             ASSERT_EQ(groupOfPosition(s.TestQuestions[static_cast<size_t>(p)]), groupOfPosition(p));
         ASSERT_TRUE(isDistinct(s));
@@ -125,21 +125,21 @@ TEST(TestRules, DrawRefusesGroupsThatCannotSupplyANumber)
     q[2] = 2;
     EXPECT_EQ(DrawQuestion(q, 3, 0, {1, 3, 10, 20, 30, 40, 50}), std::nullopt);
 
-    MainState s;
-    s.GroupStarts = {1, 4, 6, 11, 14, 18, 20};  // the second group holds 2 of its 3
-    EXPECT_EQ(drawTest(s), 1);
-    EXPECT_EQ(firstGroupShortOfQuota(s.GroupStarts), 1);
+    TestState s;
+    GroupStartArray starts = {1, 4, 6, 11, 14, 18, 20};  // the second group holds 2 of its 3
+    EXPECT_EQ(drawTest(s, starts), 1);
+    EXPECT_EQ(firstGroupShortOfQuota(starts), 1);
 }
 
 TEST(TestRules, DrawCopesWithTheWholeNumberRange)
 {
-    MainState s;
-    s.GroupStarts = {1, 1000, 2000, 3000, 4000, 5000, INT_MAX};
-    ASSERT_EQ(drawTest(s), std::nullopt);
+    TestState s;
+    GroupStartArray starts = {1, 1000, 2000, 3000, 4000, 5000, INT_MAX};
+    ASSERT_EQ(drawTest(s, starts), std::nullopt);
     for (int p = 18; p <= 20; ++p)
         EXPECT_GE(s.TestQuestions[static_cast<size_t>(p)], 5000);
-    s.GroupStarts = {INT_MIN, -10, 0, 10, 20, 30, 40};
-    ASSERT_EQ(drawTest(s), std::nullopt);
+    starts = {INT_MIN, -10, 0, 10, 20, 30, 40};
+    ASSERT_EQ(drawTest(s, starts), std::nullopt);
     EXPECT_LT(s.TestQuestions[1], -10);
 }
 
@@ -170,7 +170,7 @@ TEST(TestRules, SummaryOfAnEvaluatedOrBrokenOffTest)
         {"broken off", false, 1234, 0, "Brak danych dotyczących czasu trwania testu.", "", "TEST PRZERWANO"},
     };
     for (const auto& c : cases) {
-        MainState s;
+        TestState s;
         s.AnswersLocked = c.evaluated;
         s.SecondsLeft = c.secondsLeft;
         s.ErrorCount = c.errors;

@@ -40,7 +40,7 @@ void ProgramSandbox::setProgramDir(const QString& path)
 TForm1& ProgramSandbox::makeMainWindow()
 {
     program.reset();
-    m_ownForm = std::make_unique<TForm1>(context, bank);
+    m_ownForm = std::make_unique<TForm1>(context, bank, facts);
     form = m_ownForm.get();
     return *form;
 }

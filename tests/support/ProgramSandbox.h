@@ -2,6 +2,7 @@
 
 #include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
+#include "model/StartupFacts.h"
 #include "network/NetworkService.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeModalWindows.h"
@@ -52,8 +53,8 @@ public:
 
     // Starts `server` with the endpoints registered so far and points the program at it.
     void useLocalServer();
-    // The main window's shared state.
-    MainState& state() { return form->state(); }
+    // What the main window's start-up found.
+    const StartupFacts& startup() const { return form->facts(); }
     // The results history as the next start of the program finds it: a new store
     // on the same file, which is opened again at its first use.
     HistoryStore& reopenHistory();
@@ -70,6 +71,9 @@ public:
     // The database of a main window made alone (makeMainWindow) and of windows a
     // test makes itself; a whole program has its own.
     QuestionBank bank;
+    // The start-up's facts of a main window made alone, and of windows a test
+    // makes itself.
+    StartupFacts facts;
     LocalServer server;
     std::unique_ptr<HistoryStore> history;
     std::unique_ptr<Program> program;

@@ -86,7 +86,7 @@ TestDatabase::TestDatabase()
     writeFile(m_programDir + QStringLiteral("zepsuty.jpg"), QByteArray("to nie jest obraz"));
 }
 
-void TestDatabase::fillPaths(MainState& state) const
+void TestDatabase::fillPaths(StartupFacts& state) const
 {
     state.DatabasePath = databasePath();
     state.WorkingCopyPath = workingCopyPath();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -35,7 +35,7 @@ public:
     QString programDir() const { return m_programDir; }
     QString databasePath() const { return m_programDir + QStringLiteral("baza.db"); }
     QString workingCopyPath() const { return m_tempDir + QStringLiteral("e_database.dbx"); }
-    void fillPaths(MainState& state) const;
+    void fillPaths(StartupFacts& state) const;
 
 private:
     QTemporaryDir m_dir;

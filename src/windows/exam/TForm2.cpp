@@ -49,10 +49,12 @@ QString pictureProblemMessage(const QString& path)
         .arg(path);
 }
 
-TForm2::TForm2(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
+TForm2::TForm2(AppContext& context, TestState& state, const StartupFacts& facts, const QuestionBank& bank,
+               ErrorReport& reports)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
     , m_context(context)
     , m_state(state)
+    , m_facts(facts)
     , m_bank(bank)
     , m_reports(reports)
 {
@@ -180,11 +182,6 @@ void TForm2::showEvent(QShowEvent* event)
 
 void TForm2::FormShow()
 {
-    if (m_state.LearningMode) {
-        // The window is not meant for the learning mode: it goes as soon as it came.
-        QTimer::singleShot(0, this, [this] { finish(); });
-        return;
-    }
     ShowQuestion(1);
     UpdateNavigation();
     // The window itself takes the keys first, so no button looks pressed-ready.
@@ -204,7 +201,7 @@ void TForm2::ShowQuestion(int p)
     const int number = m_state.TestQuestions[static_cast<size_t>(p)];
     // Reported once the display is complete, so the test stays usable.
     m_pictureProblem =
-        m_view->showQuestion(m_bank.question(number), pictureFolders(m_state.databaseDir(), m_context.settings));
+        m_view->showQuestion(m_bank.question(number), pictureFolders(m_facts.databaseDir(), m_context.settings));
     InfoBox->setText(QString::number(number));
     m_state.CurrentQuestion = p;
     m_view->showMarked(m_state.TestAnswers[static_cast<size_t>(p)]);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "model/TestRules.h"
 
 #include <QDialog>
@@ -24,13 +24,14 @@ struct AppContext;
 
 // The test window: 20 drawn questions, one at a time, with their answers A, B and
 // C, the 30-minute clock and the evaluation. It keeps no state of its own; the
-// positions, answers, current position and the evaluated flag live in the shared
-// main-window state, and each question is read from the working copy whenever it
-// is shown. The test session (TestSession) draws the test and opens the window.
+// positions, answers, current position and the evaluated flag live in the test
+// session's TestState, and each question is read from the question bank whenever
+// it is shown. The test session (TestSession) draws the test and opens the window.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    TForm2(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
+    TForm2(AppContext& context, TestState& state, const StartupFacts& facts, const QuestionBank& bank,
+           ErrorReport& reports);
     ~TForm2() override;
 
     // Clears what a previous test left on the window: correct answers, given
@@ -108,7 +109,8 @@ private:
     void finish();
 
     AppContext& m_context;
-    MainState& m_state;
+    TestState& m_state;
+    const StartupFacts& m_facts;
     const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     QuestionView* m_view = nullptr;

@@ -3,7 +3,7 @@
 #include "base/QuestionDatabase.h"
 #include "model/History.h"
 #include "model/HistoryStore.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
@@ -15,9 +15,9 @@
 
 namespace qm {
 
-TestSession::TestSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
+TestSession::TestSession(AppContext& context, const StartupFacts& facts, const QuestionBank& bank, ErrorReport& reports)
     : m_context(context)
-    , m_state(state)
+    , m_facts(facts)
     , m_bank(bank)
     , m_reports(reports)
 {
@@ -27,7 +27,7 @@ TestSession::~TestSession() = default;
 
 void TestSession::createWindow()
 {
-    m_window = std::make_unique<TForm2>(m_context, m_state, m_bank, m_reports);
+    m_window = std::make_unique<TForm2>(m_context, m_state, m_facts, m_bank, m_reports);
 }
 
 std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
@@ -36,18 +36,17 @@ std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
         return std::nullopt;
     // A group that cannot supply its quota would make the draw impossible; the
     // test is refused before anything of the previous one is touched.
-    if (const std::optional<int> group = firstGroupShortOfQuota(m_state.GroupStarts)) {
+    if (const std::optional<int> group = firstGroupShortOfQuota(m_facts.GroupStarts)) {
         m_context.dialogs->warning(&mainWindow, shortGroupMessage(*group));
         return std::nullopt;
     }
 
     m_window->ClearResults();
-    if (const std::optional<int> group = drawTest(m_state)) {
+    if (const std::optional<int> group = drawTest(m_state, m_facts.GroupStarts)) {
         m_context.dialogs->warning(&mainWindow, shortGroupMessage(*group));
         return std::nullopt;
     }
     m_state.TestAnswers.fill(0);
-    m_state.LearningMode = false;
     m_state.ErrorCount = 0;
     m_state.AnswersLocked = false;
 
@@ -68,7 +67,7 @@ void TestSession::record(const QDateTime& started, QWidget& mainWindow)
         return;
     // Every test that ran is kept, a broken-off one too; only what the state holds
     // and the keys of the working copy go in, nothing of it ever leaves the computer.
-    m_context.history->recordTest(testRecord(m_state, m_bank, started));
+    m_context.history->recordTest(testRecord(m_state, m_facts.DatabaseVersion, m_bank, started));
     m_context.warnIfHistoryFailed(&mainWindow);
 }
 

@@ -14,15 +14,18 @@ class QuestionBank;
 class ErrorReport;
 class TForm2;
 struct AppContext;
-struct MainState;
+struct StartupFacts;
 
 // A test from the main window's image to the summary: the draw, the test window
 // over the hidden main window, the record in the results history, and the lines
 // the main window then shows.
 class TestSession {
 public:
-    TestSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
+    TestSession(AppContext& context, const StartupFacts& facts, const QuestionBank& bank, ErrorReport& reports);
     ~TestSession();
+
+    // The test that runs or ran last.
+    const TestState& state() const { return m_state; }
 
     // Makes the test window; the start-up does it once, after the main window.
     void createWindow();
@@ -38,7 +41,8 @@ private:
     void record(const QDateTime& started, QWidget& mainWindow);
 
     AppContext& m_context;
-    MainState& m_state;
+    const StartupFacts& m_facts;
+    TestState m_state;
     const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     std::unique_ptr<TForm2> m_window;

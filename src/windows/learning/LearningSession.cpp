@@ -3,7 +3,7 @@
 #include "model/History.h"
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
@@ -18,9 +18,10 @@
 
 namespace qm {
 
-LearningSession::LearningSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
+LearningSession::LearningSession(AppContext& context, const StartupFacts& facts, const QuestionBank& bank,
+                                 ErrorReport& reports)
     : m_context(context)
-    , m_state(state)
+    , m_facts(facts)
     , m_bank(bank)
     , m_reports(reports)
     , m_plan(std::make_unique<LearningPlan>(context, bank))
@@ -31,13 +32,12 @@ LearningSession::~LearningSession() = default;
 
 void LearningSession::createWindow()
 {
-    m_window = std::make_unique<TForm4>(m_context, m_state, m_bank, m_reports);
+    m_window = std::make_unique<TForm4>(m_context, m_state, m_facts, m_bank, m_reports);
     QObject::connect(m_window.get(), &TForm4::answerJudged, m_window.get(), [this](bool right) { recordCheck(right); });
 }
 
 void LearningSession::run(QWidget& mainWindow)
 {
-    enterLearningMode();
     if (!m_window)
         return;
     m_window->setReview(std::nullopt);
@@ -53,18 +53,16 @@ void LearningSession::runAt(QWidget& owner, int question)
 {
     if (!m_window)
         return;
-    enterLearningMode();
     m_window->setReview(std::nullopt);
-    m_window->startAt(nearestLearningQuestion(question, m_state.QuestionCount));
+    m_window->startAt(nearestLearningQuestion(question, m_facts.QuestionCount));
     m_context.modal->run(*m_window, &owner);
 }
 
 void LearningSession::runReview(QWidget& owner, const std::vector<int>& questions)
 {
-    std::vector<int> set = reviewSet(questions, m_state.QuestionCount);
+    std::vector<int> set = reviewSet(questions, m_facts.QuestionCount);
     if (!m_window || set.empty())
         return;
-    enterLearningMode();
     m_window->startAt(set.front());
     m_window->setReview(std::move(set));
     m_context.modal->run(*m_window, &owner);
@@ -73,14 +71,13 @@ void LearningSession::runReview(QWidget& owner, const std::vector<int>& question
 void LearningSession::runToday(QWidget& mainWindow)
 {
     const std::vector<int> today = m_plan->refresh(&mainWindow).todayQuestions;
-    std::vector<int> set = reviewSet(today, m_state.QuestionCount);
+    std::vector<int> set = reviewSet(today, m_facts.QuestionCount);
     if (!m_window)
         return;
     if (set.empty()) {
         m_context.dialogs->information(&mainWindow, kNothingForTodayMessage);
         return;
     }
-    enterLearningMode();
     // The first in today's order: the question most nearly forgotten, or the plan's best.
     const auto first = std::find_if(today.begin(), today.end(),
                                     [&set](int q) { return std::binary_search(set.begin(), set.end(), q); });
@@ -94,18 +91,12 @@ void LearningSession::runToday(QWidget& mainWindow)
     m_plan->refresh(&mainWindow);
 }
 
-void LearningSession::enterLearningMode()
-{
-    m_state.LearningMode = true;
-    m_state.ErrorCount = 0;
-    m_state.AnswersLocked = false;
-}
-
 void LearningSession::recordCheck(bool right)
 {
     if (!m_context.history)
         return;
-    m_context.history->recordCheck(checkRecord(m_state, m_bank, right, m_context.system->now()));
+    m_context.history->recordCheck(
+        checkRecord(m_state.CurrentQuestion, m_facts.DatabaseVersion, m_bank, right, m_context.system->now()));
     m_context.warnIfHistoryFailed(m_window.get());
 }
 

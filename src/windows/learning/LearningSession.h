@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LearningRules.h"
+
 #include <memory>
 #include <vector>
 
@@ -12,15 +14,18 @@ class ErrorReport;
 class LearningPlan;
 class TForm4;
 struct AppContext;
-struct MainState;
+struct StartupFacts;
 
 // The learning mode: the learning window over the hidden main window from the
 // main window's image, or over the results window at one question or for the
 // review of one's own mistakes. Every answer check goes into the results history.
 class LearningSession {
 public:
-    LearningSession(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
+    LearningSession(AppContext& context, const StartupFacts& facts, const QuestionBank& bank, ErrorReport& reports);
     ~LearningSession();
+
+    // The learning window's question on show, its marks and its check.
+    const LearningState& state() const { return m_state; }
 
     // Makes the learning window, which fills its question list from the loaded
     // question count: the start-up does it once, after the main window's start-up.
@@ -45,11 +50,11 @@ public:
     LearningPlan& plan() { return *m_plan; }
 
 private:
-    void enterLearningMode();
     void recordCheck(bool right);
 
     AppContext& m_context;
-    MainState& m_state;
+    const StartupFacts& m_facts;
+    LearningState m_state;
     const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     std::unique_ptr<TForm4> m_window;

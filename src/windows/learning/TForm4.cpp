@@ -4,7 +4,7 @@
 #include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "model/LearningRules.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "model/StartupRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/Controls.h"
@@ -39,10 +39,12 @@ const QColor kRemarkText(128, 128, 128);
 
 }  // namespace
 
-TForm4::TForm4(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports)
+TForm4::TForm4(AppContext& context, LearningState& state, const StartupFacts& facts, const QuestionBank& bank,
+               ErrorReport& reports)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
     , m_context(context)
     , m_state(state)
+    , m_facts(facts)
     , m_bank(bank)
     , m_reports(reports)
 {
@@ -176,7 +178,7 @@ void TForm4::buildControls()
 void TForm4::FormCreate()
 {
     ComboBox2->clear();
-    ComboBox2->addItems(learningQuestionItems(m_state.QuestionCount));
+    ComboBox2->addItems(learningQuestionItems(m_facts.QuestionCount));
     if (ComboBox2->count() > 0)
         ComboBox2->setCurrentIndex(0);
 }
@@ -240,7 +242,7 @@ void TForm4::ShowLearningQuestion(int n)
     ExpTxt->clearLines();
 
     const QString failedPicture =
-        m_view->showQuestion(m_bank.question(n), pictureFolders(m_state.databaseDir(), m_context.settings));
+        m_view->showQuestion(m_bank.question(n), pictureFolders(m_facts.databaseDir(), m_context.settings));
     InfoBox->setText(QString::number(n));
     m_state.CurrentQuestion = n;
 
@@ -250,7 +252,7 @@ void TForm4::ShowLearningQuestion(int n)
     showReminder(QString());
 
     const LearningNavigation nav =
-        m_review ? reviewNavigation(*m_review, n) : learningNavigation(n, m_state.QuestionCount);
+        m_review ? reviewNavigation(*m_review, n) : learningNavigation(n, m_facts.QuestionCount);
     BCofnij->setEnabled(nav.previous);
     BDalej->setEnabled(nav.next);
 
@@ -262,7 +264,7 @@ void TForm4::ShowLearningQuestion(int n)
         showReviewLists(n);
     } else {
         ComboBox2->setCurrentIndex(n - 1);
-        if (const auto group = learningGroupIndex(m_state.GroupStarts, n))
+        if (const auto group = learningGroupIndex(m_facts.GroupStarts, n))
             ComboBox1->setCurrentIndex(*group);
     }
     m_view->showMarked(0);
@@ -285,7 +287,7 @@ void TForm4::showReviewLists(int question)
         m_listedQuestions = std::move(listed);
         ComboBox2->clear();
         ComboBox2->addItems(learningQuestionItems(m_listedQuestions));
-        std::vector<int> groups = reviewGroups(m_listedQuestions, m_state.GroupStarts);
+        std::vector<int> groups = reviewGroups(m_listedQuestions, m_facts.GroupStarts);
         if (groups != m_listedGroups) {
             m_listedGroups = std::move(groups);
             ComboBox1->clear();
@@ -298,7 +300,7 @@ void TForm4::showReviewLists(int question)
         return it == items.end() ? -1 : static_cast<int>(it - items.begin());
     };
     ComboBox2->setCurrentIndex(at(m_listedQuestions, question));
-    ComboBox1->setCurrentIndex(at(m_listedGroups, learningGroupIndex(m_state.GroupStarts, question)));
+    ComboBox1->setCurrentIndex(at(m_listedGroups, learningGroupIndex(m_facts.GroupStarts, question)));
 }
 
 void TForm4::ToggleLearningAnswer(char letter)
@@ -357,7 +359,7 @@ void TForm4::BDalejClick()
             ShowLearningQuestion(*next);
         return;
     }
-    ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} + 1, m_state.QuestionCount));
+    ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} + 1, m_facts.QuestionCount));
 }
 
 void TForm4::BCofnijClick()
@@ -367,7 +369,7 @@ void TForm4::BCofnijClick()
             ShowLearningQuestion(*previous);
         return;
     }
-    ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} - 1, m_state.QuestionCount));
+    ShowLearningQuestion(nearestLearningQuestion(qint64 {m_state.CurrentQuestion} - 1, m_facts.QuestionCount));
 }
 
 void TForm4::ComboBox1Change(int index)
@@ -376,14 +378,14 @@ void TForm4::ComboBox1Change(int index)
         if (index < 0 || index >= static_cast<int>(m_listedGroups.size()))
             return;
         const int group = m_listedGroups[static_cast<size_t>(index)];
-        if (const std::optional<int> first = reviewGroupQuestion(m_listedQuestions, m_state.GroupStarts, group))
+        if (const std::optional<int> first = reviewGroupQuestion(m_listedQuestions, m_facts.GroupStarts, group))
             ShowLearningQuestion(*first);
         return;
     }
     if (index < 0 || index >= kGroupCount)
         return;
     ShowLearningQuestion(
-        nearestLearningQuestion(m_state.GroupStarts[static_cast<size_t>(index)], m_state.QuestionCount));
+        nearestLearningQuestion(m_facts.GroupStarts[static_cast<size_t>(index)], m_facts.QuestionCount));
 }
 
 void TForm4::ComboBox2Change(int index)

@@ -20,7 +20,8 @@ class PicturePanel;
 class QuestionView;
 class ReadOnlyMemo;
 struct AppContext;
-struct MainState;
+struct LearningState;
+struct StartupFacts;
 
 // The learning window: every question of the database, browsable by number and by
 // group, with the answer check and the question's remark. Made once at program
@@ -29,7 +30,8 @@ struct MainState;
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    TForm4(AppContext& context, MainState& state, const QuestionBank& bank, ErrorReport& reports);
+    TForm4(AppContext& context, LearningState& state, const StartupFacts& facts, const QuestionBank& bank,
+           ErrorReport& reports);
     ~TForm4() override;
 
     // Fills the question list from the loaded question count. Runs once, from the
@@ -123,7 +125,8 @@ private:
     void fillGroupList();
 
     AppContext& m_context;
-    MainState& m_state;
+    LearningState& m_state;
+    const StartupFacts& m_facts;
     const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     QuestionView* m_view = nullptr;

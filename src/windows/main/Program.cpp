@@ -32,12 +32,11 @@ bool Program::start(const std::optional<QString>& argument)
     splash->setProgress(30);
     system.sleepMs(100);
 
-    m_form1 = std::make_unique<TForm1>(m_context, m_bank);
-    MainState& state = m_form1->state();
-    m_reports = std::make_unique<ErrorReport>(m_context, state);
-    m_test = std::make_unique<TestSession>(m_context, state, m_bank, *m_reports);
-    m_learning = std::make_unique<LearningSession>(m_context, state, m_bank, *m_reports);
-    m_results = std::make_unique<ResultsSession>(m_context, state, *m_learning);
+    m_form1 = std::make_unique<TForm1>(m_context, m_bank, m_facts);
+    m_reports = std::make_unique<ErrorReport>(m_context, m_facts);
+    m_test = std::make_unique<TestSession>(m_context, m_facts, m_bank, *m_reports);
+    m_learning = std::make_unique<LearningSession>(m_context, m_facts, m_bank, *m_reports);
+    m_results = std::make_unique<ResultsSession>(m_context, m_facts, *m_learning);
     m_form1->setModes({m_test.get(), m_learning.get(), m_reports.get(), m_results.get()});
     if (!m_form1->FormCreate(argument)) {
         // The splash stays on show while a missing database is downloaded; the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/QuestionBank.h"
+#include "model/StartupFacts.h"
 
 #include <memory>
 #include <optional>
@@ -42,12 +43,16 @@ public:
     ErrorReport* reports() const { return m_reports.get(); }
     ResultsSession* results() const { return m_results.get(); }
     const QuestionBank& bank() const { return m_bank; }
+    const StartupFacts& facts() const { return m_facts; }
 
 private:
     AppContext& m_context;
     // The database of this run, read by the main window's start-up and then
     // shared by every window and rule.
     QuestionBank m_bank;
+    // What the main window's start-up learns (paths, user, the database's
+    // configuration); read-only for every other window and controller.
+    StartupFacts m_facts;
     // Kept only while a missing database is being downloaded.
     std::unique_ptr<TSplash> m_splash;
     std::unique_ptr<TForm1> m_form1;

@@ -8,6 +8,7 @@
 #include "model/LearningOutlook.h"
 #include "model/OnlineRules.h"
 #include "model/ResultsRules.h"
+#include "model/StartupFacts.h"
 #include "model/StartupRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/BalloonHint.h"
@@ -49,13 +50,14 @@ QSize desktopSize()
 
 }  // namespace
 
-TForm1::TForm1(AppContext& context, QuestionBank& bank)
+TForm1::TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_context(context)
     , m_bank(bank)
-    , m_update(context, m_state)
-    , m_recovery(context, m_state)
-    , m_statusReport(context, m_state)
+    , m_facts(facts)
+    , m_update(context, facts)
+    , m_recovery(context, facts)
+    , m_statusReport(context, facts)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quizmaro LS"));
@@ -66,7 +68,7 @@ TForm1::TForm1(AppContext& context, QuestionBank& bank)
 
     // The rotation keeps a picture download in flight between ticks, so it lives in
     // an object of its own.
-    m_rotator = new AdRotator(m_state, m_bank, *m_context.network, InfoBox, AdImage, this);
+    m_rotator = new AdRotator(m_facts, m_bank, *m_context.network, InfoBox, AdImage, this);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(15000);
@@ -218,10 +220,10 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
         endProgram();
         return false;
     }
-    m_state.WorkingCopyPath = temp + QStringLiteral("e_database.dbx");
-    m_state.DatabasePath = databaseInUse(settings, argument);
+    m_facts.WorkingCopyPath = temp + QStringLiteral("e_database.dbx");
+    m_facts.DatabasePath = databaseInUse(settings, argument);
 
-    switch (classifyDatabaseFile(m_state.DatabasePath)) {
+    switch (classifyDatabaseFile(m_facts.DatabasePath)) {
     case DatabaseFileKind::Missing:
         // Anything but a regular file counts as missing: a device or a FIFO would
         // otherwise be copied without end, or wait for ever.
@@ -242,20 +244,20 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
     case DatabaseFileKind::Regular:
         // A copy that cannot be written whole must not leave the program reading
         // an older copy of another database.
-        if (!WriteWorkingCopy(m_state.DatabasePath, m_state.WorkingCopyPath))
+        if (!WriteWorkingCopy(m_facts.DatabasePath, m_facts.WorkingCopyPath))
             return refuseDamagedDatabase();
         break;
     }
 
-    m_state.InstallationId = makeInstallationId();
-    m_state.UserName = loginName();
+    m_facts.InstallationId = makeInstallationId();
+    m_facts.UserName = loginName();
     // The working copy is read once, whole, here; every window and rule works from
     // the bank afterwards.
-    m_bank = QuestionBank::load(m_state.WorkingCopyPath);
+    m_bank = QuestionBank::load(m_facts.WorkingCopyPath);
     if (m_context.history)
         m_context.history->setQuestions(m_bank);
-    m_state.DatabaseVersion = m_bank.databaseVersion();
-    m_state.SoftwareVersion = kSoftwareVersion;
+    m_facts.DatabaseVersion = m_bank.databaseVersion();
+    m_facts.SoftwareVersion = kSoftwareVersion;
 
     // The start-up goes on while the report travels; its notice, if the answer
     // brings one, shows when it comes. A failed report is silent.
@@ -270,16 +272,15 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
 
 bool TForm1::LoadConfiguration()
 {
-    m_state.GroupStarts.fill(0);
+    m_facts.GroupStarts.fill(0);
     const DatabaseConfig& config = m_bank.config();
     const DatabaseRecordCounts& records = m_bank.recordCounts();
-    m_state.GroupStarts = config.groupStarts;
-    m_state.QuestionCount = config.questionCount;
-    Label4->setText(QStringLiteral("Pytań w bazie: ") + QString::number(m_state.QuestionCount));
-    m_state.AdCount = config.adCount;
-    m_state.AdIndex = 0;
+    m_facts.GroupStarts = config.groupStarts;
+    m_facts.QuestionCount = config.questionCount;
+    Label4->setText(QStringLiteral("Pytań w bazie: ") + QString::number(m_facts.QuestionCount));
+    m_rotator->restart(config.adCount);
 
-    if (isDatabaseDamaged(config, m_state.DatabaseVersion, records))
+    if (isDatabaseDamaged(config, m_facts.DatabaseVersion, records))
         return refuseDamagedDatabase();
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/MainState.h"
 #include "model/OnlineRules.h"
 #include "model/TestRules.h"
 #include "windows/online/DatabaseUpdate.h"
@@ -28,21 +27,23 @@ class QuestionBank;
 class ResultsSession;
 class TestSession;
 struct AppContext;
+struct StartupFacts;
 
-// The main window. It holds the main-window state that the test, learning and
-// report windows share, runs the whole start-up in FormCreate, and carries the
-// image menu, whose handlers hand each action to its subsystem. Closing it, by
-// any means, ends the process.
+// The main window. It runs the whole start-up in FormCreate, which fills the
+// start-up's facts every other part of the program reads, and carries the image
+// menu, whose handlers hand each action to its subsystem. Closing it, by any
+// means, ends the process.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // `bank` is filled by the start-up (FormCreate) from the working copy.
-    TForm1(AppContext& context, QuestionBank& bank);
+    // `bank` and `facts` are filled by the start-up (FormCreate): the bank from the
+    // working copy, the facts with the paths, the user and the database's
+    // configuration.
+    TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts);
     ~TForm1() override;
 
-    // The main-window state, shared by every window.
-    MainState& state() { return m_state; }
-    const MainState& state() const { return m_state; }
+    // What the start-up found; read-only for everyone else.
+    const StartupFacts& facts() const { return m_facts; }
 
     // The subsystems whose windows are made after the main window's start-up.
     struct Modes {
@@ -73,7 +74,7 @@ public:
     // test, the learning or the results window returns to it.
     void ShowTodaysWork();
 
-    // Loads the `config` section into the state, shows the question count and ends
+    // Loads the `config` section into the facts, shows the question count and ends
     // the program with the damage message when the database is unusable. Returns
     // false when it ended the program.
     bool LoadConfiguration();
@@ -128,7 +129,7 @@ private:
 
     AppContext& m_context;
     QuestionBank& m_bank;
-    MainState m_state;
+    StartupFacts& m_facts;
     Modes m_modes;
     DatabaseUpdate m_update;
     Recovery m_recovery;

@@ -2,7 +2,7 @@
 
 #include "base/QuestionBank.h"
 #include "model/AdRules.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/Http.h"
 #include "network/NetworkService.h"
 #include "widgets/PicturePanel.h"
@@ -20,10 +20,10 @@ QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QSt
     return shown.isEmpty() ? QImage() : loadJpegPicture(shown);
 }
 
-AdRotator::AdRotator(MainState& state, const QuestionBank& bank, NetworkService& network, QLabel* infoBox,
+AdRotator::AdRotator(const StartupFacts& facts, const QuestionBank& bank, NetworkService& network, QLabel* infoBox,
                      QLabel* adImage, QObject* parent)
     : QObject(parent)
-    , m_state(state)
+    , m_facts(facts)
     , m_bank(bank)
     , m_network(network)
     , m_infoBox(infoBox)
@@ -36,11 +36,17 @@ AdRotator::AdRotator(MainState& state, const QuestionBank& bank, NetworkService&
 
 AdRotator::~AdRotator() = default;
 
+void AdRotator::restart(int adCount)
+{
+    AdCount = adCount;
+    AdIndex = 0;
+}
+
 bool AdRotator::tick()
 {
     if (m_downloading)
         return false;
-    if (m_state.AdCount <= 0)
+    if (AdCount <= 0)
         showTip();
     else
         showAdvertisement();
@@ -57,28 +63,28 @@ void AdRotator::showTip()
 {
     clearPicture();
     m_infoBox->move(kInfoTextLeft, m_infoBox->y());
-    m_state.AdIndex = rotationIndex(m_state.AdIndex, static_cast<int>(kTipTexts.size()));
-    m_infoBox->setText(kTipTexts[static_cast<size_t>(m_state.AdIndex - 1)]);
-    ++m_state.AdIndex;
+    AdIndex = rotationIndex(AdIndex, static_cast<int>(kTipTexts.size()));
+    m_infoBox->setText(kTipTexts[static_cast<size_t>(AdIndex - 1)]);
+    ++AdIndex;
 }
 
 void AdRotator::showAdvertisement()
 {
-    m_state.AdOffset = 0;
-    m_state.AdIndex = rotationIndex(m_state.AdIndex, m_state.AdCount);
-    const int number = m_state.AdIndex;
+    AdOffset = 0;
+    AdIndex = rotationIndex(AdIndex, AdCount);
+    const int number = AdIndex;
 
     const AdRecord record = readAdRecord(m_bank, number);
-    m_state.AdOffset = record.offset;
+    AdOffset = record.offset;
 
     m_infoBox->setText(record.text);
-    m_infoBox->move(kInfoTextLeft + m_state.AdOffset, m_infoBox->y());
+    m_infoBox->move(kInfoTextLeft + AdOffset, m_infoBox->y());
     clearPicture();
-    ++m_state.AdIndex;
+    ++AdIndex;
 
     if (record.url.isEmpty())
         return;
-    const QString tempDir = m_state.tempDir();
+    const QString tempDir = m_facts.tempDir();
     m_downloading = true;
     m_watcher->setFuture(
         m_network.run([url = record.url, download = adDownloadPath(tempDir, number),

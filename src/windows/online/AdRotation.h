@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 class QLabel;
 template <typename T>
 class QFutureWatcher;
@@ -14,14 +16,15 @@ namespace qm {
 
 class QuestionBank;
 class NetworkService;
-struct MainState;
+struct StartupFacts;
 
 // Downloads the picture and loads the one to show (settleAdPicture decides which);
 // a null image means the notice. Runs on a network thread.
 QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QString& picturePath);
 
-// Runs the rotation on the information line `infoBox` and the picture `adImage`,
-// with its memory (AdCount, AdIndex, AdOffset, WorkingCopyPath) in `state`.
+// Runs the rotation on the information line `infoBox` and the picture `adImage`;
+// it keeps its own memory (AdCount, AdIndex, AdOffset) and downloads into the
+// temporary directory of `facts`.
 //
 // A tick shows its text at once and fetches the picture on a worker thread; the
 // picture, or the notice, follows when the download ends. A tick that comes while
@@ -32,9 +35,18 @@ QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QSt
 class AdRotator : public QObject {
     Q_OBJECT
 public:
-    AdRotator(MainState& state, const QuestionBank& bank, NetworkService& network, QLabel* infoBox, QLabel* adImage,
-              QObject* parent);
+    AdRotator(const StartupFacts& facts, const QuestionBank& bank, NetworkService& network, QLabel* infoBox,
+              QLabel* adImage, QObject* parent);
     ~AdRotator() override;
+
+    // Starts the rotation afresh over `adCount` advertisements of the database; with
+    // none, the line shows the tips.
+    void restart(int adCount);
+    int adCount() const { return AdCount; }
+    // The number of the advertisement or tip the next tick shows (after wrapping).
+    int adIndex() const { return AdIndex; }
+    // How far right of the line's start the last advertisement's text was put.
+    int adOffset() const { return AdOffset; }
 
     // One step of the rotation. Returns false when the tick was skipped because a
     // download is still running.
@@ -51,7 +63,10 @@ private:
     void clearPicture();
     void pictureArrived();
 
-    MainState& m_state;
+    const StartupFacts& m_facts;
+    int AdCount = 0;  // advertisements of the database; none: the tips
+    int AdIndex = 0;  // the next one to show, 1-based; 0 before the first
+    std::int16_t AdOffset = 0;  // the last advertisement's text offset
     const QuestionBank& m_bank;
     NetworkService& m_network;
     QLabel* m_infoBox;

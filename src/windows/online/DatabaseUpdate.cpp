@@ -1,6 +1,6 @@
 #include "windows/online/DatabaseUpdate.h"
 
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "model/StartupRules.h"
 #include "network/Http.h"
 #include "network/NetworkService.h"
@@ -14,9 +14,9 @@
 
 namespace qm {
 
-DatabaseUpdate::DatabaseUpdate(AppContext& context, const MainState& state)
+DatabaseUpdate::DatabaseUpdate(AppContext& context, const StartupFacts& facts)
     : m_context(context)
-    , m_state(state)
+    , m_facts(facts)
 {
     m_deadline.setSingleShot(true);
     QObject::connect(&m_deadline, &QTimer::timeout, [this] { stopPictures(); });
@@ -35,7 +35,7 @@ void DatabaseUpdate::start(QWidget* window, std::function<void(UpdateWaiting)> s
 
     m_step = Step::Asking;
     NetworkService& network = *m_context.network;
-    network.whenDone(network.fetchText(updateRequestAddress(m_context.settings.serverUrl, m_state)), window,
+    network.whenDone(network.fetchText(updateRequestAddress(m_context.settings.serverUrl, m_facts)), window,
                      [this](const std::optional<QString>& fetched) { answered(fetched); });
 }
 
@@ -50,7 +50,7 @@ void DatabaseUpdate::answered(const std::optional<QString>& fetched)
         return;
     }
     m_step = Step::Downloading;
-    m_download = m_state.tempDir() + QStringLiteral("baza_new.db");
+    m_download = m_facts.tempDir() + QStringLiteral("baza_new.db");
     NetworkService& network = *m_context.network;
     network.whenDone(network.downloadDatabase(m_answer.address, m_download), m_window,
                      [this](bool arrived) { downloaded(arrived); });
@@ -111,7 +111,7 @@ void DatabaseUpdate::nextPicture()
     const QString name = m_missing.takeFirst();
     NetworkService& network = *m_context.network;
     network.whenDone(network.downloadPicture(pictureDownloadAddress(m_answer.address, name),
-                                             m_state.tempDir() + QStringLiteral("obrazek_new"), m_stopPictures),
+                                             m_facts.tempDir() + QStringLiteral("obrazek_new"), m_stopPictures),
                      m_window, [this, name](bool arrived) { pictureArrived(arrived, name); });
 }
 
@@ -120,7 +120,7 @@ void DatabaseUpdate::pictureArrived(bool arrived, const QString& name)
     // A picture that cannot be had shows as missing; the update stays. When several
     // fail one after another the server is gone, and waiting for each of the rest
     // would only hold the user up.
-    if (arrived && installDownloadedPicture(m_state.tempDir() + QStringLiteral("obrazek_new"), m_pictureFolder, name)) {
+    if (arrived && installDownloadedPicture(m_facts.tempDir() + QStringLiteral("obrazek_new"), m_pictureFolder, name)) {
         m_failuresInARow = 0;
     } else if (++m_failuresInARow == kPictureFailuresToGiveUp) {
         picturesDone();

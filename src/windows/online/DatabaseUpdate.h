@@ -15,7 +15,7 @@
 namespace qm {
 
 struct AppContext;
-struct MainState;
+struct StartupFacts;
 
 // What the main window shows while an update runs.
 enum class UpdateWaiting {
@@ -43,7 +43,7 @@ public:
         Pictures,  // the pictures the installed database names
     };
 
-    DatabaseUpdate(AppContext& context, const MainState& state);
+    DatabaseUpdate(AppContext& context, const StartupFacts& facts);
 
     // Starts the update with `window` as the owner of its messages; `showWaiting`
     // puts the window into its waiting states and back. `ended` gets true when a
@@ -79,7 +79,7 @@ private:
     void finish(bool installed);
 
     AppContext& m_context;
-    const MainState& m_state;
+    const StartupFacts& m_facts;
     Step m_step = Step::Idle;
     QPointer<QWidget> m_window;
     std::function<void(UpdateWaiting)> m_showWaiting;

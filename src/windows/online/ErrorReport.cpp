@@ -1,6 +1,6 @@
 #include "windows/online/ErrorReport.h"
 
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/NetworkService.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
@@ -9,9 +9,9 @@
 
 namespace qm {
 
-ErrorReport::ErrorReport(AppContext& context, const MainState& state)
+ErrorReport::ErrorReport(AppContext& context, const StartupFacts& facts)
     : m_context(context)
-    , m_state(state)
+    , m_facts(facts)
 {
 }
 
@@ -42,8 +42,8 @@ void ErrorReport::send(int type, const QString& numberText, const QString& text,
                        std::function<void(const std::optional<ReportReply>&)> done)
 {
     const Settings& settings = m_context.settings;
-    const QString address = composeReportRequest(settings.serverUrl, type, numberText, m_state,
-                                                 reportCheckValue(m_state.InstallationId, settings.reportKey), text);
+    const QString address = composeReportRequest(settings.serverUrl, type, numberText, m_facts,
+                                                 reportCheckValue(m_facts.InstallationId, settings.reportKey), text);
     NetworkService& network = *m_context.network;
     network.whenDone(network.fetchText(address), receiver,
                      [websiteUrl = settings.websiteUrl, done = std::move(done)](const std::optional<QString>& answer) {

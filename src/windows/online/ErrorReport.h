@@ -15,14 +15,14 @@ namespace qm {
 
 class TForm5;
 struct AppContext;
-struct MainState;
+struct StartupFacts;
 
 // Error reports about the program or about one question: opening the report
 // window (from the main window, or from the test and learning windows for the
 // question on show) and sending a report to the maker's server.
 class ErrorReport {
 public:
-    ErrorReport(AppContext& context, const MainState& state);
+    ErrorReport(AppContext& context, const StartupFacts& facts);
     ~ErrorReport();
 
     // Makes the report window; the start-up does it once, last of the windows.
@@ -43,7 +43,7 @@ public:
 
 private:
     AppContext& m_context;
-    const MainState& m_state;
+    const StartupFacts& m_facts;
     std::unique_ptr<TForm5> m_window;
 };
 

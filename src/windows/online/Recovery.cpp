@@ -1,7 +1,7 @@
 #include "windows/online/Recovery.h"
 
-#include "model/MainState.h"
 #include "model/OnlineRules.h"
+#include "model/StartupFacts.h"
 #include "model/StartupRules.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
@@ -12,9 +12,9 @@
 
 namespace qm {
 
-Recovery::Recovery(AppContext& context, const MainState& state)
+Recovery::Recovery(AppContext& context, const StartupFacts& facts)
     : m_context(context)
-    , m_state(state)
+    , m_facts(facts)
 {
 }
 
@@ -26,7 +26,7 @@ void Recovery::run(QWidget* window, std::function<void()> ended)
     dialogs.warning(window, missingDefaultDatabaseMessage(settings.websiteUrl));
 
     // The download stays in the temporary directory whatever happens next.
-    const QString downloaded = m_state.tempDir() + QStringLiteral("baza_new.db");
+    const QString downloaded = m_facts.tempDir() + QStringLiteral("baza_new.db");
     const QString address = recoveryDownloadAddress(settings.serverUrl);
     NetworkService& network = *m_context.network;
     network.whenDone(network.downloadDatabase(address, downloaded), window, [=, this](bool arrived) {

@@ -7,14 +7,14 @@ class QWidget;
 namespace qm {
 
 struct AppContext;
-struct MainState;
+struct StartupFacts;
 
 // The recovery of a missing default database at start-up: the user is told, the
 // basic database is downloaded from the maker's server and installed as baza.db.
 // The program ends afterwards in every case; the next start reads what arrived.
 class Recovery {
 public:
-    Recovery(AppContext& context, const MainState& state);
+    Recovery(AppContext& context, const StartupFacts& facts);
 
     // Warns, then downloads and installs while the event loop turns; `ended` is
     // called once everything is said (the program must then end). `window` owns the
@@ -23,7 +23,7 @@ public:
 
 private:
     AppContext& m_context;
-    const MainState& m_state;
+    const StartupFacts& m_facts;
 };
 
 }  // namespace qm

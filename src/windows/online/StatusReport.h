@@ -10,14 +10,14 @@ class QObject;
 namespace qm {
 
 struct AppContext;
-struct MainState;
+struct StartupFacts;
 
 // The start-up status report: tells the maker's server that the program started
 // (installation, user, versions, folder) and learns whether a newer program or
 // database is waiting.
 class StatusReport {
 public:
-    StatusReport(AppContext& context, const MainState& state);
+    StatusReport(AppContext& context, const StartupFacts& facts);
 
     // Sends the report; the start-up goes on meanwhile. When the answer announces
     // something, `onNotice` is called with it on `receiver`'s thread (never after
@@ -26,7 +26,7 @@ public:
 
 private:
     AppContext& m_context;
-    const MainState& m_state;
+    const StartupFacts& m_facts;
 };
 
 }  // namespace qm

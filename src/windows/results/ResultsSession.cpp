@@ -3,8 +3,8 @@
 #include "model/History.h"
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
-#include "model/MainState.h"
 #include "model/ResultsRules.h"
+#include "model/StartupFacts.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
@@ -17,9 +17,9 @@
 
 namespace qm {
 
-ResultsSession::ResultsSession(AppContext& context, MainState& state, LearningSession& learning)
+ResultsSession::ResultsSession(AppContext& context, const StartupFacts& facts, LearningSession& learning)
     : m_context(context)
-    , m_state(state)
+    , m_facts(facts)
     , m_learning(learning)
 {
 }
@@ -60,10 +60,10 @@ void ResultsSession::refresh(QWidget& warningParent)
 {
     ResultsOverview overview;
     if (m_context.history)
-        overview = m_context.history->resultsOverview(m_state.DatabaseVersion, m_state.GroupStarts);
+        overview = m_context.history->resultsOverview(m_facts.DatabaseVersion, m_facts.GroupStarts);
     m_context.warnIfHistoryFailed(&warningParent);
     const bool available = m_context.history && !m_context.history->isDisabled();
-    window().showOverview(std::move(overview), m_state.DatabaseVersion, available);
+    window().showOverview(std::move(overview), m_facts.DatabaseVersion, available);
     LearningPlan& plan = m_learning.plan();
     window().showOutlook(plan.refresh(&warningParent), plan.settings());
 }
@@ -78,7 +78,7 @@ void ResultsSession::openQuestion(int question)
 void ResultsSession::review()
 {
     // The model's rule: a question answered wrong stays until its recall is back at the target.
-    std::vector<int> questions = reviewSet(m_learning.plan().refresh(m_window.get()).mistakes, m_state.QuestionCount);
+    std::vector<int> questions = reviewSet(m_learning.plan().refresh(m_window.get()).mistakes, m_facts.QuestionCount);
     if (questions.empty()) {
         m_context.dialogs->information(m_window.get(), kNoReviewMessage);
         return;

@@ -13,7 +13,7 @@ namespace qm {
 class LearningSession;
 class TForm6;
 struct AppContext;
-struct MainState;
+struct StartupFacts;
 
 // The results history as the user sees it: the results window over the hidden
 // main window, the questions it opens in the learning window, the review of one's
@@ -22,7 +22,7 @@ struct MainState;
 // it failed; the program then goes on without it.
 class ResultsSession {
 public:
-    ResultsSession(AppContext& context, MainState& state, LearningSession& learning);
+    ResultsSession(AppContext& context, const StartupFacts& facts, LearningSession& learning);
     ~ResultsSession();
 
     // The results window, made at its first use: unlike the mode windows of the
@@ -53,7 +53,7 @@ private:
     void refresh(QWidget& warningParent);
 
     AppContext& m_context;
-    MainState& m_state;
+    const StartupFacts& m_facts;
     LearningSession& m_learning;
     std::unique_ptr<TForm6> m_window;
 };

@@ -37,7 +37,7 @@ class TestWindowTest : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
-        db.fillPaths(state);
+        db.fillPaths(facts);
         // Position p holds regular question 32 - p, so positions and numbers differ.
         for (int p = 1; p <= 20; ++p)
             state.TestQuestions[static_cast<size_t>(p)] = 32 - p;
@@ -47,8 +47,8 @@ protected:
             reports.append(errorReport.window()->Edit1->text());
             return 0;
         });
-        bank = QuestionBank::load(state.WorkingCopyPath);
-        testWindow = std::make_unique<TForm2>(context, state, bank, errorReport);
+        bank = QuestionBank::load(facts.WorkingCopyPath);
+        testWindow = std::make_unique<TForm2>(context, state, facts, bank, errorReport);
     }
 
     void TearDown() override
@@ -64,7 +64,6 @@ protected:
         state.TestAnswers.fill(0);
         state.ErrorCount = 0;
         state.AnswersLocked = false;
-        state.LearningMode = false;
         testWindow->FormShow();
     }
 
@@ -93,8 +92,8 @@ protected:
     QColor labelColour(QLabel* l) const { return l->palette().color(QPalette::WindowText); }
 
     TestDatabase db;
-    MainState state;
-    ErrorReport errorReport {context, state};
+    TestState state;
+    ErrorReport errorReport {context, facts};
     std::unique_ptr<TForm2> testWindow;
     QStringList reports;
 };
@@ -633,15 +632,6 @@ TEST_F(TestWindowTest, NewTestClearsThePreviousResults)
     EXPECT_TRUE(testWindow->Button3->isEnabled());
     EXPECT_TRUE(testWindow->Button3->isVisibleTo(testWindow.get()));
     EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kBlack);
-}
-
-TEST_F(TestWindowTest, LearningModeClosesTheWindowAtOnce)
-{
-    state.LearningMode = true;
-    QSignalSpy closed(testWindow.get(), &QDialog::finished);
-    testWindow->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }));
-    EXPECT_FALSE(testWindow->Timer1->isActive());
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ protected:
         }
     }
 
+    // The test the test session runs or ran last.
+    const TestState& state() const { return program->test()->state(); }
+
     TForm2* form2 = nullptr;
     bool testWindowRan = false;
     bool mainHiddenDuringTest = false;
@@ -100,7 +103,7 @@ TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
     EXPECT_EQ(drawn.size(), 20u);
     for (int p = 1; p <= 20; ++p) {
         const int n = state().TestQuestions[static_cast<size_t>(p)];
-        const GroupRange r = groupRange(state().GroupStarts, groupOfPosition(p));
+        const GroupRange r = groupRange(startup().GroupStarts, groupOfPosition(p));
         EXPECT_TRUE(n >= r.low && n <= r.high) << "position " << p << " holds " << n;
     }
 
@@ -152,12 +155,16 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
     });
     ASSERT_TRUE(state().AnswersLocked);
     // The learning window was used in between.
-    state().LearningMode = true;
-    state().ErrorCount = 0;
+    bool learningRan = false;
+    modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+        learningRan = true;
+        return 0;
+    });
+    form->Image3Click();
+    ASSERT_TRUE(learningRan);
 
     runTest([&] {
-        EXPECT_TRUE(form2->isVisible());  // not closed by the learning flag
-        EXPECT_FALSE(state().LearningMode);
+        EXPECT_TRUE(form2->isVisible());  // not closed by the learning mode
         EXPECT_FALSE(state().AnswersLocked);
         EXPECT_EQ(state().ErrorCount, 0);
         for (int p = 1; p <= 20; ++p) {
@@ -187,8 +194,24 @@ TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The start-up's damage check lets such a database through; the test's own
+        // check must stop it.
+        QString ini = testDatabaseIni();
+        ini.replace(QStringLiteral("e_teoretyczny=12\ne_praktyczny=15\ni_instrukcja=18\np_techniczne=22\n"
+                                   "r_drogowy=25\nznaki=29\n"),
+                    QStringLiteral("e_teoretyczny=%1\ne_praktyczny=%2\ni_instrukcja=%3\np_techniczne=%4\n"
+                                   "r_drogowy=%5\nznaki=%6\n")
+                        .arg(c.starts[0])
+                        .arg(c.starts[1])
+                        .arg(c.starts[2])
+                        .arg(c.starts[3])
+                        .arg(c.starts[4])
+                        .arg(c.starts[5]));
+        writeDatabase(programDir + QStringLiteral("baza.db"), ini);
+        ASSERT_TRUE(startWholeProgram());
+        ASSERT_EQ(startup().GroupStarts, c.starts);
+        form2 = program->test()->window();
         dialogs.clear();
-        state().GroupStarts = c.starts;
         form->Label2->setText(QStringLiteral("brak danych"));
         runTest([] {});
         EXPECT_FALSE(testWindowRan);

@@ -175,7 +175,7 @@ TEST_F(FortnightTest, AFortnightOfTestsAndReviewsShowsTheOutlookAndAnUpdateKeeps
     writeDatabase(programDir + QStringLiteral("baza.db"), updated);
     reopenHistory();
     ASSERT_TRUE(startWholeProgram());
-    EXPECT_EQ(state().DatabaseVersion, 13);
+    EXPECT_EQ(startup().DatabaseVersion, 13);
     modal.on(QStringLiteral("Form6"), [&](QDialog& window) {
         EXPECT_EQ(control<QLabel>(window, "PassChance").text(), chance);
         EXPECT_EQ(control<QLabel>(window, "Mastery").text(), mastery);

@@ -4,7 +4,8 @@
 #include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
-#include "model/MainState.h"
+#include "model/LearningRules.h"
+#include "model/StartupFacts.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 #include "widgets/Fonts.h"
@@ -61,17 +62,18 @@ int main(int argc, char** argv)
     test::ProgramSandbox sandbox;
     test::FakeDialogs& dialogs = sandbox.dialogs;
     AppContext& context = sandbox.context;
-    MainState state;
-    state.DatabasePath = db;
-    state.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
-    WriteWorkingCopy(db, state.WorkingCopyPath);
-    const QuestionBank bank = QuestionBank::load(state.WorkingCopyPath);
+    StartupFacts facts;
+    LearningState state;
+    facts.DatabasePath = db;
+    facts.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
+    WriteWorkingCopy(db, facts.WorkingCopyPath);
+    const QuestionBank bank = QuestionBank::load(facts.WorkingCopyPath);
     const DatabaseConfig config = bank.config();
-    state.QuestionCount = config.questionCount;
-    state.GroupStarts = config.groupStarts;
-    ErrorReport reports(context, state);
+    facts.QuestionCount = config.questionCount;
+    facts.GroupStarts = config.groupStarts;
+    ErrorReport reports(context, facts);
 
-    TForm4 form(context, state, bank, reports);
+    TForm4 form(context, state, facts, bank, reports);
     form.show();
     auto save = [&](const char* name) {
         QApplication::processEvents();
@@ -108,13 +110,13 @@ int main(int argc, char** argv)
     // With a database file given: browse all of its questions, check each, and keep
     // a picture of every question that has an illustration.
     if (argc > 2) {
-        state.DatabasePath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
-        WriteWorkingCopy(state.DatabasePath, state.WorkingCopyPath);
-        const QuestionBank realBank = QuestionBank::load(state.WorkingCopyPath);
+        facts.DatabasePath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        WriteWorkingCopy(facts.DatabasePath, facts.WorkingCopyPath);
+        const QuestionBank realBank = QuestionBank::load(facts.WorkingCopyPath);
         const DatabaseConfig real = realBank.config();
-        state.QuestionCount = real.questionCount;
-        state.GroupStarts = real.groupStarts;
-        TForm4 browse(context, state, realBank, reports);
+        facts.QuestionCount = real.questionCount;
+        facts.GroupStarts = real.groupStarts;
+        TForm4 browse(context, state, facts, realBank, reports);
         browse.show();
         dialogs.clear();
         int pictures = 0;

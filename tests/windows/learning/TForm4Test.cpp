@@ -3,7 +3,6 @@
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "model/LearningRules.h"
-#include "model/MainState.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
@@ -79,14 +78,14 @@ protected:
     {
         const QString db = dir.filePath(QStringLiteral("baza.db"));
         writeDatabase(db, ini);
-        state.DatabasePath = db;
-        state.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
-        WriteWorkingCopy(db, state.WorkingCopyPath);
-        bank = QuestionBank::load(state.WorkingCopyPath);
-        state.QuestionCount = bank.questionCount();
-        state.GroupStarts = bank.groupStarts();
+        facts.DatabasePath = db;
+        facts.WorkingCopyPath = dir.filePath(QStringLiteral("e_database.dbx"));
+        WriteWorkingCopy(db, facts.WorkingCopyPath);
+        bank = QuestionBank::load(facts.WorkingCopyPath);
+        facts.QuestionCount = bank.questionCount();
+        facts.GroupStarts = bank.groupStarts();
 
-        learningWindow = std::make_unique<TForm4>(context, state, bank, errorReport);
+        learningWindow = std::make_unique<TForm4>(context, state, facts, bank, errorReport);
         if (show)
             learningWindow->show();
         return *learningWindow;
@@ -132,8 +131,8 @@ protected:
         EXPECT_EQ(f.ComboBox2->currentText(), QStringLiteral("Pytanie %1").arg(n));
     }
 
-    MainState state;
-    ErrorReport errorReport {context, state};
+    LearningState state;
+    ErrorReport errorReport {context, facts};
     std::unique_ptr<TForm4> learningWindow;
     QList<QImage> enlarged;
 };
@@ -635,7 +634,7 @@ TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks
         ASSERT_EQ(dialogs.count(), 1) << n;
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Error) << n;
         EXPECT_EQ(dialogs.last().text,
-                  learningPictureFailedMessage(n, state.databaseDir() + (n == 6 ? "brak.jpg" : "zepsuty.jpg")))
+                  learningPictureFailedMessage(n, facts.databaseDir() + (n == 6 ? "brak.jpg" : "zepsuty.jpg")))
             << n;
         EXPECT_FALSE(f.FotoPanel->hasPicture()) << n;
         EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI")) << n;
@@ -763,36 +762,43 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 };
 
-// The main window's learning image: state set, main window hidden while the learning
-// window runs, shown again afterwards.
+// The main window's learning image: the learning state starts afresh at question 1
+// after an earlier opening left a checked question, the main window is hidden while
+// the learning window runs, shown again afterwards.
 TEST_F(LearningSessionTest, MainWindowOpensLearningModally)
 {
     writeDatabase(programDir + QStringLiteral("baza.db"), sampleDatabaseIni(5));
     ASSERT_TRUE(startWholeProgram());
     TForm4* learning = program->learning()->window();
-    state().ErrorCount = 2;
-    state().AnswersLocked = true;
+    const LearningState& state = program->learning()->state();
+    modal.on(QStringLiteral("Form4"), [&](QDialog&) {
+        learning->ShowLearningQuestion(5);
+        learning->ToggleLearningAnswer('A');
+        learning->CheckLearningAnswer();
+        learning->Image2Click();  // answered Yes
+        return 0;
+    });
+    form->Image3Click();
+    ASSERT_TRUE(state.AnswersLocked);
+    ASSERT_EQ(state.CurrentQuestion, 5);
 
     bool checked = false;
     modal.on(QStringLiteral("Form4"), [&](QDialog&) {
         checked = true;
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(learning->isVisible());
-        EXPECT_TRUE(state().LearningMode);
-        EXPECT_EQ(state().ErrorCount, 0);
-        EXPECT_FALSE(state().AnswersLocked);
-        EXPECT_EQ(state().CurrentQuestion, 1);
+        EXPECT_FALSE(state.AnswersLocked);
+        EXPECT_EQ(state.LearningAnswer, 0);
+        EXPECT_EQ(state.CurrentQuestion, 1);
         learning->Image2Click();  // answered Yes
         return 0;
     });
     form->Image3Click();
 
     EXPECT_TRUE(checked);
-    EXPECT_EQ(modal.opened, QStringList({QStringLiteral("Form4")}));
+    EXPECT_EQ(modal.opened, QStringList({QStringLiteral("Form4"), QStringLiteral("Form4")}));
     EXPECT_FALSE(learning->isVisible());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(state().LearningMode);
-    EXPECT_EQ(state().ErrorCount, 0);
 }
 
 TEST_F(LearningSessionTest, QuestionListFollowsTheLoadedCount)

@@ -88,8 +88,8 @@ TEST_F(ProgramTest, StartsEveryWindowBehindTheSplashAndShowsTheMainWindow)
     const TForm4* learning = program->learning()->window();
     ASSERT_NE(learning, nullptr);
     EXPECT_FALSE(learning->isVisible());
-    EXPECT_EQ(learning->ComboBox2->count(), form->state().QuestionCount);
-    EXPECT_EQ(form->state().QuestionCount, 30);
+    EXPECT_EQ(learning->ComboBox2->count(), form->facts().QuestionCount);
+    EXPECT_EQ(form->facts().QuestionCount, 30);
 }
 
 // The splash is on screen, painted, before the start-up does any of its work: a

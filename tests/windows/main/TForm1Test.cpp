@@ -11,6 +11,7 @@
 #include "widgets/ImageButton.h"
 #include "widgets/LinkLabel.h"
 #include "windows/main/Startup.h"
+#include "windows/online/AdRotation.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -56,19 +57,20 @@ TEST_F(StartupTest, ValidDatabaseLoadsConfigurationAndWritesWorkingCopy)
 
     EXPECT_EQ(dialogs.count(), 0);
     EXPECT_FALSE(system.exited());
-    EXPECT_EQ(f.state().DatabasePath, programDir + "baza.db");
-    EXPECT_TRUE(f.state().WorkingCopyPath.endsWith("/e_database.dbx"));
-    EXPECT_TRUE(QFile::exists(f.state().WorkingCopyPath));
-    EXPECT_EQ(f.state().DatabaseVersion, 7);
-    EXPECT_EQ(f.state().SoftwareVersion, 2046);
-    EXPECT_EQ(f.state().QuestionCount, 30);
-    EXPECT_EQ(f.state().GroupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
-    EXPECT_EQ(f.state().AdCount, 0);
-    EXPECT_EQ(f.state().AdIndex, 0);
+    EXPECT_EQ(f.facts().DatabasePath, programDir + "baza.db");
+    EXPECT_TRUE(f.facts().WorkingCopyPath.endsWith("/e_database.dbx"));
+    EXPECT_TRUE(QFile::exists(f.facts().WorkingCopyPath));
+    EXPECT_EQ(f.facts().DatabaseVersion, 7);
+    EXPECT_EQ(f.facts().SoftwareVersion, 2046);
+    EXPECT_EQ(f.facts().QuestionCount, 30);
+    EXPECT_EQ(f.facts().GroupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
+    const auto& rotator = control<AdRotator>(f, "AdRotator");
+    EXPECT_EQ(rotator.adCount(), 0);
+    EXPECT_EQ(rotator.adIndex(), 0);
     EXPECT_EQ(f.Label4->text(), QStringLiteral("Pytań w bazie: 30"));
     EXPECT_EQ(f.Label2->text(), QStringLiteral("brak danych"));
     EXPECT_EQ(f.InfoBox->text(), kWelcomeText);
-    EXPECT_EQ(f.state().InstallationId.size(), 32);
+    EXPECT_EQ(f.facts().InstallationId.size(), 32);
     EXPECT_FALSE(f.Label5->isVisibleTo(&f));
 }
 
@@ -76,9 +78,9 @@ TEST_F(StartupTest, WorkingCopyStaysAndIsIdenticalAfterASecondStart)
 {
     writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));
     ASSERT_TRUE(makeForm().FormCreate(std::nullopt));
-    const QByteArray first = readFile(form->state().WorkingCopyPath);
+    const QByteArray first = readFile(form->facts().WorkingCopyPath);
     ASSERT_TRUE(makeForm().FormCreate(std::nullopt));
-    EXPECT_EQ(readFile(form->state().WorkingCopyPath), first);
+    EXPECT_EQ(readFile(form->facts().WorkingCopyPath), first);
     EXPECT_TRUE(first.contains("\r\n"));
 }
 
@@ -151,7 +153,7 @@ TEST_F(StartupTest, RelativeArgumentIsTakenFromTheProgramDirectory)
     writeDatabase(programDir + "bazy/inna.db", kSample);
     TForm1& f = makeForm();
     ASSERT_TRUE(f.FormCreate(QStringLiteral("bazy/inna.db")));
-    EXPECT_EQ(f.state().DatabasePath, programDir + "bazy/inna.db");
+    EXPECT_EQ(f.facts().DatabasePath, programDir + "bazy/inna.db");
 }
 
 TEST_F(StartupTest, AbsoluteArgumentIsUsedAsItIs)
@@ -160,8 +162,8 @@ TEST_F(StartupTest, AbsoluteArgumentIsUsedAsItIs)
     writeDatabase(elsewhere, kSample);
     TForm1& f = makeForm();
     ASSERT_TRUE(f.FormCreate(elsewhere));
-    EXPECT_EQ(f.state().DatabasePath, elsewhere);
-    EXPECT_EQ(f.state().databaseDir(), dir.filePath("gdzies/indziej/"));
+    EXPECT_EQ(f.facts().DatabasePath, elsewhere);
+    EXPECT_EQ(f.facts().databaseDir(), dir.filePath("gdzies/indziej/"));
 }
 
 // A database named in bytes that are not UTF-8 (a folder or a file named in
@@ -190,9 +192,9 @@ TEST_F(StartupTest, ArgumentsInAnyBytesNameTheirFiles)
         TForm1& f = makeForm();
         ASSERT_TRUE(f.FormCreate(databaseArgumentPath(c.argument, programDir)));
         EXPECT_EQ(dialogs.count(), 0);
-        EXPECT_EQ(f.state().QuestionCount, 30);
+        EXPECT_EQ(f.facts().QuestionCount, 30);
         if (c.picturesBeside) {
-            EXPECT_TRUE(QFileInfo(f.state().databaseDir() + QStringLiteral("obrazy/1.png")).isFile());
+            EXPECT_TRUE(QFileInfo(f.facts().databaseDir() + QStringLiteral("obrazy/1.png")).isFile());
         }
     }
 }

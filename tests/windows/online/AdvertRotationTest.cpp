@@ -2,8 +2,9 @@
 
 #include "base/Ansi.h"
 #include "base/QuestionBank.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/NetworkService.h"
+#include "support/FindControl.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
@@ -33,19 +34,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        state.WorkingCopyPath = dir.filePath("e_database.dbx");
+        facts.WorkingCopyPath = dir.filePath("e_database.dbx");
         infoBox = new QLabel(&window);
         infoBox->setGeometry(10, 326, 584, 64);
         adImage = new QLabel(&window);
         adImage->setGeometry(6, 326, 4, 50);
-        rotator = std::make_unique<AdRotator>(state, bank, network, infoBox, adImage, nullptr);
+        rotator = std::make_unique<AdRotator>(facts, bank, network, infoBox, adImage, nullptr);
     }
 
     // The database the start-up would have read.
     void writeWorkingCopy(const QString& ini)
     {
-        writeFile(state.WorkingCopyPath, encodeAnsi(ini));
-        bank = QuestionBank::load(state.WorkingCopyPath);
+        writeFile(facts.WorkingCopyPath, encodeAnsi(ini));
+        bank = QuestionBank::load(facts.WorkingCopyPath);
     }
     QString tempFile(const QString& name) const { return dir.filePath(name); }
 
@@ -62,7 +63,7 @@ protected:
 
     QTemporaryDir dir;
     NetworkService network;
-    MainState state;
+    StartupFacts facts;
     QuestionBank bank;
     QWidget window;
     QLabel* infoBox = nullptr;
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(Rotation, TipsInTurnWithoutPicture)
 {
-    state.AdCount = 0;
+    rotator->restart(0);
     infoBox->move(200, 326);
     for (int expected : {0, 1, 2, 0, 1}) {
         ASSERT_TRUE(rotator->tick());
@@ -91,7 +92,7 @@ TEST_F(Rotation, AdvertisementsInTurnWithTheirOffsets)
     writeWorkingCopy("[ad1]\ntext=Pierwsza|druga linia\n"
                      "[ad2]\ntext=Przesunięta\nofset=-5\nurl=\n"
                      "[ad3]\ntext=Daleko\nofset=32768\n");
-    state.AdCount = 4;  // one more than there are records
+    rotator->restart(4);  // one more than there are records
     const struct {
         QString text;
         int x;
@@ -103,11 +104,11 @@ TEST_F(Rotation, AdvertisementsInTurnWithTheirOffsets)
         ASSERT_TRUE(rotator->tick());
         EXPECT_EQ(infoBox->text(), e.text);
         EXPECT_EQ(infoBox->x(), e.x);
-        EXPECT_EQ(state.AdOffset, e.x - 10);
+        EXPECT_EQ(rotator->adOffset(), e.x - 10);
         EXPECT_EQ(adImage->size(), QSize(0, 0));
         EXPECT_FALSE(rotator->downloading());
     }
-    EXPECT_EQ(state.AdIndex, 2);
+    EXPECT_EQ(rotator->adIndex(), 2);
     // An empty address downloads nothing.
     EXPECT_FALSE(QFileInfo::exists(tempFile("ad1d.jpg")));
     EXPECT_FALSE(QFileInfo::exists(tempFile("ad2d.jpg")));
@@ -126,7 +127,7 @@ protected:
         server.brokenOff("/broken.jpg", jpeg.left(100).toStdString(), static_cast<size_t>(jpeg.size()));
         server.hang("/stall.jpg");
         server.start();
-        state.AdCount = 1;
+        rotator->restart(1);
     }
 
     void showAd(const QString& url, const QString& text = "Reklama", int offset = 0)
@@ -206,13 +207,13 @@ TEST_F(RotationWithServer, StalledServerNeverHoldsTheWindow)
     ASSERT_TRUE(rotator->tick());
     EXPECT_EQ(infoBox->text(), QStringLiteral("Czeka na obrazek"));
     EXPECT_TRUE(rotator->downloading());
-    EXPECT_EQ(state.AdIndex, 2);
+    EXPECT_EQ(rotator->adIndex(), 2);
 
     // The next tick is skipped, leaving the line and the order untouched.
     writeWorkingCopy("[ad1]\ntext=Inna\n");
     EXPECT_FALSE(rotator->tick());
     EXPECT_EQ(infoBox->text(), QStringLiteral("Czeka na obrazek"));
-    EXPECT_EQ(state.AdIndex, 2);
+    EXPECT_EQ(rotator->adIndex(), 2);
 
     // The window still handles its events meanwhile.
     bool handled = false;
@@ -233,11 +234,11 @@ TEST_F(RotationWithServer, StalledServerNeverHoldsTheWindow)
 TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
 {
     TForm1& main = makeMainWindow();
-    MainState& state = main.state();
-    state.WorkingCopyPath = dir.filePath("e_database.dbx");
-    writeFile(state.WorkingCopyPath, encodeAnsi("[ad1]\ntext=Pierwsza\n[ad2]\ntext=Druga|reklama\nofset=40\n"));
-    bank = QuestionBank::load(state.WorkingCopyPath);
-    state.AdCount = 2;
+    AdRotator& rotator = control<AdRotator>(main, "AdRotator");
+    facts.WorkingCopyPath = dir.filePath("e_database.dbx");
+    writeFile(facts.WorkingCopyPath, encodeAnsi("[ad1]\ntext=Pierwsza\n[ad2]\ntext=Druga|reklama\nofset=40\n"));
+    bank = QuestionBank::load(facts.WorkingCopyPath);
+    rotator.restart(2);
 
     EXPECT_EQ(main.Timer2->interval(), 15000);
     EXPECT_TRUE(main.Timer2->isActive());
@@ -250,8 +251,7 @@ TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
     EXPECT_EQ(main.InfoBox->text(), QStringLiteral("Pierwsza"));
     EXPECT_EQ(main.InfoBox->x(), 10);
 
-    state.AdCount = 0;
-    state.AdIndex = 0;
+    rotator.restart(0);
     main.Timer2Timer();
     EXPECT_EQ(main.InfoBox->text(), kTipTexts[0]);
 }

@@ -77,17 +77,17 @@ protected:
 TEST_F(InstalledProgramTest, ReadsTheShippedDatabaseUntilTheUserHasACopy)
 {
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(state().DatabasePath, shared + "baza.db");
+    EXPECT_EQ(startup().DatabasePath, shared + "baza.db");
     // The status report names the folder of the database in use.
     EXPECT_EQ(reference.lastStart()->d, shared);
-    EXPECT_EQ(state().DatabaseVersion, 6);
+    EXPECT_EQ(startup().DatabaseVersion, 6);
     EXPECT_FALSE(QFileInfo::exists(user));
 
     writeDatabase(user + "baza.db", databaseWithPictures(8, {"obrazy/stary.png"}));
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(state().DatabasePath, user + "baza.db");
+    EXPECT_EQ(startup().DatabasePath, user + "baza.db");
     EXPECT_EQ(reference.lastStart()->d, user);
-    EXPECT_EQ(state().DatabaseVersion, 8);
+    EXPECT_EQ(startup().DatabaseVersion, 8);
     // The picture that came with the program is still found.
     EXPECT_TRUE(pictureOfQuestion(1).hasPicture());
     EXPECT_EQ(filesBelow(shared), shippedFiles);
@@ -123,8 +123,8 @@ TEST_F(InstalledProgramTest, UpdateLandsInTheUsersFolderWithItsNewPictures)
 
     // The next start reads the user's copy and shows every picture it has.
     EXPECT_TRUE(pictureOfQuestion(1).hasPicture());
-    EXPECT_EQ(state().DatabasePath, user + "baza.db");
-    EXPECT_EQ(state().DatabaseVersion, 9);
+    EXPECT_EQ(startup().DatabasePath, user + "baza.db");
+    EXPECT_EQ(startup().DatabaseVersion, 9);
     EXPECT_TRUE(pictureOfQuestion(2).hasPicture());
     EXPECT_TRUE(pictureOfQuestion(3).hasPicture());
     PicturePanel& missing = pictureOfQuestion(4);
@@ -145,7 +145,7 @@ TEST_F(InstalledProgramTest, RecoveryWritesTheUsersCopyWhenTheShippedDatabaseIsG
     EXPECT_EQ(filesBelow(shared), shippedFiles);
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(state().DatabaseVersion, 11);
+    EXPECT_EQ(startup().DatabaseVersion, 11);
 }
 
 // Run from its own folder, the program keeps everything beside itself: the update

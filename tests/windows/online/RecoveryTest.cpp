@@ -41,7 +41,7 @@ protected:
         EXPECT_EQ(dialogs.last().icon, icon);
         EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
     }
-    QString downloaded() const { return form->state().tempDir() + "baza_new.db"; }
+    QString downloaded() const { return form->facts().tempDir() + "baza_new.db"; }
 
     const QByteArray demo = packedDatabase(sampleDatabaseIni(4));
 };
@@ -66,7 +66,7 @@ TEST_F(RecoveryTest, DownloadsTheBasicDatabaseAndAsksForARestart)
     dialogs.clear();
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(form->state().QuestionCount, 24);
+    EXPECT_EQ(form->facts().QuestionCount, 24);
 }
 
 TEST_F(RecoveryTest, ReferenceServerDemoDatabaseMakesTheNextStartWork)
@@ -80,7 +80,7 @@ TEST_F(RecoveryTest, ReferenceServerDemoDatabaseMakesTheNextStartWork)
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(form->state().QuestionCount, 24);
+    EXPECT_EQ(form->facts().QuestionCount, 24);
 }
 
 // With the maker's key shipped, the recovery download is taken only when the maker

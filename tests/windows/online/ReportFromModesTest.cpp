@@ -3,7 +3,7 @@
 
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
-#include "model/MainState.h"
+#include "model/LearningRules.h"
 #include "model/TestRules.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
@@ -44,14 +44,14 @@ protected:
         server.start();
 
         const QString db = writeDatabase(dir.filePath("baza.db"), sampleDatabaseIni(5));
-        state.DatabasePath = db;
-        state.WorkingCopyPath = dir.filePath("e_database.dbx");
-        WriteWorkingCopy(db, state.WorkingCopyPath);
-        bank = QuestionBank::load(state.WorkingCopyPath);
-        state.QuestionCount = bank.questionCount();
-        state.GroupStarts = bank.groupStarts();
-        state.InstallationId = "ID";
-        state.SoftwareVersion = 2046;
+        facts.DatabasePath = db;
+        facts.WorkingCopyPath = dir.filePath("e_database.dbx");
+        WriteWorkingCopy(db, facts.WorkingCopyPath);
+        bank = QuestionBank::load(facts.WorkingCopyPath);
+        facts.QuestionCount = bank.questionCount();
+        facts.GroupStarts = bank.groupStarts();
+        facts.InstallationId = "ID";
+        facts.SoftwareVersion = 2046;
 
         context.settings.serverUrl = server.url();
     }
@@ -79,16 +79,17 @@ protected:
 
     std::mutex mutex;
     std::vector<std::string> sentNumbers;
-    MainState state;
-    ErrorReport errorReport {context, state};
+    TestState testState;
+    LearningState learningState;
+    ErrorReport errorReport {context, facts};
     TForm5& report = windowOf(errorReport);
 };
 
 TEST_F(ReportFromModes, TestWindowReportsTheQuestionOnShow)
 {
     for (int p = 1; p <= 20; ++p)
-        state.TestQuestions[static_cast<size_t>(p)] = 30 - p;
-    TForm2 test(context, state, bank, errorReport);
+        testState.TestQuestions[static_cast<size_t>(p)] = 30 - p;
+    TForm2 test(context, testState, facts, bank, errorReport);
     test.FormShow();
     test.BDalejClick();  // position 2: question 28
 
@@ -112,10 +113,10 @@ TEST_F(ReportFromModes, TestWindowReportsTheQuestionOnShow)
 TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
 {
     for (int p = 1; p <= 20; ++p)
-        state.TestQuestions[static_cast<size_t>(p)] = p;
-    TForm2 test(context, state, bank, errorReport);
+        testState.TestQuestions[static_cast<size_t>(p)] = p;
+    TForm2 test(context, testState, facts, bank, errorReport);
     test.FormShow();
-    state.SecondsLeft = 2;
+    testState.SecondsLeft = 2;
     test.Timer1->setInterval(5);
 
     modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
@@ -124,7 +125,7 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
         // event loop as in the modal one, until the test ends itself.
         QSignalSpy ticks(test.Timer1, &QTimer::timeout);
         while (test.Timer1->isActive() && ticks.wait(5000)) {}
-        EXPECT_TRUE(state.AnswersLocked);
+        EXPECT_TRUE(testState.AnswersLocked);
         EXPECT_TRUE(f.isVisible());  // the report stays open over the evaluated test
         f.Button2Click();
         return f.result();
@@ -132,7 +133,7 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
     test.Image3Click();
 
     EXPECT_FALSE(test.Timer1->isActive());
-    EXPECT_EQ(state.SecondsLeft, 0);
+    EXPECT_EQ(testState.SecondsLeft, 0);
     // Nothing answered: every question is wrong.
     EXPECT_EQ(test.Podsumowanie1->text(), kFailedVerdict);
     EXPECT_TRUE(numbersSent().empty());
@@ -140,7 +141,7 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
 
 TEST_F(ReportFromModes, LearningWindowReportsTheCurrentQuestion)
 {
-    TForm4 learning(context, state, bank, errorReport);
+    TForm4 learning(context, learningState, facts, bank, errorReport);
     learning.FormShow();
     learning.ShowLearningQuestion(7);
 

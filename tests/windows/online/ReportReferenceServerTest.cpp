@@ -4,7 +4,7 @@
 
 #include "base/Ansi.h"
 #include "base/QuestionBank.h"
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 #include "network/NetworkService.h"
 #include "support/ProgramSandbox.h"
 #include "support/ReferenceServer.h"
@@ -36,10 +36,10 @@ class ReferenceReports : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
-        state.InstallationId = "0E9E2C978BF183506015F5BD01F87008";
-        state.UserName = "tester";
-        state.SoftwareVersion = 2046;
-        state.DatabaseVersion = 12;
+        facts.InstallationId = "0E9E2C978BF183506015F5BD01F87008";
+        facts.UserName = "tester";
+        facts.SoftwareVersion = 2046;
+        facts.DatabaseVersion = 12;
         context.settings.serverUrl = server.url();
         context.settings.websiteUrl = "http://strona.example";
         context.settings.reportKey = server.reportKey();
@@ -56,8 +56,7 @@ protected:
     }
 
     ReferenceServer server;
-    MainState state;
-    ErrorReport errorReport {context, state};
+    ErrorReport errorReport {context, facts};
     TForm5& form = windowOf(errorReport);
 };
 
@@ -103,18 +102,18 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
 
     QTemporaryDir temp;
     NetworkService network;
-    MainState state;
-    state.WorkingCopyPath = temp.filePath("e_database.dbx");
-    state.AdCount = 2;
+    StartupFacts facts;
+    facts.WorkingCopyPath = temp.filePath("e_database.dbx");
     writeFile(
-        state.WorkingCopyPath,
+        facts.WorkingCopyPath,
         encodeAnsi(QStringLiteral("[ad1]\ntext=Z obrazkiem\nofset=70\nurl=%1\n[ad2]\ntext=Spoza katalogu\nurl=%2\n")
                        .arg(server.url("/reklamy/ad1.jpg"), server.url("/reklamy/..%2Ftajne.jpg"))));
     QWidget window;
     auto* infoBox = new QLabel(&window);
     auto* adImage = new QLabel(&window);
-    const QuestionBank bank = QuestionBank::load(state.WorkingCopyPath);
-    AdRotator rotator(state, bank, network, infoBox, adImage, nullptr);
+    const QuestionBank bank = QuestionBank::load(facts.WorkingCopyPath);
+    AdRotator rotator(facts, bank, network, infoBox, adImage, nullptr);
+    rotator.restart(2);
     QSignalSpy settled(&rotator, &AdRotator::pictureSettled);
 
     ASSERT_TRUE(rotator.tick());

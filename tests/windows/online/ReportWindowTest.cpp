@@ -1,6 +1,5 @@
 #include "windows/online/TForm5.h"
 
-#include "model/MainState.h"
 #include "model/ReportRules.h"
 #include "support/LayoutChecks.h"
 #include "support/LocalServer.h"
@@ -95,10 +94,10 @@ class ReportWindow : public ::testing::Test, protected ProgramSandbox {
 protected:
     void SetUp() override
     {
-        state.InstallationId = "ABC123";
-        state.UserName = "jan";
-        state.SoftwareVersion = 2046;
-        state.DatabaseVersion = 7;
+        facts.InstallationId = "ABC123";
+        facts.UserName = "jan";
+        facts.SoftwareVersion = 2046;
+        facts.DatabaseVersion = 7;
         context.settings.serverUrl = reports.server.url();
         context.settings.websiteUrl = "http://strona.example";
         context.settings.reportKey = "Qz2012k";
@@ -121,8 +120,7 @@ protected:
     }
 
     ReportServer reports;
-    MainState state;
-    ErrorReport errorReport {context, state};
+    ErrorReport errorReport {context, facts};
     TForm5& form = windowOf(errorReport);
 };
 
@@ -434,7 +432,7 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
 
 TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
 {
-    TForm1 main(context, bank);
+    TForm1 main(context, bank, facts);
     main.setModes({nullptr, nullptr, &errorReport});
     // A question report before: its close unlocked the window again.
     modal.on(QStringLiteral("Form5"), [](QDialog& window) {

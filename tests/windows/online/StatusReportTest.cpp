@@ -51,12 +51,12 @@ TEST_F(StatusReportTest, SendsTheBareWordTheKeysInOrderAndTheFolderAsTyped)
     ASSERT_TRUE(startProgram());
 
     ASSERT_EQ(server.requestCount(), 1);
-    ASSERT_TRUE(QRegularExpression("^[A-Za-z0-9._-]*$").match(form->state().UserName).hasMatch())
+    ASSERT_TRUE(QRegularExpression("^[A-Za-z0-9._-]*$").match(form->facts().UserName).hasMatch())
         << "the expected address below assumes a plain login name";
     const QString folder =
         QString::fromUtf8(QUrl::toPercentEncoding(dir.path(), "/")) + "/M%C3%B3j%20program/za%C5%BC%C3%B3%C5%82%C4%87/";
     EXPECT_EQ(QString::fromStdString(server.lastTarget()),
-              "/script_log.php?online&s=" + form->state().InstallationId + "&u=" + form->state().UserName
+              "/script_log.php?online&s=" + form->facts().InstallationId + "&u=" + form->facts().UserName
                   + "&sv=2046&dv=7&d=" + folder);
     EXPECT_EQ(received.count("online"), 1u);
     // The backslash arrives as "/".
@@ -69,11 +69,12 @@ TEST_F(StatusReportTest, ValuesWithQueryCharactersArriveAsTyped)
     answer("OK");
     useLocalServer();
     ASSERT_TRUE(startProgram());
-    form->state().InstallationId = QStringLiteral("A&B=C");
-    form->state().UserName = QString::fromUtf8("Jan Kowalski #2 + 50%");
-    form->state().DatabaseVersion = 0;
+    StartupFacts odd = startup();
+    odd.InstallationId = QStringLiteral("A&B=C");
+    odd.UserName = QString::fromUtf8("Jan Kowalski #2 + 50%");
+    odd.DatabaseVersion = 0;
 
-    StatusReport(context, form->state()).send(form, [](Notice) {});
+    StatusReport(context, odd).send(form, [](Notice) {});
     settle();
 
     EXPECT_EQ(received["s"], "A&B=C");
@@ -171,7 +172,7 @@ TEST_F(StatusReportTest, FailedReportIsSilent)
         EXPECT_EQ(dialogs.count(), 0);
         EXPECT_FALSE(balloonShown());
         EXPECT_FALSE(system.exited());
-        EXPECT_EQ(form->state().QuestionCount, 30);
+        EXPECT_EQ(form->facts().QuestionCount, 30);
     }
     setHttpTimeouts(saved);
 }

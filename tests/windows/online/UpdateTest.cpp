@@ -102,7 +102,7 @@ protected:
         EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
         EXPECT_EQ(dialogs.last().buttons, DialogButtons::Ok);
     }
-    QString downloaded() const { return form->state().tempDir() + "baza_new.db"; }
+    QString downloaded() const { return form->facts().tempDir() + "baza_new.db"; }
 
     const QByteArray oldBytes = packedDatabase(sampleDatabaseIni(5).replace("db_ver=7", "db_ver=6"));
     const QByteArray newBytes = packedDatabase(sampleDatabaseIni(6));
@@ -113,7 +113,8 @@ TEST_F(UpdateTest, AsksWithTheInstallationAndBothVersions)
 {
     answer("Posiadasz aktualną bazę danych.");
     start();
-    form->state().InstallationId = QStringLiteral("ID&x=1");
+    // The main window made alone starts up into the sandbox's facts.
+    facts.InstallationId = QStringLiteral("ID&x=1");
 
     form->Image7Click();
     settle();
@@ -516,8 +517,8 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
 
     system.exitCode.reset();
     ASSERT_TRUE(startProgram());
-    EXPECT_EQ(form->state().QuestionCount, 36);
-    EXPECT_EQ(form->state().DatabaseVersion, 9);
+    EXPECT_EQ(form->facts().QuestionCount, 36);
+    EXPECT_EQ(form->facts().DatabaseVersion, 9);
     EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
 }
 

@@ -34,9 +34,8 @@ void fillHistory(HistoryStore& store, int databaseVersion, const QuestionBank& b
     std::mt19937 random(2012);
     const QDateTime first = QDateTime(QDate(2024, 5, 6), QTime(18, 20)).toUTC();
     for (int day = 0; day < 28; ++day) {
-        MainState state;
-        state.GroupStarts = {1, 6, 11, 16, 21, 26, 30};
-        drawTest(state);
+        TestState state;
+        drawTest(state, {1, 6, 11, 16, 21, 26, 30});
         const int errors = std::max(0, 9 - day / 3 + static_cast<int>(random() % 3) - 1);
         TestRecord test;
         test.started = first.addDays(day).addSecs(static_cast<qint64>(random() % 3600));
@@ -80,7 +79,7 @@ int main(int argc, char** argv)
     if (!sandbox.startWholeProgram())
         return 1;
     TForm1& main = *sandbox.form;
-    const int version = main.state().DatabaseVersion;
+    const int version = main.facts().DatabaseVersion;
     const QString suffix = qApp->devicePixelRatio() > 1 ? QStringLiteral("@2x") : QString();
     auto save = [&](QWidget& window, const QString& name) {
         QApplication::processEvents();

@@ -69,6 +69,9 @@ protected:
     }
 
     TForm6& results() { return program->results()->window(); }
+    // The test run last, and the learning window's question on show.
+    const TestState& testState() const { return program->test()->state(); }
+    const LearningState& learningState() const { return program->learning()->state(); }
     TForm4& learning() { return *program->learning()->window(); }
 
     // A test in the test window with the first `errors` positions answered wrong,
@@ -79,7 +82,7 @@ protected:
             TForm2* window = program->test()->window();
             for (int p = 1; p <= kTestLength; ++p) {
                 window->PClick(p);
-                const int question = state().TestQuestions[static_cast<size_t>(p)];
+                const int question = testState().TestQuestions[static_cast<size_t>(p)];
                 const int code = p <= errors ? wrongCodeFor(question) : correctCodeFor(question);
                 for (char letter : {'A', 'B', 'C'}) {
                     if (IsAnswerMarked(code, letter))
@@ -125,7 +128,7 @@ protected:
     void answerInLearning(bool right)
     {
         TForm4& window = learning();
-        const int question = state().CurrentQuestion;
+        const int question = learningState().CurrentQuestion;
         const int code = right ? correctCodeFor(question) : wrongCodeFor(question);
         for (char letter : {'A', 'B', 'C'}) {
             if (IsAnswerMarked(code, letter))
@@ -141,7 +144,10 @@ protected:
     }
 
     // The question's identity in the database in use, as the program records it.
-    QByteArray fingerprintOf(int question) { return QuestionBank::load(state().WorkingCopyPath).fingerprint(question); }
+    QByteArray fingerprintOf(int question)
+    {
+        return QuestionBank::load(startup().WorkingCopyPath).fingerprint(question);
+    }
 };
 
 // A test with 4 errors is in the results window and on the main window, also
@@ -150,7 +156,7 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
 {
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     takeTest(4);
-    const auto drawn = state().TestQuestions;
+    const auto drawn = testState().TestQuestions;
     EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"));
     EXPECT_EQ(dialogs.count(), 1);  // the end-of-test question, no warning
 
@@ -344,10 +350,11 @@ TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
 TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
 {
     takeTest(3);  // its positions 1..3 wrong
-    std::vector<int> expected = {state().TestQuestions[1], state().TestQuestions[2], state().TestQuestions[3]};
+    std::vector<int> expected = {testState().TestQuestions[1], testState().TestQuestions[2],
+                                 testState().TestQuestions[3]};
     // Both after the test's end, the time its answers carry (the test may have asked 29).
     recordCheck(29, false, QDateTime::currentSecsSinceEpoch() + 100);
-    recordCheck(state().TestQuestions[2], true, QDateTime::currentSecsSinceEpoch() + 100);  // answered right since
+    recordCheck(testState().TestQuestions[2], true, QDateTime::currentSecsSinceEpoch() + 100);  // answered right since
     expected.erase(expected.begin() + 1);
     expected.push_back(29);
     std::sort(expected.begin(), expected.end());
@@ -361,10 +368,10 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
             EXPECT_EQ(learning().MainTitle->text(), QStringLiteral("Powtórka błędów"));
             EXPECT_EQ(itemsOf(learning().ComboBox2), learningQuestionItems(expected));
             EXPECT_FALSE(learning().BCofnij->isEnabled());
-            walked.push_back(state().CurrentQuestion);
+            walked.push_back(learningState().CurrentQuestion);
             while (learning().BDalej->isEnabled()) {
                 learning().BDalejClick();
-                walked.push_back(state().CurrentQuestion);
+                walked.push_back(learningState().CurrentQuestion);
             }
             // The first mistake answered right now, the last one wrong again.
             learning().ComboBox2Change(0);

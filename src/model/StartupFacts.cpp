@@ -1,4 +1,4 @@
-#include "model/MainState.h"
+#include "model/StartupFacts.h"
 
 namespace qm {
 
@@ -8,12 +8,12 @@ QString directoryOf(const QString& path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
-QString MainState::tempDir() const
+QString StartupFacts::tempDir() const
 {
     return directoryOf(WorkingCopyPath);
 }
 
-QString MainState::databaseDir() const
+QString StartupFacts::databaseDir() const
 {
     return directoryOf(DatabasePath);
 }

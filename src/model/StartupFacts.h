@@ -5,32 +5,21 @@
 
 #include <QString>
 
-#include <array>
-#include <cstdint>
-
 namespace qm {
 
-// The main-window state shared by every window: plain data, no accessors. Arrays
-// indexed by test position are 1-based (index 0 is unused) so that the code reads
-// like the positions the user sees.
-struct MainState {
-    std::array<int, 21> TestQuestions {};  // question number of positions 1..20
-    std::array<int, 21> TestAnswers {};  // answer code of positions 1..20
-    bool LearningMode = false;
-    bool AnswersLocked = false;
-    int ErrorCount = 0;
-    int QuestionCount = 0;
-    int CurrentQuestion = 0;
-    int SecondsLeft = 0;
+// What the start-up learns about this run: who and where the program is, and the
+// database it loaded. The start-up (the main window's FormCreate) fills it step by
+// step, once; every other part of the program reads it and never writes it. The
+// state of a mode lives with that mode: a test's in TestState (the test session),
+// the learning window's in LearningState (the learning session), the information
+// line's in AdRotator.
+struct StartupFacts {
     QString InstallationId;
     QString UserName;
     QString WorkingCopyPath;  // temporary directory + "e_database.dbx"
     QString DatabasePath;  // the question database file
-    int LearningAnswer = 0;
     GroupStartArray GroupStarts {};
-    int AdCount = 0;
-    int AdIndex = 0;
-    std::int16_t AdOffset = 0;
+    int QuestionCount = 0;
     int SoftwareVersion = 0;
     int DatabaseVersion = 0;
 
