@@ -8,9 +8,17 @@
 // under the current database version, so every statistic covers all of them.
 // Recording it takes half a minute (fill_s): every record is its own transaction,
 // as in the program.
+//
+// The learning plan (BM_LearningPlan): its every answer read and replayed, the
+// chance of passing, the ten to study, a 30-day plan; what the main window computes
+// once it is on show, and again as each mode returns to it. Goal: at most 500 ms of
+// processor time over the sample history (210,000 answers, years of daily tests),
+// so the "Na dziś" line follows the window within a moment even then; read_ms is
+// the part that reads the answers from the file.
 #include "SampleHistory.h"
 
 #include "model/HistoryStore.h"
+#include "model/LearningOutlook.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -146,5 +154,42 @@ void BM_OpenResultsWindow(benchmark::State& state)
     state.counters["tests"] = static_cast<double>(tests);
 }
 BENCHMARK(BM_OpenResultsWindow)->Unit(benchmark::kMillisecond);
+
+// The learning plan over the sample history: the answers of the 600 questions in
+// use read in time order and replayed, then everything the windows show of it.
+void BM_LearningPlan(benchmark::State& state)
+{
+    History& h = history();
+    std::vector<std::pair<int, QByteArray>> fingerprints;
+    for (int q = 1; q <= kSampleQuestionCount; ++q)
+        fingerprints.emplace_back(q, sampleFingerprint(q));
+    const std::vector<int> groups = qm::questionGroups(kSampleGroupStarts, kSampleQuestionCount);
+    const QDate today = QDateTime::fromSecsSinceEpoch(kSampleFirstStart + qint64(kSampleTests) * 86'400).date();
+    const qm::StudySettings settings {90, 20, today.addDays(30), 30};
+    size_t answers = 0;
+    double readMs = 0;
+    {
+        // The file brought to the current layout once, as the program's first
+        // record after an upgrade does: not part of any later run.
+        qm::HistoryStore store(h.path);
+        store.setStudySettings(settings);
+    }
+    for (auto _ : state) {
+        QElapsedTimer read;
+        read.start();
+        qm::HistoryStore store(h.path);
+        store.setQuestions(kSampleVersion, fingerprints);
+        const std::vector<qm::ScoredAnswer> scored = store.scoredAnswers();
+        readMs = read.nsecsElapsed() / 1e6;
+        const qm::LearningOutlook outlook = qm::learningOutlook(groups, scored, settings, today);
+        answers = scored.size();
+        if (!outlook.passChance || outlook.toStudy.empty())
+            state.SkipWithError("the history gives no outlook");
+        benchmark::DoNotOptimize(outlook);
+    }
+    state.counters["answers"] = static_cast<double>(answers);
+    state.counters["read_ms"] = readMs;
+}
+BENCHMARK(BM_LearningPlan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

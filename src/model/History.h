@@ -131,7 +131,7 @@ std::vector<int> reviewQuestions(const std::vector<QuestionTally>& tallies);
 // the database in use, as the memory model replays it.
 struct ScoredAnswer {
     int question = 0;  // its number in the database in use
-    QDateTime time;  // UTC; a test's answers carry the test's end
+    qint64 time = 0;  // seconds since 1970-01-01 UTC; a test's answers carry the test's end
     bool right = false;
     bool inTest = false;
     // How long answering it took, in seconds, as far as the history tells: a test's

@@ -211,6 +211,14 @@ public:
             return std::nullopt;
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)), size);
     }
+    // As blobOf, but the bytes are SQLite's own, valid until the next step.
+    std::optional<QByteArray> blobInPlace(int column, int size) const
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_BLOB
+            || sqlite3_column_bytes(m_statement, column) != size)
+            return std::nullopt;
+        return QByteArray::fromRawData(static_cast<const char*>(sqlite3_column_blob(m_statement, column)), size);
+    }
     QString text(int column) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
@@ -407,18 +415,21 @@ struct ScoredRow {
     qint64 time = 0;
     bool right = false;
     std::optional<int> testSeconds;
-    QByteArray fingerprint;
+    int question = 0;  // in the database in use; 0 for none
 };
-std::optional<ScoredRow> readScoredRow(const Statement& row)
+// `numberOf` pairs a fingerprint with its question in use.
+std::optional<ScoredRow> readScoredRow(const Statement& row, const QHash<QByteArray, int>& numberOf)
 {
     const std::optional<qint64> time = row.integerIn(0, 0, kLastStart + kTestSeconds);
     const std::optional<int> verdict = row.numberIn(1, 0, 1);
     const std::optional<int> inTest = row.numberIn(2, 0, 1);
     const std::optional<int> seconds = row.numberIn(3, 0, kTestSeconds);
-    const std::optional<QByteArray> fingerprint = row.blobOf(4, kFingerprintBytes);
+    // Looked up in place, without a copy: this runs once per answer ever given.
+    const std::optional<QByteArray> fingerprint = row.blobInPlace(4, kFingerprintBytes);
     if (!time || !verdict || !inTest || (*inTest && !seconds) || (!fingerprint && !row.isNull(4)))
         return std::nullopt;
-    return ScoredRow {*time, *verdict != 0, *inTest ? seconds : std::nullopt, fingerprint.value_or(QByteArray())};
+    return ScoredRow {*time, *verdict != 0, *inTest ? seconds : std::nullopt,
+                      fingerprint ? numberOf.value(*fingerprint) : 0};
 }
 
 // A check this soon after the check before it was answered in one sitting: the
@@ -937,17 +948,19 @@ std::vector<ScoredAnswer> HistoryStore::scoredAnswers()
 {
     if (!m_questionsVersion)
         return {};
-    // Every scored answer, also those whose question cannot be told any more: the
-    // time between two checks is an answer time whichever questions they were.
-    const std::vector<ScoredRow> rows =
-        selectAll("SELECT a.time, a.verdict, a.test_id IS NOT NULL, t.seconds_used, a.fingerprint"
-                  " FROM answers AS a LEFT JOIN tests AS t ON t.id = a.test_id"
-                  " WHERE a.verdict IS NOT NULL ORDER BY a.time, a.id",
-                  std::nullopt, readScoredRow);
     QHash<QByteArray, int> numberOf;
     numberOf.reserve(static_cast<qsizetype>(m_fingerprints.size()));
     for (const auto& [number, fingerprint] : m_fingerprints)
         numberOf.insert(fingerprint, number);
+    // Every scored answer, also those whose question cannot be told any more: the
+    // time between two checks is an answer time whichever questions they were. In
+    // the order recorded (the row id), which needs no sort of every answer ever given
+    // and stays right when the clock was set back.
+    const std::vector<ScoredRow> rows =
+        selectAll("SELECT a.time, a.verdict, a.test_id IS NOT NULL, t.seconds_used, a.fingerprint"
+                  " FROM answers AS a LEFT JOIN tests AS t ON t.id = a.test_id"
+                  " WHERE a.verdict IS NOT NULL ORDER BY a.id",
+                  std::nullopt, [&numberOf](const Statement& row) { return readScoredRow(row, numberOf); });
     std::vector<ScoredAnswer> answers;
     answers.reserve(rows.size());
     std::optional<qint64> previousCheck;
@@ -960,11 +973,8 @@ std::vector<ScoredAnswer> HistoryStore::scoredAnswers()
                 seconds = double(row.time - *previousCheck);
             previousCheck = row.time;
         }
-        const auto it = numberOf.constFind(row.fingerprint);
-        if (row.fingerprint.isEmpty() || it == numberOf.constEnd())
-            continue;
-        answers.push_back(
-            {*it, QDateTime::fromSecsSinceEpoch(row.time, Qt::UTC), row.right, row.testSeconds.has_value(), seconds});
+        if (row.question > 0)
+            answers.push_back({row.question, row.time, row.right, row.testSeconds.has_value(), seconds});
     }
     return answers;
 }

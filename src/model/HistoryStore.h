@@ -112,7 +112,9 @@ public:
     ResultsOverview resultsOverview(int databaseVersion, const GroupStartArray& groupStarts);
 
     // Every scored answer to a question of the database told by setQuestions (paired
-    // by content, as the tallies are), oldest first; empty before setQuestions.
+    // by content, as the tallies are), in the order they were recorded: the order the
+    // user gave them (a test's answers as it ended), whatever the clock said; empty
+    // before setQuestions.
     std::vector<ScoredAnswer> scoredAnswers();
     // The learning plan's settings; the defaults until some are saved.
     StudySettings studySettings();

@@ -147,21 +147,53 @@ LearningOutlook learningOutlook(const std::vector<int>& groups, const std::vecto
     outlook.today = today;
     outlook.chanceDay = settings.examDate.isValid() && settings.examDate >= today ? settings.examDate : today;
 
+    // The user's date of each answer. Answers come in time order (but for a clock
+    // set back, which only costs a conversion more), so the bounds of
+    // the local day last found serve the answers after it until one falls outside:
+    // one conversion to local time a day, not one an answer.
+    qint64 dayStart = 0;
+    qint64 dayEnd = 0;
+    QDate dayFound;
+    const auto localDate = [&](qint64 t) {
+        if (t < dayStart || t >= dayEnd || !dayFound.isValid()) {
+            dayFound = QDateTime::fromSecsSinceEpoch(t).date();
+            dayStart = QDateTime(dayFound, QTime(0, 0)).toSecsSinceEpoch();
+            dayEnd = QDateTime(dayFound.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+        }
+        return dayFound;
+    };
+    std::vector<QDate> days;
+    days.reserve(answers.size());
+    for (const ScoredAnswer& answer : answers)
+        days.push_back(localDate(answer.time));
+    // The chart's days: the latest kChancePoints dates with answers; each of them
+    // costs a chance of passing, the days before it none.
+    QDate firstPoint;
+    {
+        int distinct = 0;
+        for (auto it = days.rbegin(); it != days.rend() && distinct <= kChancePoints; ++it) {
+            if (*it != firstPoint) {
+                if (++distinct > kChancePoints)
+                    break;
+                firstPoint = *it;
+            }
+        }
+    }
+
     Replay replay(groups);
     // The states as today began, for the plan: today's planned questions stay the
     // same all day, and those answered since are done.
     std::optional<std::vector<PlanQuestion>> atDawn;
     std::set<int> answeredToday;
     const auto addPoint = [&](const QDate& day) {
-        if (!enoughForPassChance(replay.answered()))
+        if (day < firstPoint || !enoughForPassChance(replay.answered()))
             return;
         outlook.chanceOverTime.push_back({day, passChance(replay.chances(day)).pass, replay.answers()});
-        if (outlook.chanceOverTime.size() > 2 * static_cast<size_t>(kChancePoints))
-            outlook.chanceOverTime.erase(outlook.chanceOverTime.begin(), outlook.chanceOverTime.end() - kChancePoints);
     };
     QDate lastDay;
-    for (const ScoredAnswer& answer : answers) {
-        const QDate day = answer.time.toLocalTime().date();
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const ScoredAnswer& answer = answers[i];
+        const QDate day = days[i];
         if (lastDay.isValid() && day != lastDay)
             addPoint(lastDay);
         if (!atDawn && day >= today)

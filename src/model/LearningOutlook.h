@@ -83,8 +83,8 @@ struct LearningOutlook {
     int fresh = 0;  // never answered
 };
 
-// `groups` from questionGroups; `answers` oldest first (HistoryStore::scoredAnswers),
-// each dated by the user's local date.
+// `groups` from questionGroups; `answers` in the order given
+// (HistoryStore::scoredAnswers), each dated by the user's local date.
 LearningOutlook learningOutlook(const std::vector<int>& groups, const std::vector<ScoredAnswer>& answers,
                                 const StudySettings& settings, const QDate& today);
 

@@ -324,7 +324,7 @@ TEST_F(HistoryIdentityTest, ScoredAnswersComeInTimeOrderUnderTheNumbersInUseWith
     ASSERT_EQ(answers.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(answers[i].question, expected[i].question) << i;
-        EXPECT_EQ(answers[i].time.toSecsSinceEpoch(), expected[i].time) << i;
+        EXPECT_EQ(answers[i].time, expected[i].time) << i;
         EXPECT_EQ(answers[i].right, expected[i].right) << i;
         EXPECT_EQ(answers[i].inTest, expected[i].inTest) << i;
         EXPECT_DOUBLE_EQ(answers[i].seconds, expected[i].seconds) << i;

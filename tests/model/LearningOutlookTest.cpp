@@ -23,7 +23,7 @@ const QDate kToday(2027, 2, 10);
 ScoredAnswer answer(int question, int daysAgo, bool right, bool inTest = false, int second = 0)
 {
     const QDateTime time(kToday.addDays(-daysAgo), QTime(12, 0).addSecs(second));
-    return {question, time.toUTC(), right, inTest, 0};
+    return {question, time.toSecsSinceEpoch(), right, inTest, 0};
 }
 
 // A test of all twenty questions on one day.
