@@ -112,7 +112,8 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
     auto* infoBox = new QLabel(&window);
     auto* adImage = new QLabel(&window);
     const QuestionBank bank = QuestionBank::load(facts.WorkingCopyPath);
-    AdRotator rotator(facts, bank, network, infoBox, adImage, nullptr);
+    AdRotator rotator(facts, bank, network);
+    rotator.showOn(infoBox, adImage);
     rotator.restart(2);
     QSignalSpy settled(&rotator, &AdRotator::pictureSettled);
 

@@ -432,8 +432,9 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
 
 TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
 {
-    TForm1 main(context, bank, facts);
-    main.setModes({nullptr, nullptr, &errorReport});
+    TForm1::Controllers controllers;
+    controllers.reports = &errorReport;
+    TForm1 main(context, bank, facts, controllers);
     // A question report before: its close unlocked the window again.
     modal.on(QStringLiteral("Form5"), [](QDialog& window) {
         auto& f = static_cast<TForm5&>(window);
