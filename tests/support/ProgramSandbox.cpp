@@ -40,7 +40,18 @@ void ProgramSandbox::setProgramDir(const QString& path)
 TForm1& ProgramSandbox::makeMainWindow()
 {
     program.reset();
-    m_ownForm = std::make_unique<TForm1>(context, bank, facts);
+    m_rotator.reset();
+    m_ownForm.reset();
+    m_update = std::make_unique<DatabaseUpdate>(context, facts);
+    m_recovery = std::make_unique<Recovery>(context, facts);
+    m_statusReport = std::make_unique<StatusReport>(context, facts);
+    m_rotator = std::make_unique<AdRotator>(facts, bank, network);
+    TForm1::Controllers controllers;
+    controllers.update = m_update.get();
+    controllers.recovery = m_recovery.get();
+    controllers.statusReport = m_statusReport.get();
+    controllers.rotator = m_rotator.get();
+    m_ownForm = std::make_unique<TForm1>(context, bank, facts, controllers);
     form = m_ownForm.get();
     return *form;
 }
@@ -54,6 +65,7 @@ bool ProgramSandbox::startProgram(const std::optional<QString>& argument)
 
 bool ProgramSandbox::startWholeProgram(const std::optional<QString>& argument)
 {
+    m_rotator.reset();
     m_ownForm.reset();
     program = std::make_unique<Program>(context);
     const bool started = program->start(argument);

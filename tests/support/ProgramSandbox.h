@@ -12,6 +12,10 @@
 #include "windows/main/AppContext.h"
 #include "windows/main/Program.h"
 #include "windows/main/TForm1.h"
+#include "windows/online/AdRotation.h"
+#include "windows/online/DatabaseUpdate.h"
+#include "windows/online/Recovery.h"
+#include "windows/online/StatusReport.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -37,7 +41,8 @@ public:
     ProgramSandbox& operator=(const ProgramSandbox&) = delete;
 
     void setProgramDir(const QString& path);
-    // A new main window alone, not yet started.
+    // A new main window alone, not yet started, with the online controllers (the
+    // update, the recovery, the status report and the rotation) but no mode.
     TForm1& makeMainWindow();
     // A new main window with its own start-up run; false when it ended the program.
     bool startProgram(const std::optional<QString>& argument = std::nullopt);
@@ -55,6 +60,8 @@ public:
     void useLocalServer();
     // What the main window's start-up found.
     const StartupFacts& startup() const { return form->facts(); }
+    // The information line's rotation of the main window.
+    AdRotator& rotator() { return program ? *program->rotator() : *m_rotator; }
     // The results history as the next start of the program finds it: a new store
     // on the same file, which is opened again at its first use.
     HistoryStore& reopenHistory();
@@ -81,6 +88,11 @@ public:
 
 private:
     std::unique_ptr<TForm1> m_ownForm;
+    // After the window, so that they go first: the rotation shows on its line.
+    std::unique_ptr<DatabaseUpdate> m_update;
+    std::unique_ptr<Recovery> m_recovery;
+    std::unique_ptr<StatusReport> m_statusReport;
+    std::unique_ptr<AdRotator> m_rotator;
 };
 
 // A test with a program sandbox of its own.

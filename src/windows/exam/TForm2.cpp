@@ -330,7 +330,7 @@ void TForm2::finish()
 
 void TForm2::Image3Click()
 {
-    m_reports.openForQuestion(this, InfoBox->text());
+    m_reports.openForQuestion(this, m_state.TestQuestions[static_cast<size_t>(m_state.CurrentQuestion)]);
 }
 
 void TForm2::Timer1Timer()

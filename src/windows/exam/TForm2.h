@@ -63,6 +63,18 @@ public:
     // Scores the test, once, and shows the verdict.
     void EvaluateTest();
 
+public slots:
+    // Esc, Alt+F4 and the window manager's close all arrive here; they act like
+    // the close image, so a running test is never dropped without asking.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // QuestionView hands its controls over by these names (attachTo).
+    friend class QuestionView;
+
     // Controls, named as in the window's design. Arrays are indexed 1..20 like
     // the test positions.
     DragBackground* Image1 = nullptr;  // background with the title, drags the window
@@ -90,15 +102,6 @@ public:
     ReadOnlyMemo* Ans3 = nullptr;  // answer C's text
     QTimer* Timer1 = nullptr;  // the test clock, one tick a second
 
-public slots:
-    // Esc, Alt+F4 and the window manager's close all arrive here; they act like
-    // the close image, so a running test is never dropped without asking.
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void buildControls();
     // ShowQuestion and UpdateNavigation for a move, then the picture problem, if any.
     void moveTo(int p);

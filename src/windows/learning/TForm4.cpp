@@ -454,7 +454,7 @@ void TForm4::reject()
 
 void TForm4::Image3Click()
 {
-    m_reports.openForQuestion(this, InfoBox->text());
+    m_reports.openForQuestion(this, m_state.CurrentQuestion);
 }
 
 void TForm4::showEnlargedPicture()

@@ -7,7 +7,11 @@
 #include "windows/main/AppContext.h"
 #include "windows/main/TForm1.h"
 #include "windows/main/TSplash.h"
+#include "windows/online/AdRotation.h"
+#include "windows/online/DatabaseUpdate.h"
 #include "windows/online/ErrorReport.h"
+#include "windows/online/Recovery.h"
+#include "windows/online/StatusReport.h"
 #include "windows/results/ResultsSession.h"
 
 #include <QString>
@@ -32,12 +36,20 @@ bool Program::start(const std::optional<QString>& argument)
     splash->setProgress(30);
     system.sleepMs(100);
 
-    m_form1 = std::make_unique<TForm1>(m_context, m_bank, m_facts);
+    // Every controller before the main window, whose handlers hand their actions to
+    // them; their windows follow the start-up.
     m_reports = std::make_unique<ErrorReport>(m_context, m_facts);
     m_test = std::make_unique<TestSession>(m_context, m_facts, m_bank, *m_reports);
     m_learning = std::make_unique<LearningSession>(m_context, m_facts, m_bank, *m_reports);
     m_results = std::make_unique<ResultsSession>(m_context, m_facts, *m_learning);
-    m_form1->setModes({m_test.get(), m_learning.get(), m_reports.get(), m_results.get()});
+    m_update = std::make_unique<DatabaseUpdate>(m_context, m_facts);
+    m_recovery = std::make_unique<Recovery>(m_context, m_facts);
+    m_statusReport = std::make_unique<StatusReport>(m_context, m_facts);
+    m_rotator = std::make_unique<AdRotator>(m_facts, m_bank, *m_context.network);
+    m_form1 = std::make_unique<TForm1>(m_context, m_bank, m_facts,
+                                       TForm1::Controllers {m_test.get(), m_learning.get(), m_reports.get(),
+                                                            m_results.get(), m_update.get(), m_recovery.get(),
+                                                            m_statusReport.get(), m_rotator.get()});
     if (!m_form1->FormCreate(argument)) {
         // The splash stays on show while a missing database is downloaded; the
         // download's end ends the program.

@@ -10,19 +10,23 @@ class QString;
 
 namespace qm {
 
+class AdRotator;
+class DatabaseUpdate;
 class ErrorReport;
 class LearningSession;
+class Recovery;
 class ResultsSession;
+class StatusReport;
 class TForm1;
 class TSplash;
 class TestSession;
 struct AppContext;
 
 // The program's windows and subsystems, made in their fixed order behind the
-// splash: the main window, whose start-up loads the database, then the test, the
-// learning and the report window (the learning window fills its list from the
-// loaded question count, so the main window must come first). The results window
-// is made at its first use.
+// splash: every controller, the main window, whose start-up loads the database,
+// then the test, the learning and the report window (the learning window fills its
+// list from the loaded question count, so the main window's start-up must come
+// first). The results window is made at its first use.
 class Program {
 public:
     explicit Program(AppContext& context);
@@ -42,6 +46,7 @@ public:
     LearningSession* learning() const { return m_learning.get(); }
     ErrorReport* reports() const { return m_reports.get(); }
     ResultsSession* results() const { return m_results.get(); }
+    AdRotator* rotator() const { return m_rotator.get(); }
     const QuestionBank& bank() const { return m_bank; }
     const StartupFacts& facts() const { return m_facts; }
 
@@ -60,6 +65,12 @@ private:
     std::unique_ptr<TestSession> m_test;
     std::unique_ptr<LearningSession> m_learning;
     std::unique_ptr<ResultsSession> m_results;
+    // Declared after the main window, so they go before it: the rotation shows on
+    // the main window's information line.
+    std::unique_ptr<DatabaseUpdate> m_update;
+    std::unique_ptr<Recovery> m_recovery;
+    std::unique_ptr<StatusReport> m_statusReport;
+    std::unique_ptr<AdRotator> m_rotator;
 };
 
 }  // namespace qm

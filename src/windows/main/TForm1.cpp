@@ -25,6 +25,8 @@
 #include "windows/main/AppContext.h"
 #include "windows/online/AdRotation.h"
 #include "windows/online/ErrorReport.h"
+#include "windows/online/Recovery.h"
+#include "windows/online/StatusReport.h"
 #include "windows/results/ResultsSession.h"
 
 #include <QCloseEvent>
@@ -50,14 +52,12 @@ QSize desktopSize()
 
 }  // namespace
 
-TForm1::TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts)
+TForm1::TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts, const Controllers& controllers)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     , m_context(context)
     , m_bank(bank)
     , m_facts(facts)
-    , m_update(context, facts)
-    , m_recovery(context, facts)
-    , m_statusReport(context, facts)
+    , m_controllers(controllers)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quizmaro LS"));
@@ -66,9 +66,8 @@ TForm1::TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts)
     setFont(tahomaPx(11));
     buildControls();
 
-    // The rotation keeps a picture download in flight between ticks, so it lives in
-    // an object of its own.
-    m_rotator = new AdRotator(m_facts, m_bank, *m_context.network, InfoBox, AdImage, this);
+    if (m_controllers.rotator)
+        m_controllers.rotator->showOn(InfoBox, AdImage);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(15000);
@@ -230,11 +229,13 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
         if (argument) {
             dialogs.warning(this, missingNamedDatabaseMessage(settings.websiteUrl));
             endProgram();
+        } else if (!m_controllers.recovery) {
+            endProgram();
         } else {
             // The program ends once the download is in or has failed; until then the
             // event loop turns with no window of the program's own on show.
             m_recovering = true;
-            m_recovery.run(this, [this] {
+            m_controllers.recovery->run(this, [this] {
                 m_recovering = false;
                 endProgram();
             });
@@ -261,7 +262,8 @@ bool TForm1::FormCreate(const std::optional<QString>& argument)
 
     // The start-up goes on while the report travels; its notice, if the answer
     // brings one, shows when it comes. A failed report is silent.
-    m_statusReport.send(this, [this](Notice notice) { showNotice(notice); });
+    if (m_controllers.statusReport)
+        m_controllers.statusReport->send(this, [this](Notice notice) { showNotice(notice); });
 
     if (!LoadConfiguration())
         return false;
@@ -278,7 +280,8 @@ bool TForm1::LoadConfiguration()
     m_facts.GroupStarts = config.groupStarts;
     m_facts.QuestionCount = config.questionCount;
     Label4->setText(QStringLiteral("Pytań w bazie: ") + QString::number(m_facts.QuestionCount));
-    m_rotator->restart(config.adCount);
+    if (m_controllers.rotator)
+        m_controllers.rotator->restart(config.adCount);
 
     if (isDatabaseDamaged(config, m_facts.DatabaseVersion, records))
         return refuseDamagedDatabase();
@@ -303,9 +306,9 @@ void TForm1::showNotice(Notice notice)
 
 void TForm1::TestButton1Click()
 {
-    if (!m_modes.test)
+    if (!m_controllers.test)
         return;
-    if (const std::optional<TestSummary> summary = m_modes.test->run(*this))
+    if (const std::optional<TestSummary> summary = m_controllers.test->run(*this))
         showTestSummary(*summary);
     ShowTodaysWork();
 }
@@ -319,8 +322,8 @@ void TForm1::showTestSummary(const TestSummary& summary)
 
 void TForm1::Image3Click()
 {
-    if (m_modes.learning)
-        m_modes.learning->run(*this);
+    if (m_controllers.learning)
+        m_controllers.learning->run(*this);
     ShowTodaysWork();
 }
 
@@ -328,7 +331,9 @@ void TForm1::Image7Click()
 {
     // A new database takes effect at the next start: closing the main window ends
     // the program.
-    m_update.start(
+    if (!m_controllers.update)
+        return;
+    m_controllers.update->start(
         this, [this](UpdateWaiting waiting) { showUpdateWaiting(waiting); },
         [this](bool installed) {
             if (installed)
@@ -338,7 +343,8 @@ void TForm1::Image7Click()
 
 void TForm1::BPrzerwijClick()
 {
-    m_update.stopPictures();
+    if (m_controllers.update)
+        m_controllers.update->stopPictures();
 }
 
 void TForm1::showUpdateWaiting(UpdateWaiting waiting)
@@ -360,30 +366,30 @@ void TForm1::showUpdateWaiting(UpdateWaiting waiting)
 
 void TForm1::Image8Click()
 {
-    if (m_modes.reports)
-        m_modes.reports->openGeneral(this);
+    if (m_controllers.reports)
+        m_controllers.reports->openGeneral(this);
 }
 
 void TForm1::Image9Click()
 {
-    if (m_modes.results)
-        m_modes.results->run(*this);
+    if (m_controllers.results)
+        m_controllers.results->run(*this);
     ShowTodaysWork();
 }
 
 void TForm1::ShowLastRecordedTest()
 {
-    if (!m_modes.results)
+    if (!m_controllers.results)
         return;
-    if (const std::optional<TestSummary> summary = m_modes.results->lastRecordedTest(*this))
+    if (const std::optional<TestSummary> summary = m_controllers.results->lastRecordedTest(*this))
         showTestSummary(*summary);
 }
 
 void TForm1::ShowTodaysWork()
 {
-    if (!m_modes.learning)
+    if (!m_controllers.learning)
         return;
-    const LearningOutlook& outlook = m_modes.learning->plan().refresh(this);
+    const LearningOutlook& outlook = m_controllers.learning->plan().refresh(this);
     TodayWork->setText(todayWorkText(outlook));
     TodayWork->setAccessibleName(TodayWork->text());
     TodayWork->show();
@@ -393,15 +399,16 @@ void TForm1::ShowTodaysWork()
 
 void TForm1::TodayWorkClick()
 {
-    if (!m_modes.learning)
+    if (!m_controllers.learning)
         return;
-    m_modes.learning->runToday(*this);
+    m_controllers.learning->runToday(*this);
     ShowTodaysWork();
 }
 
 void TForm1::Timer2Timer()
 {
-    m_rotator->tick();
+    if (m_controllers.rotator)
+        m_controllers.rotator->tick();
 }
 
 void TForm1::AuthLabel1Click()

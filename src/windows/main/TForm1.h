@@ -3,8 +3,6 @@
 #include "model/OnlineRules.h"
 #include "model/TestRules.h"
 #include "windows/online/DatabaseUpdate.h"
-#include "windows/online/Recovery.h"
-#include "windows/online/StatusReport.h"
 
 #include <QWidget>
 
@@ -24,7 +22,9 @@ class ImageButton;
 class LearningSession;
 class LinkLabel;
 class QuestionBank;
+class Recovery;
 class ResultsSession;
+class StatusReport;
 class TestSession;
 struct AppContext;
 struct StartupFacts;
@@ -36,23 +36,28 @@ struct StartupFacts;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // `bank` and `facts` are filled by the start-up (FormCreate): the bank from the
-    // working copy, the facts with the paths, the user and the database's
-    // configuration.
-    TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts);
-    ~TForm1() override;
-
-    // What the start-up found; read-only for everyone else.
-    const StartupFacts& facts() const { return m_facts; }
-
-    // The subsystems whose windows are made after the main window's start-up.
-    struct Modes {
+    // The subsystems the window's handlers hand their actions to, made by the
+    // program (Program). One left out makes its handler do nothing; a missing
+    // database then ends the program without the recovery.
+    struct Controllers {
         TestSession* test = nullptr;
         LearningSession* learning = nullptr;
         ErrorReport* reports = nullptr;
         ResultsSession* results = nullptr;
+        DatabaseUpdate* update = nullptr;
+        Recovery* recovery = nullptr;
+        StatusReport* statusReport = nullptr;
+        AdRotator* rotator = nullptr;  // shown on InfoBox and AdImage
     };
-    void setModes(const Modes& modes) { m_modes = modes; }
+
+    // `bank` and `facts` are filled by the start-up (FormCreate): the bank from the
+    // working copy, the facts with the paths, the user and the database's
+    // configuration.
+    TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts, const Controllers& controllers);
+    ~TForm1() override;
+
+    // What the start-up found; read-only for everyone else.
+    const StartupFacts& facts() const { return m_facts; }
 
     // The start-up: temporary directory, database path, working copy, database
     // version, status report, configuration. Returns false when the program has
@@ -130,11 +135,7 @@ private:
     AppContext& m_context;
     QuestionBank& m_bank;
     StartupFacts& m_facts;
-    Modes m_modes;
-    DatabaseUpdate m_update;
-    Recovery m_recovery;
-    StatusReport m_statusReport;
-    AdRotator* m_rotator = nullptr;
+    Controllers m_controllers;
     bool m_centred = false;
     bool m_recovering = false;
 };

@@ -20,14 +20,11 @@ QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QSt
     return shown.isEmpty() ? QImage() : loadJpegPicture(shown);
 }
 
-AdRotator::AdRotator(const StartupFacts& facts, const QuestionBank& bank, NetworkService& network, QLabel* infoBox,
-                     QLabel* adImage, QObject* parent)
+AdRotator::AdRotator(const StartupFacts& facts, const QuestionBank& bank, NetworkService& network, QObject* parent)
     : QObject(parent)
     , m_facts(facts)
     , m_bank(bank)
     , m_network(network)
-    , m_infoBox(infoBox)
-    , m_adImage(adImage)
     , m_watcher(new QFutureWatcher<QImage>(this))
 {
     setObjectName(QStringLiteral("AdRotator"));
@@ -35,6 +32,12 @@ AdRotator::AdRotator(const StartupFacts& facts, const QuestionBank& bank, Networ
 }
 
 AdRotator::~AdRotator() = default;
+
+void AdRotator::showOn(QLabel* infoBox, QLabel* adImage)
+{
+    m_infoBox = infoBox;
+    m_adImage = adImage;
+}
 
 void AdRotator::restart(int adCount)
 {
@@ -44,7 +47,7 @@ void AdRotator::restart(int adCount)
 
 bool AdRotator::tick()
 {
-    if (m_downloading)
+    if (m_downloading || !m_infoBox || !m_adImage)
         return false;
     if (AdCount <= 0)
         showTip();
@@ -94,6 +97,9 @@ void AdRotator::showAdvertisement()
 void AdRotator::pictureArrived()
 {
     const QImage picture = m_watcher->result();
+    m_downloading = false;
+    if (!m_infoBox || !m_adImage)
+        return;
     if (picture.isNull()) {
         m_infoBox->setText(m_infoBox->text() + kAdPictureNotice);
     } else {
@@ -102,7 +108,6 @@ void AdRotator::pictureArrived()
         m_adImage->setPixmap(QPixmap::fromImage(picture));
         m_adImage->resize(picture.size());
     }
-    m_downloading = false;
     emit pictureSettled();
 }
 

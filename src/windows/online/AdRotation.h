@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -22,9 +23,9 @@ struct StartupFacts;
 // a null image means the notice. Runs on a network thread.
 QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QString& picturePath);
 
-// Runs the rotation on the information line `infoBox` and the picture `adImage`;
-// it keeps its own memory (AdCount, AdIndex, AdOffset) and downloads into the
-// temporary directory of `facts`.
+// Runs the rotation on the information line and the picture of the window it is
+// shown on (showOn); it keeps its own memory (AdCount, AdIndex, AdOffset) and
+// downloads into the temporary directory of `facts`.
 //
 // A tick shows its text at once and fetches the picture on a worker thread; the
 // picture, or the notice, follows when the download ends. A tick that comes while
@@ -35,9 +36,11 @@ QImage fetchAdPicture(const QString& url, const QString& downloadPath, const QSt
 class AdRotator : public QObject {
     Q_OBJECT
 public:
-    AdRotator(const StartupFacts& facts, const QuestionBank& bank, NetworkService& network, QLabel* infoBox,
-              QLabel* adImage, QObject* parent);
+    AdRotator(const StartupFacts& facts, const QuestionBank& bank, NetworkService& network, QObject* parent = nullptr);
     ~AdRotator() override;
+
+    // The window's information line and the advertisement's picture beside it.
+    void showOn(QLabel* infoBox, QLabel* adImage);
 
     // Starts the rotation afresh over `adCount` advertisements of the database; with
     // none, the line shows the tips.
@@ -49,7 +52,7 @@ public:
     int adOffset() const { return AdOffset; }
 
     // One step of the rotation. Returns false when the tick was skipped because a
-    // download is still running.
+    // download is still running, or there is no line to show it on.
     bool tick();
     bool downloading() const { return m_downloading; }
 
@@ -69,8 +72,9 @@ private:
     std::int16_t AdOffset = 0;  // the last advertisement's text offset
     const QuestionBank& m_bank;
     NetworkService& m_network;
-    QLabel* m_infoBox;
-    QLabel* m_adImage;
+    // The window may go first when the program ends during a download.
+    QPointer<QLabel> m_infoBox;
+    QPointer<QLabel> m_adImage;
     QFutureWatcher<QImage>* m_watcher;
     bool m_downloading = false;
 };

@@ -30,11 +30,11 @@ void ErrorReport::openGeneral(QWidget* owner)
     m_context.system->processEvents();
 }
 
-void ErrorReport::openForQuestion(QWidget* owner, const QString& questionNumber)
+void ErrorReport::openForQuestion(QWidget* owner, int question)
 {
     if (!m_window)
         return;
-    m_window->presetQuestion(questionNumber);
+    m_window->presetQuestion(QString::number(question));
     m_context.modal->run(*m_window, owner);
 }
 

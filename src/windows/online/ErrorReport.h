@@ -31,10 +31,11 @@ public:
 
     // A general report: the window opens as its last close left it, over `owner`.
     void openGeneral(QWidget* owner);
-    // A report about the question on show in `owner` (the test or learning
-    // window): type "Zgłoszenie błędu w pytaniu" with the number, both locked.
-    // The opener's timers (the test clock) keep running meanwhile.
-    void openForQuestion(QWidget* owner, const QString& questionNumber);
+    // A report about question `question` (its number in the database), on show in
+    // `owner` (the test or learning window): type "Zgłoszenie błędu w pytaniu" with
+    // the number, both locked. The opener's timers (the test clock) keep running
+    // meanwhile.
+    void openForQuestion(QWidget* owner, int question);
 
     // Sends one report; `done` gets the server's answer on `receiver`'s thread,
     // nullopt when the server could not be reached or the request failed.

@@ -39,18 +39,6 @@ public:
     void Edit1Change();
     void FormClose();  // runs on every close: back to a general report
 
-    QLabel* Label3 = nullptr;  // "Typ zgłoszenia:"
-    QComboBox* ComboBox1 = nullptr;  // the two report types
-    QLabel* Label4 = nullptr;  // "Pytanie:"
-    QLineEdit* Edit1 = nullptr;  // the question number
-    QLabel* Label5 = nullptr;  // "Treść zgłoszenia:"
-    QLabel* Label1 = nullptr;  // characters typed so far
-    QLabel* Label2 = nullptr;  // "/500"
-    QPlainTextEdit* Memo1 = nullptr;  // the report's text
-    QPushButton* Button2 = nullptr;  // "Anuluj"
-    QPushButton* Button1 = nullptr;  // "Wyślij zgłoszenie"
-    ReadOnlyMemo* Memo2 = nullptr;  // the information under the buttons
-
     // The three lines of information under the buttons.
     static const QString kInformationText;
 
@@ -64,6 +52,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Controls, named as in the window's design.
+    QLabel* Label3 = nullptr;  // "Typ zgłoszenia:"
+    QComboBox* ComboBox1 = nullptr;  // the two report types
+    QLabel* Label4 = nullptr;  // "Pytanie:"
+    QLineEdit* Edit1 = nullptr;  // the question number
+    QLabel* Label5 = nullptr;  // "Treść zgłoszenia:"
+    QLabel* Label1 = nullptr;  // characters typed so far
+    QLabel* Label2 = nullptr;  // "/500"
+    QPlainTextEdit* Memo1 = nullptr;  // the report's text
+    QPushButton* Button2 = nullptr;  // "Anuluj"
+    QPushButton* Button1 = nullptr;  // "Wyślij zgłoszenie"
+    ReadOnlyMemo* Memo2 = nullptr;  // the information under the buttons
+
     void buildControls();
     // The server's answer to the report sent, or nullopt when it could not be sent.
     void showSent(const std::optional<ReportReply>& sent);

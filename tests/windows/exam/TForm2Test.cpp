@@ -3,6 +3,7 @@
 #include "base/AnswerTables.h"
 #include "base/QuestionDatabase.h"
 #include "model/TestRules.h"
+#include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
@@ -44,7 +45,7 @@ protected:
         errorReport.createWindow();
         // The report window records the question it was opened for.
         modal.on(QStringLiteral("Form5"), [this](QDialog&) {
-            reports.append(errorReport.window()->Edit1->text());
+            reports.append(control<QLineEdit>(*errorReport.window(), "Edit1").text());
             return 0;
         });
         bank = QuestionBank::load(facts.WorkingCopyPath);
@@ -54,7 +55,7 @@ protected:
     void TearDown() override
     {
         if (testWindow)
-            testWindow->Timer1->stop();
+            control<QTimer>(*testWindow, "Timer1").stop();
     }
 
     // A new test as the main window starts it, without the modal show.
@@ -103,29 +104,33 @@ TEST_F(TestWindowTest, WindowHasItsControlsAndLooks)
     EXPECT_EQ(testWindow->size(), QSize(795, 595));
     EXPECT_TRUE(testWindow->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(testWindow->windowTitle(), QStringLiteral("Quizmaro LS - Tryb testu"));
-    EXPECT_EQ(testWindow->CzasTitle->text(), QStringLiteral("Pozostało: "));
-    EXPECT_EQ(testWindow->Czas->text(), QStringLiteral("00:00"));
-    EXPECT_EQ(testWindow->Label_Pytanie->text(), QStringLiteral("Aktualne pytanie:"));
-    EXPECT_EQ(testWindow->InfoBox->text(), QStringLiteral("NR"));
-    EXPECT_EQ(testWindow->BCofnij->text(), QStringLiteral("<< Cofnij"));
-    EXPECT_EQ(testWindow->BDalej->text(), QStringLiteral("Dalej >>"));
-    EXPECT_EQ(testWindow->Button3->text(), QStringLiteral("KONIEC TESTU"));
-    EXPECT_TRUE(testWindow->Button3->font().bold());
-    EXPECT_EQ(testWindow->OdpowiedzA->text(), QStringLiteral("&A"));
-    EXPECT_EQ(testWindow->Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
-    EXPECT_FALSE(testWindow->Timer1->isActive());
-    EXPECT_EQ(testWindow->Timer1->interval(), 1000);
+    EXPECT_EQ(control<QLabel>(*testWindow, "CzasTitle").text(), QStringLiteral("Pozostało: "));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Czas").text(), QStringLiteral("00:00"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Label_Pytanie").text(), QStringLiteral("Aktualne pytanie:"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "InfoBox").text(), QStringLiteral("NR"));
+    EXPECT_EQ(control<QPushButton>(*testWindow, "BCofnij").text(), QStringLiteral("<< Cofnij"));
+    EXPECT_EQ(control<QPushButton>(*testWindow, "BDalej").text(), QStringLiteral("Dalej >>"));
+    EXPECT_EQ(control<QPushButton>(*testWindow, "Button3").text(), QStringLiteral("KONIEC TESTU"));
+    EXPECT_TRUE(control<QPushButton>(*testWindow, "Button3").font().bold());
+    EXPECT_EQ(control<QPushButton>(*testWindow, "OdpowiedzA").text(), QStringLiteral("&A"));
+    EXPECT_EQ(control<ImageButton>(*testWindow, "Image3").toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
+    EXPECT_FALSE(control<QTimer>(*testWindow, "Timer1").isActive());
+    EXPECT_EQ(control<QTimer>(*testWindow, "Timer1").interval(), 1000);
     for (int p = 1; p <= 20; ++p) {
         const auto i = static_cast<size_t>(p);
-        EXPECT_EQ(testWindow->P[i]->text(), QString::number(p));
-        EXPECT_EQ(testWindow->P[i]->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(testWindow->Label[i]->text(), QStringLiteral("___"));
-        EXPECT_TRUE(testWindow->Od[i]->text().isEmpty());
+        EXPECT_EQ(control<QPushButton>(*testWindow, QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'))).text(),
+                  QString::number(p));
+        EXPECT_EQ(
+            control<QPushButton>(*testWindow, QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'))).focusPolicy(),
+            Qt::NoFocus);
+        EXPECT_EQ(control<QLabel>(*testWindow, QStringLiteral("Label%1").arg(i)).text(), QStringLiteral("___"));
+        EXPECT_TRUE(control<QLabel>(*testWindow, QStringLiteral("Od%1").arg(i)).text().isEmpty());
     }
-    EXPECT_EQ(testWindow->findChild<QPushButton*>(QStringLiteral("P07")), testWindow->P[7]);
-    EXPECT_EQ(testWindow->findChild<QLabel*>(QStringLiteral("Od20")), testWindow->Od[20]);
+    EXPECT_EQ(testWindow->findChild<QPushButton*>(QStringLiteral("P07")), &control<QPushButton>(*testWindow, "P07"));
+    EXPECT_EQ(testWindow->findChild<QLabel*>(QStringLiteral("Od20")), &control<QLabel>(*testWindow, "Od20"));
     EXPECT_NE(testWindow->findChild<QLabel*>(QStringLiteral("Foto")), nullptr);
-    for (auto* memo : {testWindow->Question, testWindow->Ans1, testWindow->Ans2, testWindow->Ans3}) {
+    for (auto* memo : {&control<ReadOnlyMemo>(*testWindow, "Question"), &control<ReadOnlyMemo>(*testWindow, "Ans1"),
+                       &control<ReadOnlyMemo>(*testWindow, "Ans2"), &control<ReadOnlyMemo>(*testWindow, "Ans3")}) {
         EXPECT_TRUE(memo->isReadOnly());
         EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
     }
@@ -137,28 +142,32 @@ TEST_F(TestWindowTest, ControlsNameWhatTheyDoForScreenReaders)
         QWidget* widget;
         const char* name;
     } cases[] = {
-        {testWindow->Image2, "Zamknij"},         {testWindow->Image3, "W tym pytaniu występuje błąd!"},
-        {testWindow->P[5], "Pytanie 5"},         {testWindow->P[20], "Pytanie 20"},
-        {testWindow->OdpowiedzA, "Odpowiedź A"}, {testWindow->OdpowiedzB, "Odpowiedź B"},
-        {testWindow->OdpowiedzC, "Odpowiedź C"},
+        {&control<ImageButton>(*testWindow, "Image2"), "Zamknij"},
+        {&control<ImageButton>(*testWindow, "Image3"), "W tym pytaniu występuje błąd!"},
+        {&control<QPushButton>(*testWindow, "P05"), "Pytanie 5"},
+        {&control<QPushButton>(*testWindow, "P20"), "Pytanie 20"},
+        {&control<QPushButton>(*testWindow, "OdpowiedzA"), "Odpowiedź A"},
+        {&control<QPushButton>(*testWindow, "OdpowiedzB"), "Odpowiedź B"},
+        {&control<QPushButton>(*testWindow, "OdpowiedzC"), "Odpowiedź C"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.widget->accessibleName(), QString::fromUtf8(c.name)) << c.name;
-    EXPECT_NE(qobject_cast<ImageButton*>(testWindow->Image2), nullptr);
-    EXPECT_NE(qobject_cast<ImageButton*>(testWindow->Image3), nullptr);
+    EXPECT_NE(qobject_cast<ImageButton*>(&control<ImageButton>(*testWindow, "Image2")), nullptr);
+    EXPECT_NE(qobject_cast<ImageButton*>(&control<ImageButton>(*testWindow, "Image3")), nullptr);
 }
 
 TEST_F(TestWindowTest, ShowingTheWindowDisplaysPositionOneAndStartsTheClock)
 {
     startTest();
     EXPECT_EQ(state.CurrentQuestion, 1);
-    EXPECT_EQ(testWindow->InfoBox->text(), QStringLiteral("31"));  // the database number
-    EXPECT_EQ(testWindow->Question->text(), QStringLiteral("Pytanie numer 31: która odpowiedź jest właściwa?"));
-    EXPECT_EQ(testWindow->Ans1->text(), QStringLiteral("Odpowiedź A do pytania 31"));
-    EXPECT_EQ(testWindow->Ans3->text(), QStringLiteral("Odpowiedź C do pytania 31"));
-    EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
+    EXPECT_EQ(control<QLabel>(*testWindow, "InfoBox").text(), QStringLiteral("31"));  // the database number
+    EXPECT_EQ(control<ReadOnlyMemo>(*testWindow, "Question").text(),
+              QStringLiteral("Pytanie numer 31: która odpowiedź jest właściwa?"));
+    EXPECT_EQ(control<ReadOnlyMemo>(*testWindow, "Ans1").text(), QStringLiteral("Odpowiedź A do pytania 31"));
+    EXPECT_EQ(control<ReadOnlyMemo>(*testWindow, "Ans3").text(), QStringLiteral("Odpowiedź C do pytania 31"));
+    EXPECT_EQ(control<PicturePanel>(*testWindow, "FotoPanel").caption(), kNoPictureText);
     EXPECT_EQ(state.SecondsLeft, 1800);
-    EXPECT_TRUE(testWindow->Timer1->isActive());
+    EXPECT_TRUE(control<QTimer>(*testWindow, "Timer1").isActive());
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -167,11 +176,11 @@ TEST_F(TestWindowTest, MissingQuestionShowsTheDefaults)
     state.TestQuestions[3] = 999;
     startTest();
     testWindow->PClick(3);
-    EXPECT_EQ(testWindow->Question->text(), kMissingQuestionText);
-    EXPECT_TRUE(testWindow->Ans1->text().isEmpty());
-    EXPECT_TRUE(testWindow->Ans2->text().isEmpty());
-    EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
-    EXPECT_EQ(testWindow->InfoBox->text(), QStringLiteral("999"));
+    EXPECT_EQ(control<ReadOnlyMemo>(*testWindow, "Question").text(), kMissingQuestionText);
+    EXPECT_TRUE(control<ReadOnlyMemo>(*testWindow, "Ans1").text().isEmpty());
+    EXPECT_TRUE(control<ReadOnlyMemo>(*testWindow, "Ans2").text().isEmpty());
+    EXPECT_EQ(control<PicturePanel>(*testWindow, "FotoPanel").caption(), kNoPictureText);
+    EXPECT_EQ(control<QLabel>(*testWindow, "InfoBox").text(), QStringLiteral("999"));
 }
 
 TEST_F(TestWindowTest, NavigationIsEnabledByPosition)
@@ -185,10 +194,12 @@ TEST_F(TestWindowTest, NavigationIsEnabledByPosition)
     for (const auto& c : cases) {
         testWindow->PClick(c.position);
         EXPECT_EQ(state.CurrentQuestion, c.position);
-        EXPECT_EQ(testWindow->BCofnij->isEnabled(), c.back) << c.position;
-        EXPECT_EQ(testWindow->BDalej->isEnabled(), c.next) << c.position;
+        EXPECT_EQ(control<QPushButton>(*testWindow, "BCofnij").isEnabled(), c.back) << c.position;
+        EXPECT_EQ(control<QPushButton>(*testWindow, "BDalej").isEnabled(), c.next) << c.position;
         for (int n = 1; n <= 20; ++n)
-            EXPECT_EQ(buttonColour(testWindow->P[static_cast<size_t>(n)]), n == c.position ? kRed : kBlack);
+            EXPECT_EQ(
+                buttonColour(&control<QPushButton>(*testWindow, QStringLiteral("P%1").arg(n, 2, 10, QLatin1Char('0')))),
+                n == c.position ? kRed : kBlack);
     }
     // Never past the ends.
     testWindow->BDalejClick();
@@ -199,7 +210,7 @@ TEST_F(TestWindowTest, NavigationIsEnabledByPosition)
     testWindow->BDalejClick();
     testWindow->BDalejClick();
     EXPECT_EQ(state.CurrentQuestion, 3);
-    EXPECT_EQ(testWindow->InfoBox->text(), QString::number(number(3)));
+    EXPECT_EQ(control<QLabel>(*testWindow, "InfoBox").text(), QString::number(number(3)));
 }
 
 TEST_F(TestWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
@@ -218,9 +229,9 @@ TEST_F(TestWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
     }
     // Also while a button holds the focus, which would otherwise take the arrows.
     testWindow->PClick(4);
-    QTest::keyClick(testWindow->Button3, Qt::Key_Right);
+    QTest::keyClick(&control<QPushButton>(*testWindow, "Button3"), Qt::Key_Right);
     EXPECT_EQ(state.CurrentQuestion, 5);
-    QTest::keyClick(testWindow->BCofnij, Qt::Key_Left);
+    QTest::keyClick(&control<QPushButton>(*testWindow, "BCofnij"), Qt::Key_Left);
     EXPECT_EQ(state.CurrentQuestion, 4);
     EXPECT_EQ(answer(4), 0);  // arrows are not letters
 }
@@ -235,21 +246,21 @@ TEST_F(TestWindowTest, ToggleSequenceMarksAndUnmarksLetters)
     } steps[] = {{'A', "A__"}, {'A', "___"}, {'A', "A__"}, {'B', "AB_"}, {'C', "ABC"}, {'B', "A_C"}};
     for (const auto& s : steps) {
         testWindow->ToggleAnswer(s.letter);
-        EXPECT_EQ(testWindow->Label[2]->text(), QString::fromLatin1(s.label)) << "after " << s.letter;
+        EXPECT_EQ(control<QLabel>(*testWindow, "Label2").text(), QString::fromLatin1(s.label)) << "after " << s.letter;
     }
     EXPECT_EQ(answer(2), 5);
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kRed);
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzB), kBlack);
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzC), kRed);
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzA")), kRed);
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzB")), kBlack);
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzC")), kRed);
     for (int p = 3; p <= 20; ++p)
-        EXPECT_EQ(testWindow->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
-    EXPECT_EQ(testWindow->Label[1]->text(), QStringLiteral("___"));
+        EXPECT_EQ(control<QLabel>(*testWindow, QStringLiteral("Label%1").arg(p)).text(), QStringLiteral("___"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Label1").text(), QStringLiteral("___"));
     // The colours follow the position shown.
     testWindow->PClick(3);
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kBlack);
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzC), kBlack);
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzA")), kBlack);
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzC")), kBlack);
     testWindow->PClick(2);
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kRed);
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzA")), kRed);
 }
 
 TEST_F(TestWindowTest, LetterKeysInEitherCaseAndNothingElse)
@@ -264,17 +275,18 @@ TEST_F(TestWindowTest, LetterKeysInEitherCaseAndNothingElse)
     for (const auto& c : cases) {
         testWindow->PClick(p);
         QTest::keyClick(testWindow.get(), c.key);
-        EXPECT_EQ(testWindow->Label[static_cast<size_t>(p)]->text(), QString::fromLatin1(c.label)) << c.key;
+        EXPECT_EQ(control<QLabel>(*testWindow, QStringLiteral("Label%1").arg(p)).text(), QString::fromLatin1(c.label))
+            << c.key;
         ++p;
     }
     // A key typed while a button has the focus still reaches the window.
     testWindow->PClick(15);
-    QTest::keyClick(testWindow->BDalej, 'b');
+    QTest::keyClick(&control<QPushButton>(*testWindow, "BDalej"), 'b');
     EXPECT_EQ(answer(15), 2);
     // Accelerators and clicks of the answer buttons.
     testWindow->OdpowiedzAClick();
-    testWindow->OdpowiedzC->click();
-    EXPECT_EQ(testWindow->Label[15]->text(), QStringLiteral("ABC"));
+    control<QPushButton>(*testWindow, "OdpowiedzC").click();
+    EXPECT_EQ(control<QLabel>(*testWindow, "Label15").text(), QStringLiteral("ABC"));
 }
 
 TEST_F(TestWindowTest, AllCorrectPassesWithNoCorrectionShown)
@@ -291,14 +303,14 @@ TEST_F(TestWindowTest, AllCorrectPassesWithNoCorrectionShown)
     EXPECT_EQ(dialogs.last().buttons, DialogButtons::YesNo);
     EXPECT_TRUE(state.AnswersLocked);
     EXPECT_EQ(state.ErrorCount, 0);
-    EXPECT_FALSE(testWindow->Timer1->isActive());
-    EXPECT_EQ(testWindow->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
-    EXPECT_EQ(labelColour(testWindow->Podsumowanie1), kBlack);
-    EXPECT_EQ(testWindow->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 0"));
+    EXPECT_FALSE(control<QTimer>(*testWindow, "Timer1").isActive());
+    EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie1").text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+    EXPECT_EQ(labelColour(&control<QLabel>(*testWindow, "Podsumowanie1")), kBlack);
+    EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie2").text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 0"));
     for (int p = 1; p <= 20; ++p)
-        EXPECT_TRUE(testWindow->Od[static_cast<size_t>(p)]->text().isEmpty()) << p;
-    EXPECT_FALSE(testWindow->Button3->isVisibleTo(testWindow.get()));
-    EXPECT_FALSE(testWindow->Button3->isEnabled());
+        EXPECT_TRUE(control<QLabel>(*testWindow, QStringLiteral("Od%1").arg(p)).text().isEmpty()) << p;
+    EXPECT_FALSE(control<QPushButton>(*testWindow, "Button3").isVisibleTo(testWindow.get()));
+    EXPECT_FALSE(control<QPushButton>(*testWindow, "Button3").isEnabled());
 }
 
 TEST_F(TestWindowTest, ThreeWrongPassFourFail)
@@ -313,12 +325,13 @@ TEST_F(TestWindowTest, ThreeWrongPassFourFail)
         answerAll(c.wrong);
         testWindow->Button3Click();  // Yes
         EXPECT_EQ(state.ErrorCount, c.wrong);
-        EXPECT_EQ(testWindow->Podsumowanie1->text(), QString::fromUtf8(c.verdict));
-        EXPECT_EQ(labelColour(testWindow->Podsumowanie1), c.colour);
-        EXPECT_EQ(testWindow->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: %1").arg(c.wrong));
+        EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie1").text(), QString::fromUtf8(c.verdict));
+        EXPECT_EQ(labelColour(&control<QLabel>(*testWindow, "Podsumowanie1")), c.colour);
+        EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie2").text(),
+                  QStringLiteral("ILOŚĆ BŁĘDÓW: %1").arg(c.wrong));
         for (int p = 1; p <= 20; ++p) {
             const QString expected = p <= c.wrong ? sampleAnswerKey(number(p)).toUpper() : QString();
-            EXPECT_EQ(testWindow->Od[static_cast<size_t>(p)]->text(), expected) << p;
+            EXPECT_EQ(control<QLabel>(*testWindow, QStringLiteral("Od%1").arg(p)).text(), expected) << p;
         }
     }
 }
@@ -350,7 +363,8 @@ TEST_F(TestWindowTest, ScoringComparesKeysExactly)
     testWindow->EvaluateTest();
     int wrong = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(testWindow->Od[i + 1]->text(), QString::fromLatin1(cases[i].shown))
+        EXPECT_EQ(control<QLabel>(*testWindow, QStringLiteral("Od%1").arg(i + 1)).text(),
+                  QString::fromLatin1(cases[i].shown))
             << "question " << cases[i].question;
         wrong += cases[i].right ? 0 : 1;
     }
@@ -368,8 +382,8 @@ TEST_F(TestWindowTest, EndQuestionCountsUnansweredAndNoKeepsTheTestRunning)
     EXPECT_EQ(dialogs.last().text,
               QStringLiteral("Jesteś pewny że chcesz już zakończyć test?\nLiczba pytań bez odpowiedzi: 5"));
     EXPECT_FALSE(state.AnswersLocked);
-    EXPECT_TRUE(testWindow->Timer1->isActive());
-    EXPECT_TRUE(testWindow->Podsumowanie1->text().isEmpty());
+    EXPECT_TRUE(control<QTimer>(*testWindow, "Timer1").isActive());
+    EXPECT_TRUE(control<QLabel>(*testWindow, "Podsumowanie1").text().isEmpty());
     testWindow->FormKeyPress(QLatin1Char('a'));
     EXPECT_EQ(answer(15), ToggleAnswerCode(correctCodeFor(number(15)), 'A'));
 }
@@ -386,12 +400,12 @@ TEST_F(TestWindowTest, AfterEvaluationAnswersAreLockedButPagingWorks)
     testWindow->FormKeyPress(QLatin1Char('c'));
     QTest::keyClick(testWindow.get(), 'A');
     EXPECT_EQ(state.TestAnswers, answers);
-    EXPECT_EQ(testWindow->Label[1]->text(), QStringLiteral("A__"));
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kRed);
+    EXPECT_EQ(control<QLabel>(*testWindow, "Label1").text(), QStringLiteral("A__"));
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzA")), kRed);
     testWindow->BDalejClick();
     EXPECT_EQ(state.CurrentQuestion, 2);
     testWindow->PClick(17);
-    EXPECT_EQ(testWindow->InfoBox->text(), QString::number(number(17)));
+    EXPECT_EQ(control<QLabel>(*testWindow, "InfoBox").text(), QString::number(number(17)));
 }
 
 TEST_F(TestWindowTest, ClockCountsDownAndShowsMinutesAndSeconds)
@@ -405,7 +419,7 @@ TEST_F(TestWindowTest, ClockCountsDownAndShowsMinutesAndSeconds)
     for (const auto& c : cases) {
         for (; done < c.ticks; ++done)
             testWindow->Timer1Timer();
-        EXPECT_EQ(testWindow->Czas->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(control<QLabel>(*testWindow, "Czas").text(), QString::fromLatin1(c.text));
         EXPECT_EQ(state.SecondsLeft, 1800 - c.ticks);
         EXPECT_FALSE(state.AnswersLocked);
     }
@@ -417,12 +431,12 @@ TEST_F(TestWindowTest, TimeRunningOutEvaluatesWithoutAsking)
     mark(1, correctCodeFor(number(1)));
     for (int i = 0; i < 1800; ++i)
         testWindow->Timer1Timer();
-    EXPECT_EQ(testWindow->Czas->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Czas").text(), QStringLiteral("00:00"));
     EXPECT_EQ(state.SecondsLeft, 0);
     EXPECT_TRUE(state.AnswersLocked);
-    EXPECT_FALSE(testWindow->Timer1->isActive());
+    EXPECT_FALSE(control<QTimer>(*testWindow, "Timer1").isActive());
     EXPECT_EQ(state.ErrorCount, 19);
-    EXPECT_EQ(testWindow->Podsumowanie1->text(), QStringLiteral("EGZAMIN NIE ZALICZONY!"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie1").text(), QStringLiteral("EGZAMIN NIE ZALICZONY!"));
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -445,8 +459,8 @@ TEST_F(TestWindowTest, TimeOutDuringEndQuestionEvaluatesOnce)
     EXPECT_TRUE(state.AnswersLocked);
     EXPECT_EQ(state.SecondsLeft, 0);
     EXPECT_EQ(state.ErrorCount, 2);  // not 4
-    EXPECT_EQ(testWindow->Podsumowanie2->text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 2"));
-    EXPECT_EQ(testWindow->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie2").text(), QStringLiteral("ILOŚĆ BŁĘDÓW: 2"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie1").text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
 }
 
 // Leaving the test: the time runs out behind the question, which closes unanswered
@@ -465,7 +479,7 @@ TEST_F(TestWindowTest, TimeOutDuringTheLeaveQuestionKeepsTheVerdictOnShow)
     testWindow->Image2Click();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(state.AnswersLocked);
-    EXPECT_EQ(testWindow->Podsumowanie1->text(), kFailedVerdict);
+    EXPECT_EQ(control<QLabel>(*testWindow, "Podsumowanie1").text(), kFailedVerdict);
 }
 
 // The clock shows the whole time from the first moment, whatever the last test left.
@@ -474,10 +488,10 @@ TEST_F(TestWindowTest, ClockShowsThirtyMinutesWhenTheWindowOpens)
     startTest();
     for (int i = 0; i < 100; ++i)
         testWindow->Timer1Timer();
-    testWindow->Timer1->stop();
-    ASSERT_EQ(testWindow->Czas->text(), QStringLiteral("28:20"));
+    control<QTimer>(*testWindow, "Timer1").stop();
+    ASSERT_EQ(control<QLabel>(*testWindow, "Czas").text(), QStringLiteral("28:20"));
     startTest();
-    EXPECT_EQ(testWindow->Czas->text(), QStringLiteral("30:00"));
+    EXPECT_EQ(control<QLabel>(*testWindow, "Czas").text(), QStringLiteral("30:00"));
 }
 
 TEST_F(TestWindowTest, CloseImageAsksWhileTheTestRuns)
@@ -494,13 +508,13 @@ TEST_F(TestWindowTest, CloseImageAsksWhileTheTestRuns)
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Question);
     EXPECT_EQ(dialogs.last().buttons, DialogButtons::YesNo);
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_TRUE(testWindow->Timer1->isActive());
+    EXPECT_TRUE(control<QTimer>(*testWindow, "Timer1").isActive());
     EXPECT_EQ(state.SecondsLeft, 1770);
 
     dialogs.scriptAnswer(DialogAnswer::Yes);
     testWindow->Image2Click();
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(testWindow->Timer1->isActive());
+    EXPECT_FALSE(control<QTimer>(*testWindow, "Timer1").isActive());
     EXPECT_FALSE(state.AnswersLocked);
     EXPECT_EQ(state.ErrorCount, 0);
 }
@@ -518,13 +532,13 @@ TEST_F(TestWindowTest, CloseImageAfterEvaluationClosesWithoutAsking)
 TEST_F(TestWindowTest, EscapeAndWindowCloseActLikeTheCloseImage)
 {
     testWindow->show();  // runs FormShow: the clock starts
-    ASSERT_TRUE(testWindow->Timer1->isActive());
+    ASSERT_TRUE(control<QTimer>(*testWindow, "Timer1").isActive());
 
     dialogs.scriptAnswer(DialogAnswer::No);
     QTest::keyClick(testWindow.get(), Qt::Key_Escape);
     EXPECT_EQ(dialogs.count(), 1);
     EXPECT_TRUE(testWindow->isVisible());
-    EXPECT_TRUE(testWindow->Timer1->isActive());
+    EXPECT_TRUE(control<QTimer>(*testWindow, "Timer1").isActive());
 
     dialogs.scriptAnswer(DialogAnswer::No);
     EXPECT_FALSE(testWindow->close());  // the window manager's close, Alt+F4
@@ -535,7 +549,7 @@ TEST_F(TestWindowTest, EscapeAndWindowCloseActLikeTheCloseImage)
     dialogs.scriptAnswer(DialogAnswer::Yes);
     testWindow->close();
     EXPECT_FALSE(testWindow->isVisible());
-    EXPECT_FALSE(testWindow->Timer1->isActive());
+    EXPECT_FALSE(control<QTimer>(*testWindow, "Timer1").isActive());
 }
 
 TEST_F(TestWindowTest, ErrorMarkerReportsTheQuestionShown)
@@ -543,9 +557,9 @@ TEST_F(TestWindowTest, ErrorMarkerReportsTheQuestionShown)
     startTest();
     testWindow->PClick(6);
     testWindow->Image3Click();
-    testWindow->Image3->click();
+    control<ImageButton>(*testWindow, "Image3").click();
     EXPECT_EQ(reports, QStringList({QString::number(number(6)), QString::number(number(6))}));
-    EXPECT_TRUE(testWindow->Timer1->isActive());
+    EXPECT_TRUE(control<QTimer>(*testWindow, "Timer1").isActive());
 }
 
 TEST_F(TestWindowTest, PicturesOfEveryFormatShowCentredAndFitted)
@@ -559,15 +573,16 @@ TEST_F(TestWindowTest, PicturesOfEveryFormatShowCentredAndFitted)
     startTest();
     for (size_t i = 0; i < std::size(cases); ++i) {
         testWindow->PClick(static_cast<int>(i) + 1);
-        EXPECT_TRUE(testWindow->FotoPanel->hasPicture()) << cases[i].question;
-        EXPECT_TRUE(testWindow->FotoPanel->caption().isEmpty());
-        EXPECT_EQ(testWindow->FotoPanel->foto()->pixmap().size(), cases[i].shown) << cases[i].question;
-        EXPECT_EQ(testWindow->FotoPanel->foto()->alignment(), Qt::AlignCenter);
+        EXPECT_TRUE(control<PicturePanel>(*testWindow, "FotoPanel").hasPicture()) << cases[i].question;
+        EXPECT_TRUE(control<PicturePanel>(*testWindow, "FotoPanel").caption().isEmpty());
+        EXPECT_EQ(control<PicturePanel>(*testWindow, "FotoPanel").foto()->pixmap().size(), cases[i].shown)
+            << cases[i].question;
+        EXPECT_EQ(control<PicturePanel>(*testWindow, "FotoPanel").foto()->alignment(), Qt::AlignCenter);
     }
     // The next question without a picture clears it.
     testWindow->PClick(10);
-    EXPECT_FALSE(testWindow->FotoPanel->hasPicture());
-    EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
+    EXPECT_FALSE(control<PicturePanel>(*testWindow, "FotoPanel").hasPicture());
+    EXPECT_EQ(control<PicturePanel>(*testWindow, "FotoPanel").caption(), kNoPictureText);
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -590,27 +605,27 @@ TEST_F(TestWindowTest, BrokenPictureIsReportedOnceAndTheTestGoesOn)
         EXPECT_EQ(dialogs.last().buttons, DialogButtons::Ok);
         EXPECT_TRUE(dialogs.last().text.contains(db.programDir() + QString::fromLatin1(c.file)));
         // The display was finished and the clock started.
-        EXPECT_EQ(testWindow->InfoBox->text(), QString::number(c.question));
+        EXPECT_EQ(control<QLabel>(*testWindow, "InfoBox").text(), QString::number(c.question));
         EXPECT_EQ(state.CurrentQuestion, 1);
-        EXPECT_FALSE(testWindow->BCofnij->isEnabled());
-        EXPECT_EQ(buttonColour(testWindow->P[1]), kRed);
-        EXPECT_TRUE(testWindow->Timer1->isActive());
+        EXPECT_FALSE(control<QPushButton>(*testWindow, "BCofnij").isEnabled());
+        EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "P01")), kRed);
+        EXPECT_TRUE(control<QTimer>(*testWindow, "Timer1").isActive());
         EXPECT_EQ(state.SecondsLeft, 1800);
-        EXPECT_EQ(testWindow->FotoPanel->caption(), kNoPictureText);
-        EXPECT_FALSE(testWindow->FotoPanel->hasPicture());
+        EXPECT_EQ(control<PicturePanel>(*testWindow, "FotoPanel").caption(), kNoPictureText);
+        EXPECT_FALSE(control<PicturePanel>(*testWindow, "FotoPanel").hasPicture());
 
         // Still usable.
         testWindow->FormKeyPress(QLatin1Char('b'));
-        EXPECT_EQ(testWindow->Label[1]->text(), QStringLiteral("_B_"));
-        EXPECT_EQ(buttonColour(testWindow->OdpowiedzB), kRed);
+        EXPECT_EQ(control<QLabel>(*testWindow, "Label1").text(), QStringLiteral("_B_"));
+        EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzB")), kRed);
         testWindow->BDalejClick();
-        EXPECT_TRUE(testWindow->FotoPanel->hasPicture());
+        EXPECT_TRUE(control<PicturePanel>(*testWindow, "FotoPanel").hasPicture());
         EXPECT_EQ(dialogs.count(), 1);
         // Coming back tells again: each failing display is reported once.
         testWindow->BCofnijClick();
         EXPECT_EQ(dialogs.count(), 2);
         EXPECT_EQ(state.CurrentQuestion, 1);
-        testWindow->Timer1->stop();
+        control<QTimer>(*testWindow, "Timer1").stop();
     }
 }
 
@@ -619,19 +634,19 @@ TEST_F(TestWindowTest, NewTestClearsThePreviousResults)
     startTest();
     answerAll(5);
     testWindow->EvaluateTest();
-    ASSERT_FALSE(testWindow->Od[1]->text().isEmpty());
+    ASSERT_FALSE(control<QLabel>(*testWindow, "Od1").text().isEmpty());
     testWindow->Image2Click();
 
     startTest();
     for (int p = 1; p <= 20; ++p) {
-        EXPECT_TRUE(testWindow->Od[static_cast<size_t>(p)]->text().isEmpty());
-        EXPECT_EQ(testWindow->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
+        EXPECT_TRUE(control<QLabel>(*testWindow, QStringLiteral("Od%1").arg(p)).text().isEmpty());
+        EXPECT_EQ(control<QLabel>(*testWindow, QStringLiteral("Label%1").arg(p)).text(), QStringLiteral("___"));
     }
-    EXPECT_TRUE(testWindow->Podsumowanie1->text().isEmpty());
-    EXPECT_TRUE(testWindow->Podsumowanie2->text().isEmpty());
-    EXPECT_TRUE(testWindow->Button3->isEnabled());
-    EXPECT_TRUE(testWindow->Button3->isVisibleTo(testWindow.get()));
-    EXPECT_EQ(buttonColour(testWindow->OdpowiedzA), kBlack);
+    EXPECT_TRUE(control<QLabel>(*testWindow, "Podsumowanie1").text().isEmpty());
+    EXPECT_TRUE(control<QLabel>(*testWindow, "Podsumowanie2").text().isEmpty());
+    EXPECT_TRUE(control<QPushButton>(*testWindow, "Button3").isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*testWindow, "Button3").isVisibleTo(testWindow.get()));
+    EXPECT_EQ(buttonColour(&control<QPushButton>(*testWindow, "OdpowiedzA")), kBlack);
 }
 
 }  // namespace
@@ -642,22 +657,22 @@ namespace {
 TEST_F(TestWindowTest, LongestTextsFitTheirControls)
 {
     expectTextsFit({
-        {testWindow->CzasTitle, QStringLiteral("Pozostało: ")},
-        {testWindow->Czas, QStringLiteral("30:00")},
-        {testWindow->Podsumowanie1, kPassedVerdict},
-        {testWindow->Podsumowanie1, kFailedVerdict},
-        {testWindow->Podsumowanie2, kErrorCountCaption + QStringLiteral("20")},
-        {testWindow->Label[20], QStringLiteral("ABC")},
-        {testWindow->Od[20], QStringLiteral("ABC")},
-        {testWindow->Od[1], QStringLiteral("XXX")},
-        {testWindow->Label_Pytanie, QStringLiteral("Aktualne pytanie:")},
-        {testWindow->InfoBox, QStringLiteral("99999")},
-        {testWindow->Button3, QStringLiteral("KONIEC TESTU")},
-        {testWindow->BCofnij, QStringLiteral("<< Cofnij")},
-        {testWindow->P[20], QStringLiteral("20")},
+        {&control<QLabel>(*testWindow, "CzasTitle"), QStringLiteral("Pozostało: ")},
+        {&control<QLabel>(*testWindow, "Czas"), QStringLiteral("30:00")},
+        {&control<QLabel>(*testWindow, "Podsumowanie1"), kPassedVerdict},
+        {&control<QLabel>(*testWindow, "Podsumowanie1"), kFailedVerdict},
+        {&control<QLabel>(*testWindow, "Podsumowanie2"), kErrorCountCaption + QStringLiteral("20")},
+        {&control<QLabel>(*testWindow, "Label20"), QStringLiteral("ABC")},
+        {&control<QLabel>(*testWindow, "Od20"), QStringLiteral("ABC")},
+        {&control<QLabel>(*testWindow, "Od1"), QStringLiteral("XXX")},
+        {&control<QLabel>(*testWindow, "Label_Pytanie"), QStringLiteral("Aktualne pytanie:")},
+        {&control<QLabel>(*testWindow, "InfoBox"), QStringLiteral("99999")},
+        {&control<QPushButton>(*testWindow, "Button3"), QStringLiteral("KONIEC TESTU")},
+        {&control<QPushButton>(*testWindow, "BCofnij"), QStringLiteral("<< Cofnij")},
+        {&control<QPushButton>(*testWindow, "P20"), QStringLiteral("20")},
     });
     // Controls of the window do not overlap one another (strips hold their labels).
-    expectNoOverlaps(testWindow.get(), testWindow->Image1);
+    expectNoOverlaps(testWindow.get(), &control<DragBackground>(*testWindow, "Image1"));
 
     // For a look by eye: QUIZMARO_SCREENSHOT_DIR=/some/dir saves the window as the user sees it.
     const QString shots = qEnvironmentVariable("QUIZMARO_SCREENSHOT_DIR");

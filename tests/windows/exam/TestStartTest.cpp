@@ -2,6 +2,7 @@
 
 #include "base/AnswerTables.h"
 #include "model/TestRules.h"
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
@@ -48,7 +49,7 @@ protected:
             mainHiddenDuringTest = !form->isVisible();
             m_during();
             if (form2->isVisible()) {
-                form2->Timer1->stop();
+                control<QTimer>(*form2, "Timer1").stop();
                 leftOpen = true;
             }
             return 0;
@@ -83,13 +84,13 @@ TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
     form->show();
     runTest([&] {
         EXPECT_TRUE(form2->isVisible());
-        EXPECT_TRUE(form2->Timer1->isActive());
+        EXPECT_TRUE(control<QTimer>(*form2, "Timer1").isActive());
         EXPECT_EQ(state().SecondsLeft, 1800);
         answerAllCorrectly();
         for (int i = 0; i < 65; ++i)
             form2->Timer1Timer();
         form2->Button3Click();  // Yes
-        EXPECT_EQ(form2->Podsumowanie1->text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
+        EXPECT_EQ(control<QLabel>(*form2, "Podsumowanie1").text(), QStringLiteral("BRAWO! EGZAMIN ZALICZONY!"));
         form2->Image2Click();  // closes without asking
     });
     ASSERT_TRUE(testWindowRan);
@@ -169,11 +170,11 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
         EXPECT_EQ(state().ErrorCount, 0);
         for (int p = 1; p <= 20; ++p) {
             EXPECT_EQ(state().TestAnswers[static_cast<size_t>(p)], 0);
-            EXPECT_EQ(form2->Label[static_cast<size_t>(p)]->text(), QStringLiteral("___"));
-            EXPECT_TRUE(form2->Od[static_cast<size_t>(p)]->text().isEmpty());
+            EXPECT_EQ(control<QLabel>(*form2, QStringLiteral("Label%1").arg(p)).text(), QStringLiteral("___"));
+            EXPECT_TRUE(control<QLabel>(*form2, QStringLiteral("Od%1").arg(p)).text().isEmpty());
         }
-        EXPECT_TRUE(form2->Podsumowanie1->text().isEmpty());
-        EXPECT_TRUE(form2->Button3->isVisibleTo(form2));
+        EXPECT_TRUE(control<QLabel>(*form2, "Podsumowanie1").text().isEmpty());
+        EXPECT_TRUE(control<QPushButton>(*form2, "Button3").isVisibleTo(form2));
         dialogs.scriptAnswer(DialogAnswer::Yes);
         form2->Image2Click();
     });

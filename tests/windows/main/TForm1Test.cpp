@@ -64,9 +64,8 @@ TEST_F(StartupTest, ValidDatabaseLoadsConfigurationAndWritesWorkingCopy)
     EXPECT_EQ(f.facts().SoftwareVersion, 2046);
     EXPECT_EQ(f.facts().QuestionCount, 30);
     EXPECT_EQ(f.facts().GroupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
-    const auto& rotator = control<AdRotator>(f, "AdRotator");
-    EXPECT_EQ(rotator.adCount(), 0);
-    EXPECT_EQ(rotator.adIndex(), 0);
+    EXPECT_EQ(rotator().adCount(), 0);
+    EXPECT_EQ(rotator().adIndex(), 0);
     EXPECT_EQ(f.Label4->text(), QStringLiteral("Pytań w bazie: 30"));
     EXPECT_EQ(f.Label2->text(), QStringLiteral("brak danych"));
     EXPECT_EQ(f.InfoBox->text(), kWelcomeText);

@@ -4,7 +4,6 @@
 #include "base/QuestionBank.h"
 #include "model/StartupFacts.h"
 #include "network/NetworkService.h"
-#include "support/FindControl.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
@@ -39,7 +38,8 @@ protected:
         infoBox->setGeometry(10, 326, 584, 64);
         adImage = new QLabel(&window);
         adImage->setGeometry(6, 326, 4, 50);
-        rotator = std::make_unique<AdRotator>(facts, bank, network, infoBox, adImage, nullptr);
+        rotator = std::make_unique<AdRotator>(facts, bank, network);
+        rotator->showOn(infoBox, adImage);
     }
 
     // The database the start-up would have read.
@@ -234,11 +234,10 @@ TEST_F(RotationWithServer, StalledServerNeverHoldsTheWindow)
 TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
 {
     TForm1& main = makeMainWindow();
-    AdRotator& rotator = control<AdRotator>(main, "AdRotator");
     facts.WorkingCopyPath = dir.filePath("e_database.dbx");
     writeFile(facts.WorkingCopyPath, encodeAnsi("[ad1]\ntext=Pierwsza\n[ad2]\ntext=Druga|reklama\nofset=40\n"));
     bank = QuestionBank::load(facts.WorkingCopyPath);
-    rotator.restart(2);
+    rotator().restart(2);
 
     EXPECT_EQ(main.Timer2->interval(), 15000);
     EXPECT_TRUE(main.Timer2->isActive());
@@ -251,7 +250,7 @@ TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
     EXPECT_EQ(main.InfoBox->text(), QStringLiteral("Pierwsza"));
     EXPECT_EQ(main.InfoBox->x(), 10);
 
-    rotator.restart(0);
+    rotator().restart(0);
     main.Timer2Timer();
     EXPECT_EQ(main.InfoBox->text(), kTipTexts[0]);
 }

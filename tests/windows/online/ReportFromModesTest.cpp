@@ -5,6 +5,7 @@
 #include "base/WorkingCopy.h"
 #include "model/LearningRules.h"
 #include "model/TestRules.h"
+#include "support/FindControl.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
 #include "support/ReportWindows.h"
@@ -66,13 +67,13 @@ protected:
     void expectLockedAndSend(TForm5& f, const QString& number)
     {
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(f.ComboBox1->currentIndex(), 1);
-        EXPECT_FALSE(f.ComboBox1->isEnabled());
-        EXPECT_EQ(f.Edit1->text(), number);
-        EXPECT_FALSE(f.Edit1->isEnabled());
-        EXPECT_FALSE(f.Edit1->isHidden());
-        EXPECT_FALSE(f.Label4->isHidden());
-        f.Memo1->setPlainText("Odpowiedź jest niepełna.");
+        EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 1);
+        EXPECT_FALSE(control<QComboBox>(f, "ComboBox1").isEnabled());
+        EXPECT_EQ(control<QLineEdit>(f, "Edit1").text(), number);
+        EXPECT_FALSE(control<QLineEdit>(f, "Edit1").isEnabled());
+        EXPECT_FALSE(control<QLineEdit>(f, "Edit1").isHidden());
+        EXPECT_FALSE(control<QLabel>(f, "Label4").isHidden());
+        control<QPlainTextEdit>(f, "Memo1").setPlainText("Odpowiedź jest niepełna.");
         f.Button1Click();
         settle();
     }
@@ -101,13 +102,13 @@ TEST_F(ReportFromModes, TestWindowReportsTheQuestionOnShow)
         return f.result();
     });
     test.Image3Click();
-    test.Timer1->stop();
+    control<QTimer>(test, "Timer1").stop();
 
     EXPECT_TRUE(opened);
     EXPECT_EQ(numbersSent(), std::vector<std::string> {"28"});
     EXPECT_FALSE(report.isVisible());
-    EXPECT_EQ(report.ComboBox1->currentIndex(), 0);
-    EXPECT_TRUE(report.ComboBox1->isEnabled());
+    EXPECT_EQ(control<QComboBox>(report, "ComboBox1").currentIndex(), 0);
+    EXPECT_TRUE(control<QComboBox>(report, "ComboBox1").isEnabled());
 }
 
 TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
@@ -117,14 +118,14 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
     TForm2 test(context, testState, facts, bank, errorReport);
     test.FormShow();
     testState.SecondsLeft = 2;
-    test.Timer1->setInterval(5);
+    control<QTimer>(test, "Timer1").setInterval(5);
 
     modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
         auto& f = static_cast<TForm5&>(window);
         // The clock keeps running while the report is open, here in a nested
         // event loop as in the modal one, until the test ends itself.
-        QSignalSpy ticks(test.Timer1, &QTimer::timeout);
-        while (test.Timer1->isActive() && ticks.wait(5000)) {}
+        QSignalSpy ticks(&control<QTimer>(test, "Timer1"), &QTimer::timeout);
+        while (control<QTimer>(test, "Timer1").isActive() && ticks.wait(5000)) {}
         EXPECT_TRUE(testState.AnswersLocked);
         EXPECT_TRUE(f.isVisible());  // the report stays open over the evaluated test
         f.Button2Click();
@@ -132,10 +133,10 @@ TEST_F(ReportFromModes, TimeRunningOutBehindTheReportShowsTheVerdict)
     });
     test.Image3Click();
 
-    EXPECT_FALSE(test.Timer1->isActive());
+    EXPECT_FALSE(control<QTimer>(test, "Timer1").isActive());
     EXPECT_EQ(testState.SecondsLeft, 0);
     // Nothing answered: every question is wrong.
-    EXPECT_EQ(test.Podsumowanie1->text(), kFailedVerdict);
+    EXPECT_EQ(control<QLabel>(test, "Podsumowanie1").text(), kFailedVerdict);
     EXPECT_TRUE(numbersSent().empty());
 }
 
@@ -157,8 +158,8 @@ TEST_F(ReportFromModes, LearningWindowReportsTheCurrentQuestion)
     EXPECT_TRUE(opened);
     EXPECT_EQ(numbersSent(), std::vector<std::string> {"7"});
     EXPECT_EQ(learning.InfoBox->text(), QStringLiteral("7"));
-    EXPECT_EQ(report.Edit1->text(), QStringLiteral("0"));
-    EXPECT_TRUE(report.Edit1->isHidden());
+    EXPECT_EQ(control<QLineEdit>(report, "Edit1").text(), QStringLiteral("0"));
+    EXPECT_TRUE(control<QLineEdit>(report, "Edit1").isHidden());
 }
 
 }  // namespace

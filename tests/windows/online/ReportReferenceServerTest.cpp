@@ -1,4 +1,4 @@
-// Reports and advertisement pictures against the reference maker's server.
+// Reports and advertisement pictures against the reference maker's reference.
 #include "windows/online/AdRotation.h"
 #include "windows/online/TForm5.h"
 
@@ -6,6 +6,7 @@
 #include "base/QuestionBank.h"
 #include "model/StartupFacts.h"
 #include "network/NetworkService.h"
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/ReferenceServer.h"
 #include "support/ReportWindows.h"
@@ -40,24 +41,24 @@ protected:
         facts.UserName = "tester";
         facts.SoftwareVersion = 2046;
         facts.DatabaseVersion = 12;
-        context.settings.serverUrl = server.url();
+        context.settings.serverUrl = reference.url();
         context.settings.websiteUrl = "http://strona.example";
-        context.settings.reportKey = server.reportKey();
+        context.settings.reportKey = reference.reportKey();
     }
 
     void send(int type, const QString& number, const QString& text)
     {
         dialogs.clear();
-        form.ComboBox1->setCurrentIndex(type);
-        form.Edit1->setText(number);
-        form.Memo1->setPlainText(text);
-        form.Button1Click();
+        control<QComboBox>(reportWindow, "ComboBox1").setCurrentIndex(type);
+        control<QLineEdit>(reportWindow, "Edit1").setText(number);
+        control<QPlainTextEdit>(reportWindow, "Memo1").setPlainText(text);
+        reportWindow.Button1Click();
         settle();
     }
 
-    ReferenceServer server;
+    ReferenceServer reference;
     ErrorReport errorReport {context, facts};
-    TForm5& form = windowOf(errorReport);
+    TForm5& reportWindow = windowOf(errorReport);
 };
 
 TEST_F(ReferenceReports, ReportIsStoredAsTyped)
@@ -66,7 +67,7 @@ TEST_F(ReferenceReports, ReportIsStoredAsTyped)
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text, kSentNote);
 
-    const auto reports = server.reports();
+    const auto reports = reference.reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].type, 1);
     EXPECT_EQ(reports[0].question, 42);
@@ -76,19 +77,19 @@ TEST_F(ReferenceReports, ReportIsStoredAsTyped)
 
 TEST_F(ReferenceReports, ServerRefusalsReachTheUser)
 {
-    server.setDailyReportLimit(1);
+    reference.setDailyReportLimit(1);
     send(0, "0", "Pierwsze zgłoszenie dnia.");
     send(0, "0", "Drugie zgłoszenie dnia.");
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_TRUE(dialogs.last().text.contains("dobowy limit możliwych zgłoszeń."));
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Drugie zgłoszenie dnia."));
+    EXPECT_EQ(control<QPlainTextEdit>(reportWindow, "Memo1").toPlainText(), QStringLiteral("Drugie zgłoszenie dnia."));
 
     // A program with another shared key cannot sign its reports.
     context.settings.reportKey = "inny123";
     send(0, "0", "Zgłoszenie z obcym kluczem.");
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_TRUE(dialogs.last().text.endsWith("na stronie\nhttp://strona.example"));
-    EXPECT_EQ(server.reports().size(), 1u);
+    EXPECT_EQ(reference.reports().size(), 1u);
 }
 
 TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
@@ -112,7 +113,8 @@ TEST(ReferenceAdverts, ServerHandsOutAdvertisementPictures)
     auto* infoBox = new QLabel(&window);
     auto* adImage = new QLabel(&window);
     const QuestionBank bank = QuestionBank::load(facts.WorkingCopyPath);
-    AdRotator rotator(facts, bank, network, infoBox, adImage, nullptr);
+    AdRotator rotator(facts, bank, network);
+    rotator.showOn(infoBox, adImage);
     rotator.restart(2);
     QSignalSpy settled(&rotator, &AdRotator::pictureSettled);
 

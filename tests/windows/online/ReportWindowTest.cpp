@@ -1,6 +1,7 @@
 #include "windows/online/TForm5.h"
 
 #include "model/ReportRules.h"
+#include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
@@ -103,69 +104,71 @@ protected:
         context.settings.reportKey = "Qz2012k";
     }
 
-    void typeText(const QString& text) { form.Memo1->setPlainText(text); }
+    void typeText(const QString& text) { control<QPlainTextEdit>(reportWindow, "Memo1").setPlainText(text); }
 
     // The fields a closed window must come back with.
     void expectReset()
     {
-        EXPECT_EQ(form.ComboBox1->currentIndex(), 0);
-        EXPECT_TRUE(form.ComboBox1->isEnabled());
-        EXPECT_EQ(form.Edit1->text(), QStringLiteral("0"));
-        EXPECT_TRUE(form.Edit1->isEnabled());
-        EXPECT_TRUE(form.Edit1->isHidden());
-        EXPECT_TRUE(form.Label4->isHidden());
-        EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
-        EXPECT_EQ(form.Label1->text(), QStringLiteral("0"));
-        EXPECT_EQ(form.Button1->text(), QStringLiteral("Wyślij zgłoszenie"));
+        EXPECT_EQ(control<QComboBox>(reportWindow, "ComboBox1").currentIndex(), 0);
+        EXPECT_TRUE(control<QComboBox>(reportWindow, "ComboBox1").isEnabled());
+        EXPECT_EQ(control<QLineEdit>(reportWindow, "Edit1").text(), QStringLiteral("0"));
+        EXPECT_TRUE(control<QLineEdit>(reportWindow, "Edit1").isEnabled());
+        EXPECT_TRUE(control<QLineEdit>(reportWindow, "Edit1").isHidden());
+        EXPECT_TRUE(control<QLabel>(reportWindow, "Label4").isHidden());
+        EXPECT_TRUE(control<QPlainTextEdit>(reportWindow, "Memo1").toPlainText().isEmpty());
+        EXPECT_EQ(control<QLabel>(reportWindow, "Label1").text(), QStringLiteral("0"));
+        EXPECT_EQ(control<QPushButton>(reportWindow, "Button1").text(), QStringLiteral("Wyślij zgłoszenie"));
     }
 
     ReportServer reports;
     ErrorReport errorReport {context, facts};
-    TForm5& form = windowOf(errorReport);
+    TForm5& reportWindow = windowOf(errorReport);
 };
 
 // With the question field on show (a question report), every text fits its place
 // and no control hides another; the type list grows to show its longer entry.
 TEST_F(ReportWindow, LongestTextsFitAndControlsDoNotOverlap)
 {
-    form.presetQuestion(QStringLiteral("9999"));
+    reportWindow.presetQuestion(QStringLiteral("9999"));
     expectTextsFit({
-        {form.Label3, QStringLiteral("Typ zgłoszenia:")},
-        {form.Label4, QStringLiteral("Pytanie:")},
-        {form.Label5, QStringLiteral("Treść zgłoszenia:")},
-        {form.Label1, QStringLiteral("500")},
-        {form.Label2, QStringLiteral("/500")},
-        {form.Button1, QStringLiteral("Wyślij zgłoszenie")},
-        {form.Button2, QStringLiteral("Anuluj")},
+        {&control<QLabel>(reportWindow, "Label3"), QStringLiteral("Typ zgłoszenia:")},
+        {&control<QLabel>(reportWindow, "Label4"), QStringLiteral("Pytanie:")},
+        {&control<QLabel>(reportWindow, "Label5"), QStringLiteral("Treść zgłoszenia:")},
+        {&control<QLabel>(reportWindow, "Label1"), QStringLiteral("500")},
+        {&control<QLabel>(reportWindow, "Label2"), QStringLiteral("/500")},
+        {&control<QPushButton>(reportWindow, "Button1"), QStringLiteral("Wyślij zgłoszenie")},
+        {&control<QPushButton>(reportWindow, "Button2"), QStringLiteral("Anuluj")},
     });
-    EXPECT_GE(form.ComboBox1->width(), form.ComboBox1->sizeHint().width());
-    expectNoOverlaps(&form, nullptr);
-    form.FormClose();
+    EXPECT_GE(control<QComboBox>(reportWindow, "ComboBox1").width(),
+              control<QComboBox>(reportWindow, "ComboBox1").sizeHint().width());
+    expectNoOverlaps(&reportWindow, nullptr);
+    reportWindow.FormClose();
 }
 
 TEST_F(ReportWindow, StartsAsAGeneralReport)
 {
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quizmaro 2012 - Raportowanie błędów"));
-    EXPECT_EQ(form.size(), QSize(504, 258));
-    ASSERT_EQ(form.ComboBox1->count(), 2);
-    EXPECT_EQ(form.ComboBox1->itemText(0), QStringLiteral("Zgłoszenie błędu programu / Propozycja zmian"));
-    EXPECT_EQ(form.ComboBox1->itemText(1), QStringLiteral("Zgłoszenie błędu w pytaniu"));
-    EXPECT_EQ(form.Label3->text(), QStringLiteral("Typ zgłoszenia:"));
-    EXPECT_EQ(form.Label4->text(), QStringLiteral("Pytanie:"));
-    EXPECT_EQ(form.Label5->text(), QStringLiteral("Treść zgłoszenia:"));
-    EXPECT_EQ(form.Label2->text(), QStringLiteral("/500"));
-    EXPECT_EQ(form.Button2->text(), QStringLiteral("Anuluj"));
-    EXPECT_TRUE(form.Button1->isDefault());
-    EXPECT_EQ(form.Edit1->maxLength(), 4);
-    EXPECT_FALSE(form.Memo2->isEnabled());
-    EXPECT_EQ(form.Memo2->text(),
+    EXPECT_EQ(reportWindow.windowTitle(), QStringLiteral("Quizmaro 2012 - Raportowanie błędów"));
+    EXPECT_EQ(reportWindow.size(), QSize(504, 258));
+    ASSERT_EQ(control<QComboBox>(reportWindow, "ComboBox1").count(), 2);
+    EXPECT_EQ(control<QComboBox>(reportWindow, "ComboBox1").itemText(0),
+              QStringLiteral("Zgłoszenie błędu programu / Propozycja zmian"));
+    EXPECT_EQ(control<QComboBox>(reportWindow, "ComboBox1").itemText(1), QStringLiteral("Zgłoszenie błędu w pytaniu"));
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label3").text(), QStringLiteral("Typ zgłoszenia:"));
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label4").text(), QStringLiteral("Pytanie:"));
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label5").text(), QStringLiteral("Treść zgłoszenia:"));
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label2").text(), QStringLiteral("/500"));
+    EXPECT_EQ(control<QPushButton>(reportWindow, "Button2").text(), QStringLiteral("Anuluj"));
+    EXPECT_TRUE(control<QPushButton>(reportWindow, "Button1").isDefault());
+    EXPECT_EQ(control<QLineEdit>(reportWindow, "Edit1").maxLength(), 4);
+    EXPECT_FALSE(control<ReadOnlyMemo>(reportWindow, "Memo2").isEnabled());
+    EXPECT_EQ(control<ReadOnlyMemo>(reportWindow, "Memo2").text(),
               QStringLiteral("Przy wykorzystaniu tego narzędzia mogą Państwo przekazać nam swoje pomysły, uwagi i "
                              "propozycje dotyczące pracy z programem. Zanim zgłoszą Państwo błąd w pytaniu - prosimy "
                              "o zaktualizowanie bazy pytań i upewnienie się czy problem nie został już przez nas "
                              "usunięty. Cenimy sobie Państwa uwagi."));
     for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "ComboBox1", "Edit1", "Memo1", "Memo2",
                              "Button1", "Button2"})
-        EXPECT_NE(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_NE(reportWindow.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     expectReset();
 }
 
@@ -185,13 +188,14 @@ TEST_F(ReportWindow, ValidationNotesStopTheReport)
     };
     for (const Case& c : cases) {
         dialogs.clear();
-        form.ComboBox1->setCurrentIndex(c.type);
-        form.Edit1->setText(c.number);
+        control<QComboBox>(reportWindow, "ComboBox1").setCurrentIndex(c.type);
+        control<QLineEdit>(reportWindow, "Edit1").setText(c.number);
         typeText(c.text);
         QString captionWhileOpen;
-        dialogs.setWhileOpen([&](const DialogRequest&) { captionWhileOpen = form.Button1->text(); });
+        dialogs.setWhileOpen(
+            [&](const DialogRequest&) { captionWhileOpen = control<QPushButton>(reportWindow, "Button1").text(); });
 
-        form.Button1Click();
+        reportWindow.Button1Click();
         settle();
 
         ASSERT_EQ(dialogs.count(), 1);
@@ -199,12 +203,12 @@ TEST_F(ReportWindow, ValidationNotesStopTheReport)
         EXPECT_EQ(dialogs.last().icon, DialogIcon::None);
         EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
         EXPECT_EQ(captionWhileOpen, QStringLiteral("Czekaj..."));
-        EXPECT_EQ(form.Button1->text(), QStringLiteral("Wyślij zgłoszenie"));
+        EXPECT_EQ(control<QPushButton>(reportWindow, "Button1").text(), QStringLiteral("Wyślij zgłoszenie"));
         // Nothing was sent and nothing was lost.
         EXPECT_EQ(reports.server.requestCount(), 0);
-        EXPECT_EQ(form.Memo1->toPlainText(), c.text);
-        EXPECT_EQ(form.ComboBox1->currentIndex(), c.type);
-        EXPECT_EQ(form.Edit1->text(), c.number);
+        EXPECT_EQ(control<QPlainTextEdit>(reportWindow, "Memo1").toPlainText(), c.text);
+        EXPECT_EQ(control<QComboBox>(reportWindow, "ComboBox1").currentIndex(), c.type);
+        EXPECT_EQ(control<QLineEdit>(reportWindow, "Edit1").text(), c.number);
     }
 }
 
@@ -214,7 +218,7 @@ TEST_F(ReportWindow, BoundaryLengthsAreSent)
     for (const QString& text : {repeated(10), repeated(500), repeated(8) + "\n", repeated(497) + "\nx"}) {
         dialogs.clear();
         typeText(text);
-        form.Button1Click();
+        reportWindow.Button1Click();
         settle();
 
         ASSERT_EQ(dialogs.count(), 1);
@@ -229,54 +233,54 @@ TEST_F(ReportWindow, BoundaryLengthsAreSent)
 TEST_F(ReportWindow, KeyReleaseCapsTheTextAndUpdatesTheCounter)
 {
     typeText("abc\n");
-    QTest::keyRelease(form.Memo1, Qt::Key_Shift);
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("5"));
+    QTest::keyRelease(&control<QPlainTextEdit>(reportWindow, "Memo1"), Qt::Key_Shift);
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label1").text(), QStringLiteral("5"));
 
     typeText(repeated(500));
-    form.Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(form.Memo1, Qt::Key_Y);
-    EXPECT_EQ(form.Memo1->toPlainText(), repeated(500));
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("500"));
-    EXPECT_EQ(form.Memo1->textCursor().position(), 500);
+    control<QPlainTextEdit>(reportWindow, "Memo1").moveCursor(QTextCursor::End);
+    QTest::keyClick(&control<QPlainTextEdit>(reportWindow, "Memo1"), Qt::Key_Y);
+    EXPECT_EQ(control<QPlainTextEdit>(reportWindow, "Memo1").toPlainText(), repeated(500));
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label1").text(), QStringLiteral("500"));
+    EXPECT_EQ(control<QPlainTextEdit>(reportWindow, "Memo1").textCursor().position(), 500);
 
     // A pasted text is only counted at the next key release.
     typeText(repeated(20));
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("500"));
-    form.Memo1KeyUp();
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("20"));
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label1").text(), QStringLiteral("500"));
+    reportWindow.Memo1KeyUp();
+    EXPECT_EQ(control<QLabel>(reportWindow, "Label1").text(), QStringLiteral("20"));
 }
 
 TEST_F(ReportWindow, NegativeNumberIsRefused)
 {
-    form.ComboBox1->setCurrentIndex(1);
-    form.Edit1->setText("-5");
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("0"));
+    control<QComboBox>(reportWindow, "ComboBox1").setCurrentIndex(1);
+    control<QLineEdit>(reportWindow, "Edit1").setText("-5");
+    EXPECT_EQ(control<QLineEdit>(reportWindow, "Edit1").text(), QStringLiteral("0"));
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Numer zgłaszanego pytania musi być liczbą dodatnią."));
     EXPECT_EQ(dialogs.last().icon, DialogIcon::None);
 
     dialogs.clear();
-    form.Edit1->setText("15");
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("15"));
+    control<QLineEdit>(reportWindow, "Edit1").setText("15");
+    EXPECT_EQ(control<QLineEdit>(reportWindow, "Edit1").text(), QStringLiteral("15"));
     EXPECT_EQ(dialogs.count(), 0);
 }
 
 TEST_F(ReportWindow, TypeShowsTheNumberOnlyForAQuestion)
 {
-    form.ComboBox1->setCurrentIndex(1);
-    EXPECT_FALSE(form.Label4->isHidden());
-    EXPECT_FALSE(form.Edit1->isHidden());
-    form.ComboBox1->setCurrentIndex(0);
-    EXPECT_TRUE(form.Label4->isHidden());
-    EXPECT_TRUE(form.Edit1->isHidden());
+    control<QComboBox>(reportWindow, "ComboBox1").setCurrentIndex(1);
+    EXPECT_FALSE(control<QLabel>(reportWindow, "Label4").isHidden());
+    EXPECT_FALSE(control<QLineEdit>(reportWindow, "Edit1").isHidden());
+    control<QComboBox>(reportWindow, "ComboBox1").setCurrentIndex(0);
+    EXPECT_TRUE(control<QLabel>(reportWindow, "Label4").isHidden());
+    EXPECT_TRUE(control<QLineEdit>(reportWindow, "Edit1").isHidden());
 }
 
 TEST_F(ReportWindow, RequestCarriesEveryKeyInOrder)
 {
-    form.ComboBox1->setCurrentIndex(1);
-    form.Edit1->setText("0042");
+    control<QComboBox>(reportWindow, "ComboBox1").setCurrentIndex(1);
+    control<QLineEdit>(reportWindow, "Edit1").setText("0042");
     typeText("Odpowiedź B & C = 100% + \"#1\"?\nŹle!");
-    form.Button1Click();
+    reportWindow.Button1Click();
     settle();
 
     EXPECT_EQ(reports.keyOrder(), (std::vector<std::string> {"n", "s", "u", "sv", "dv", "k", "d"}));
@@ -320,14 +324,14 @@ TEST_F(ReportWindow, EachServerAnswer)
         SCOPED_TRACE(c.answer);
         reports.setAnswer(c.answer);
         dialogs.clear();
-        form.show();
-        form.ComboBox1->setCurrentIndex(1);
-        form.Edit1->setText("17");
+        reportWindow.show();
+        control<QComboBox>(reportWindow, "ComboBox1").setCurrentIndex(1);
+        control<QLineEdit>(reportWindow, "Edit1").setText("17");
         typeText("Zła odpowiedź w pytaniu.");
         bool enabledWhileOpen = false;
-        dialogs.setWhileOpen([&](const DialogRequest&) { enabledWhileOpen = form.isEnabled(); });
+        dialogs.setWhileOpen([&](const DialogRequest&) { enabledWhileOpen = reportWindow.isEnabled(); });
 
-        form.Button1Click();
+        reportWindow.Button1Click();
         settle();
 
         ASSERT_EQ(dialogs.count(), 1);
@@ -335,26 +339,27 @@ TEST_F(ReportWindow, EachServerAnswer)
         EXPECT_EQ(dialogs.last().text, c.text);
         EXPECT_EQ(dialogs.last().title, QStringLiteral("Quizmaro 2012"));
         EXPECT_TRUE(enabledWhileOpen);
-        EXPECT_TRUE(form.isEnabled());
-        EXPECT_EQ(form.Button1->text(), QStringLiteral("Wyślij zgłoszenie"));
-        EXPECT_EQ(form.isVisible(), !c.closes);
+        EXPECT_TRUE(reportWindow.isEnabled());
+        EXPECT_EQ(control<QPushButton>(reportWindow, "Button1").text(), QStringLiteral("Wyślij zgłoszenie"));
+        EXPECT_EQ(reportWindow.isVisible(), !c.closes);
         if (c.closes) {
             expectReset();
         } else {
-            EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Zła odpowiedź w pytaniu."));
-            EXPECT_EQ(form.ComboBox1->currentIndex(), 1);
-            EXPECT_EQ(form.Edit1->text(), QStringLiteral("17"));
+            EXPECT_EQ(control<QPlainTextEdit>(reportWindow, "Memo1").toPlainText(),
+                      QStringLiteral("Zła odpowiedź w pytaniu."));
+            EXPECT_EQ(control<QComboBox>(reportWindow, "ComboBox1").currentIndex(), 1);
+            EXPECT_EQ(control<QLineEdit>(reportWindow, "Edit1").text(), QStringLiteral("17"));
         }
-        form.hide();
+        reportWindow.hide();
     }
 }
 
 TEST_F(ReportWindow, ConnectionFailureKeepsTheReport)
 {
     context.settings.serverUrl = QStringLiteral("http://127.0.0.1:%1").arg(LocalServer::closedPort());
-    form.show();
+    reportWindow.show();
     typeText("Program się zawiesza.");
-    form.Button1Click();
+    reportWindow.Button1Click();
     settle();
 
     ASSERT_EQ(dialogs.count(), 1);
@@ -362,10 +367,10 @@ TEST_F(ReportWindow, ConnectionFailureKeepsTheReport)
     EXPECT_EQ(dialogs.last().text,
               QStringLiteral("Nie mogę połączyć się z serwerem raportującym.\nSprawdź połączenie "
                              "internetowe oraz ustawienia zapory sieciowej."));
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.isEnabled());
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Program się zawiesza."));
-    EXPECT_EQ(form.Button1->text(), QStringLiteral("Wyślij zgłoszenie"));
+    EXPECT_TRUE(reportWindow.isVisible());
+    EXPECT_TRUE(reportWindow.isEnabled());
+    EXPECT_EQ(control<QPlainTextEdit>(reportWindow, "Memo1").toPlainText(), QStringLiteral("Program się zawiesza."));
+    EXPECT_EQ(control<QPushButton>(reportWindow, "Button1").text(), QStringLiteral("Wyślij zgłoszenie"));
 }
 
 TEST_F(ReportWindow, EveryCloseResetsTheWindow)
@@ -389,13 +394,13 @@ TEST_F(ReportWindow, EveryCloseResetsTheWindow)
         modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
             auto& f = static_cast<TForm5&>(window);
             wasOpen = f.isVisible();
-            f.Memo1->setPlainText("Treść do wysłania.");
+            control<QPlainTextEdit>(f, "Memo1").setPlainText("Treść do wysłania.");
             f.Memo1KeyUp();
             c.close(f);
             EXPECT_FALSE(f.isVisible());
             return f.result();
         });
-        errorReport.openForQuestion(nullptr, "12");
+        errorReport.openForQuestion(nullptr, 12);
         EXPECT_TRUE(wasOpen);
         expectReset();
     }
@@ -410,19 +415,19 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
         auto& f = static_cast<TForm5&>(window);
         checked = true;
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(f.ComboBox1->currentIndex(), 1);
-        EXPECT_FALSE(f.ComboBox1->isEnabled());
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("123"));
-        EXPECT_FALSE(f.Edit1->isEnabled());
-        EXPECT_FALSE(f.Edit1->isHidden());
-        EXPECT_FALSE(f.Label4->isHidden());
-        f.Memo1->setPlainText("Odpowiedź C też jest dobra.");
+        EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 1);
+        EXPECT_FALSE(control<QComboBox>(f, "ComboBox1").isEnabled());
+        EXPECT_EQ(control<QLineEdit>(f, "Edit1").text(), QStringLiteral("123"));
+        EXPECT_FALSE(control<QLineEdit>(f, "Edit1").isEnabled());
+        EXPECT_FALSE(control<QLineEdit>(f, "Edit1").isHidden());
+        EXPECT_FALSE(control<QLabel>(f, "Label4").isHidden());
+        control<QPlainTextEdit>(f, "Memo1").setPlainText("Odpowiedź C też jest dobra.");
         f.Button1Click();
         settle();
 
         return f.result();
     });
-    errorReport.openForQuestion(&opener, "123");
+    errorReport.openForQuestion(&opener, 123);
 
     EXPECT_TRUE(checked);
     EXPECT_EQ(reports.param("n"), QStringLiteral("123"));
@@ -432,24 +437,25 @@ TEST_F(ReportWindow, QuestionReportLocksTypeAndNumber)
 
 TEST_F(ReportWindow, MainWindowOpensAGeneralReport)
 {
-    TForm1 main(context, bank, facts);
-    main.setModes({nullptr, nullptr, &errorReport});
+    TForm1::Controllers controllers;
+    controllers.reports = &errorReport;
+    TForm1 main(context, bank, facts, controllers);
     // A question report before: its close unlocked the window again.
     modal.on(QStringLiteral("Form5"), [](QDialog& window) {
         auto& f = static_cast<TForm5&>(window);
         f.Button2Click();
         return f.result();
     });
-    errorReport.openForQuestion(nullptr, "9");
+    errorReport.openForQuestion(nullptr, 9);
 
     bool checked = false;
     modal.on(QStringLiteral("Form5"), [&](QDialog& window) {
         auto& f = static_cast<TForm5&>(window);
         checked = true;
-        EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
-        EXPECT_TRUE(f.ComboBox1->isEnabled());
-        EXPECT_TRUE(f.Edit1->isHidden());
-        f.Memo1->setPlainText("Propozycja: tryb nocny.");
+        EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 0);
+        EXPECT_TRUE(control<QComboBox>(f, "ComboBox1").isEnabled());
+        EXPECT_TRUE(control<QLineEdit>(f, "Edit1").isHidden());
+        control<QPlainTextEdit>(f, "Memo1").setPlainText("Propozycja: tryb nocny.");
         f.Button1Click();
         settle();
 
