@@ -123,6 +123,9 @@ int main(int argc, char** argv)
         return 1;
     }
     TForm1& main = *program.mainWindow();
+    // Today's work is computed once the window has been painted: a paint, then its turn.
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
     save(main, QStringLiteral("glowne.png"));
 
     modal.steps[QStringLiteral("Form2")] = [&](QDialog& window) {

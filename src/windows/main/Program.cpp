@@ -77,8 +77,6 @@ bool Program::start(const std::optional<QString>& argument)
     // The history's first use, once the splash has gone: a warning about a damaged
     // history file then has the main window behind it, not the splash over it.
     m_form1->ShowLastRecordedTest();
-    // The learning plan replays every answer: after the window is on show, never before.
-    m_form1->ShowTodaysWork();
     return true;
 }
 

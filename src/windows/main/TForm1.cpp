@@ -80,6 +80,7 @@ TForm1::~TForm1() = default;
 void TForm1::buildControls()
 {
     Image1 = new DragBackground(QStringLiteral("Image1"), this);
+    Image1->installEventFilter(this);
     Image1->setGeometry(0, 0, 600, 400);
     Image1->setPixmap(artwork::mainBackground());
 
@@ -442,6 +443,16 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The paint under way finishes (and reaches the screen) before the timer's turn.
+    if (watched == Image1 && event->type() == QEvent::Paint && !m_todayAsked && m_modes.learning) {
+        m_todayAsked = true;
+        QTimer::singleShot(0, this, &TForm1::ShowTodaysWork);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

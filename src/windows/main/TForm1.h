@@ -75,8 +75,10 @@ public:
     // that they survive a restart; they keep the question count before the first test.
     void ShowLastRecordedTest();
     // Today's work and, with a plan, the chance on the exam day, from the learning
-    // plan computed anew: after the main window is on show, and again whenever a
-    // test, the learning or the results window returns to it.
+    // plan computed anew: once the main window has been painted for the first time
+    // (it replays every answer ever given, which the window's first appearance
+    // never waits for), and again whenever a test, the learning or the results
+    // window returns to it.
     void ShowTodaysWork();
 
     // Loads the `config` section into the facts, shows the question count and ends
@@ -122,6 +124,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The background's first paint asks for today's work, to be computed right after.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -138,6 +142,7 @@ private:
     Controllers m_controllers;
     bool m_centred = false;
     bool m_recovering = false;
+    bool m_todayAsked = false;
 };
 
 }  // namespace qm

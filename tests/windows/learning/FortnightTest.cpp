@@ -187,6 +187,12 @@ TEST_F(FortnightTest, AFortnightOfTestsAndReviewsShowsTheOutlookAndAnUpdateKeeps
 // The plan's settings in the results window reach the main window's lines.
 TEST_F(FortnightTest, AnExamDateAndMinutesADayGiveThePlanOnTheMainWindow)
 {
+    // Once the main window has been painted: the first day's twenty new questions,
+    // a minute each while the history has no answer times.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(control<QPushButton>(*form, "TodayWork").text(), QStringLiteral("Na dziś: 20 pytań, około 20 minut"));
     takeTest();
     EXPECT_TRUE(control<QLabel>(*form, "PlanChance").isHidden());
     modal.on(QStringLiteral("Form6"), [&](QDialog& window) {
