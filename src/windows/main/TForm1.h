@@ -91,6 +91,11 @@ public:
     void Image5Click();  // end of the program
     void Timer2Timer();  // advertisements and tips
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     // Controls, named as in the window's design.
     DragBackground* Image1 = nullptr;  // the background, drags the window
     ImageButton* Image2 = nullptr;  // "TEST"
@@ -112,11 +117,6 @@ public:
     QTimer* Timer2 = nullptr;  // the rotation of the information line, every 15 s
     BalloonHint* BalloonHint1 = nullptr;  // the start-up notice, made when needed
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     void buildControls();
     void endProgram();
     // The damage message, then the end of the program; false for the start-up.

@@ -7,6 +7,7 @@
 #include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
 #include "model/TestRules.h"
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 #include "widgets/ImageButton.h"
@@ -100,9 +101,9 @@ int main(int argc, char** argv)
         fillHistory(real, version, bank);
     }
     main.ShowLastRecordedTest();
-    main.Image9->setHighlighted(true);
+    test::control<ImageButton>(main, "Image9").setHighlighted(true);
     save(main, QStringLiteral("main-window"));
-    main.Image9->setHighlighted(false);
+    test::control<ImageButton>(main, "Image9").setHighlighted(false);
 
     sandbox.modal.on(QStringLiteral("Form6"), [&](QDialog&) {
         save(results, QStringLiteral("results"));

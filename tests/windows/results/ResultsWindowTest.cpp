@@ -9,6 +9,7 @@
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
 #include "model/ResultsRules.h"
+#include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
@@ -109,16 +110,16 @@ protected:
             return 0;
         });
         form->show();
-        form->Image9->click();
+        control<ImageButton>(*form, "Image9").click();
         EXPECT_TRUE(ran);
         EXPECT_TRUE(form->isVisible());
     }
 
     void expectLastTestLines(const QString& timeUsed, const QString& errors, const QString& verdict)
     {
-        EXPECT_EQ(form->Label2->text(), timeUsed);
-        EXPECT_EQ(form->Label3->text(), errors);
-        EXPECT_EQ(form->Label4->text(), verdict);
+        EXPECT_EQ(control<QLabel>(*form, "Label2").text(), timeUsed);
+        EXPECT_EQ(control<QLabel>(*form, "Label3").text(), errors);
+        EXPECT_EQ(control<QLabel>(*form, "Label4").text(), verdict);
     }
 
     QString cell(int row, int column) { return results().tests()->index(row, column).data().toString(); }
@@ -156,7 +157,7 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     takeTest(4);
     const auto drawn = testState().TestQuestions;
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"));
+    EXPECT_EQ(control<QLabel>(*form, "Label3").text(), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"));
     EXPECT_EQ(dialogs.count(), 1);  // the end-of-test question, no warning
 
     restart();
@@ -500,7 +501,7 @@ TEST_F(ProgramTest, ADamagedHistoryWarnsOnceAndTheProgramGoesOn)
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
     EXPECT_EQ(dialogs.last().text, historyWarningText({HistoryProblem::Damaged, historyPath(), {}}));
     EXPECT_TRUE(mainWindowBehind);
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("Pytań w bazie: 30"));
 
     // A test and a check: no second warning, nothing written.
     dialogs.clear();
@@ -548,7 +549,7 @@ TEST_F(ResultsTest, AnImpossibleValueInTheHistoryIsDamage)
     restart();
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text, historyWarningText({HistoryProblem::Damaged, historyPath(), {}}));
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("Pytań w bazie: 30"));
 
     openResults([&](TForm6& window) {
         EXPECT_EQ(window.Summary->text(), kHistoryUnavailableText);
@@ -585,7 +586,7 @@ TEST_F(ProgramTest, AnUnwritableHistoryWarnsAtTheFirstRecordOnly)
     });
     form->TestButton1Click();
     EXPECT_EQ(dialogs.count(), 2);  // the warning and the question before breaking the test off
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("TEST PRZERWANO"));
 }
 
 }  // namespace
