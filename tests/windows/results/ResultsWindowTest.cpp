@@ -326,14 +326,14 @@ TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
         bool opened = false;
         modal.on(QStringLiteral("Form4"), [&](QDialog&) {
             opened = true;
-            EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("12"));
+            EXPECT_EQ(control<QLabel>(learning(), "InfoBox").text(), QStringLiteral("12"));
             // Every question, as in the learning mode.
-            EXPECT_EQ(learning().ComboBox2->count(), 30);
-            EXPECT_EQ(learning().MainTitle->text(), QStringLiteral("Tryb nauki"));
+            EXPECT_EQ(control<QComboBox>(learning(), "ComboBox2").count(), 30);
+            EXPECT_EQ(control<QLabel>(learning(), "MainTitle").text(), QStringLiteral("Tryb nauki"));
             EXPECT_TRUE(window.isVisible()) << "the results window stays beneath";
             answerInLearning(true);
             learning().BDalejClick();
-            EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("13"));
+            EXPECT_EQ(control<QLabel>(learning(), "InfoBox").text(), QStringLiteral("13"));
             return 0;
         });
         window.Wrong[0]->click();
@@ -362,11 +362,11 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
     openResults([&](TForm6& window) {
         std::vector<int> walked;
         modal.on(QStringLiteral("Form4"), [&](QDialog&) {
-            EXPECT_EQ(learning().MainTitle->text(), QStringLiteral("Powtórka błędów"));
-            EXPECT_EQ(itemsOf(learning().ComboBox2), learningQuestionItems(expected));
-            EXPECT_FALSE(learning().BCofnij->isEnabled());
+            EXPECT_EQ(control<QLabel>(learning(), "MainTitle").text(), QStringLiteral("Powtórka błędów"));
+            EXPECT_EQ(itemsOf(&control<QComboBox>(learning(), "ComboBox2")), learningQuestionItems(expected));
+            EXPECT_FALSE(control<QPushButton>(learning(), "BCofnij").isEnabled());
             walked.push_back(learningState().CurrentQuestion);
-            while (learning().BDalej->isEnabled()) {
+            while (control<QPushButton>(learning(), "BDalej").isEnabled()) {
                 learning().BDalejClick();
                 walked.push_back(learningState().CurrentQuestion);
             }
@@ -387,9 +387,9 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
 
     // The main window's learning image opens the plain learning mode again.
     modal.on(QStringLiteral("Form4"), [&](QDialog&) {
-        EXPECT_EQ(learning().ComboBox2->count(), 30);
-        EXPECT_EQ(learning().ComboBox1->count(), 6);
-        EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("1"));
+        EXPECT_EQ(control<QComboBox>(learning(), "ComboBox2").count(), 30);
+        EXPECT_EQ(control<QComboBox>(learning(), "ComboBox1").count(), 6);
+        EXPECT_EQ(control<QLabel>(learning(), "InfoBox").text(), QStringLiteral("1"));
         return 0;
     });
     form->Image3Click();
