@@ -141,11 +141,11 @@ int main(int argc, char** argv)
         // The first question with a picture, answered and checked.
         for (int n = 1; n <= main.facts().QuestionCount; ++n) {
             learning.ShowLearningQuestion(n);
-            if (learning.FotoPanel->hasPicture())
+            if (learning.findChild<PicturePanel*>(QStringLiteral("FotoPanel"))->hasPicture())
                 break;
         }
-        learning.OdpowiedzA->click();
-        learning.Button3->click();
+        learning.findChild<QPushButton*>(QStringLiteral("OdpowiedzA"))->click();
+        learning.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
         save(learning, QStringLiteral("nauka.png"));
     };
     main.Image3Click();

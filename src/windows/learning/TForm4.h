@@ -71,6 +71,22 @@ public:
     void Image2Click();
     void Image3Click();
 
+signals:
+    // The verdict of the first check of the question on show (the question is
+    // CurrentQuestion); a repeated check of the same showing hands nothing over.
+    void answerJudged(bool right);
+
+public slots:
+    // Esc and the window manager's close end up here: they ask like the close image.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // QuestionView hands its controls over by these names (attachTo).
+    friend class QuestionView;
+
     // Controls, named as in the window's design.
     DragBackground* Image1 = nullptr;  // background with the title, drags the window
     ImageButton* Image2 = nullptr;  // "ZAMKNIJ": leave the learning mode
@@ -102,19 +118,6 @@ public:
     QLabel* Label3 = nullptr;  // "Skocz do pytania nr.:"
     QComboBox* ComboBox2 = nullptr;  // every question by number
 
-signals:
-    // The verdict of the first check of the question on show (the question is
-    // CurrentQuestion); a repeated check of the same showing hands nothing over.
-    void answerJudged(bool right);
-
-public slots:
-    // Esc and the window manager's close end up here: they ask like the close image.
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void buildControls();
     void showEnlargedPicture();
     // The reminder to mark an answer first; the empty text hides it.

@@ -98,6 +98,13 @@ public:
     void Timer2Timer();  // advertisements and tips
     void TodayWorkClick();  // "Powtórki na dziś"
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The background's first paint asks for today's work, to be computed right after.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Controls, named as in the window's design.
     DragBackground* Image1 = nullptr;  // the background, drags the window
     ImageButton* Image2 = nullptr;  // "TEST"
@@ -121,13 +128,6 @@ public:
     QPushButton* TodayWork = nullptr;  // "Na dziś: 18 pytań, około 9 minut": opens today's reviews
     QLabel* PlanChance = nullptr;  // with a plan: the chance on the exam day if it is kept
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // The background's first paint asks for today's work, to be computed right after.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildControls();
     void endProgram();
     // The damage message, then the end of the program; false for the start-up.

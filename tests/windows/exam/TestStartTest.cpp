@@ -108,9 +108,9 @@ TEST_F(TestStartTest, WholeTestEndedByTheUserIsSummarisedOnTheMainWindow)
         EXPECT_TRUE(n >= r.low && n <= r.high) << "position " << p << " holds " << n;
     }
 
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Wykorzystany czas: 1m 5s."));
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 0 (Dozwolone: 3)"));
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("ZALICZONY"));
+    EXPECT_EQ(control<QLabel>(*form, "Label2").text(), QStringLiteral("Wykorzystany czas: 1m 5s."));
+    EXPECT_EQ(control<QLabel>(*form, "Label3").text(), QStringLiteral("Ilość błędów: 0 (Dozwolone: 3)"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("ZALICZONY"));
 }
 
 TEST_F(TestStartTest, TestRunningOutOfTimeReportsThirtyMinutes)
@@ -122,9 +122,9 @@ TEST_F(TestStartTest, TestRunningOutOfTimeReportsThirtyMinutes)
     });
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(dialogs.count(), 0);
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Wykorzystany czas: 30m 0s."));
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)"));
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("NIE ZALICZONY"));
+    EXPECT_EQ(control<QLabel>(*form, "Label2").text(), QStringLiteral("Wykorzystany czas: 30m 0s."));
+    EXPECT_EQ(control<QLabel>(*form, "Label3").text(), QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("NIE ZALICZONY"));
 }
 
 TEST_F(TestStartTest, BrokenOffTestIsReportedAsSuch)
@@ -139,9 +139,9 @@ TEST_F(TestStartTest, BrokenOffTestIsReportedAsSuch)
     EXPECT_FALSE(leftOpen);
     EXPECT_FALSE(state().AnswersLocked);
     EXPECT_EQ(state().ErrorCount, 0);
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Brak danych dotyczących czasu trwania testu."));
-    EXPECT_TRUE(form->Label3->text().isEmpty());
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+    EXPECT_EQ(control<QLabel>(*form, "Label2").text(), QStringLiteral("Brak danych dotyczących czasu trwania testu."));
+    EXPECT_TRUE(control<QLabel>(*form, "Label3").text().isEmpty());
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("TEST PRZERWANO"));
 }
 
 TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
@@ -179,7 +179,7 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
         form2->Image2Click();
     });
     EXPECT_FALSE(leftOpen);
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("TEST PRZERWANO"));
 }
 
 TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
@@ -213,14 +213,14 @@ TEST_F(TestStartTest, GroupTooSmallRefusesTheTestAndNamesTheGroup)
         ASSERT_EQ(startup().GroupStarts, c.starts);
         form2 = program->test()->window();
         dialogs.clear();
-        form->Label2->setText(QStringLiteral("brak danych"));
+        control<QLabel>(*form, "Label2").setText(QStringLiteral("brak danych"));
         runTest([] {});
         EXPECT_FALSE(testWindowRan);
         EXPECT_FALSE(leftOpen);
         ASSERT_EQ(dialogs.count(), 1);
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
         EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8(c.group))) << dialogs.last().text.toStdString();
-        EXPECT_EQ(form->Label2->text(), QStringLiteral("brak danych"));
+        EXPECT_EQ(control<QLabel>(*form, "Label2").text(), QStringLiteral("brak danych"));
     }
 }
 

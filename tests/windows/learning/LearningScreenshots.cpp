@@ -6,6 +6,7 @@
 #include "base/WorkingCopy.h"
 #include "model/LearningRules.h"
 #include "model/StartupFacts.h"
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 #include "widgets/Fonts.h"
@@ -80,31 +81,31 @@ int main(int argc, char** argv)
         form.grab().save(out + QStringLiteral("/learning-%1.png").arg(QString::fromLatin1(name)));
     };
     save("open");
-    form.Button3->click();
+    test::control<QPushButton>(form, "Button3").click();
     save("reminder");
-    form.OdpowiedzA->click();
-    form.Button3->click();
+    test::control<QPushButton>(form, "OdpowiedzA").click();
+    test::control<QPushButton>(form, "Button3").click();
     save("wrong-remark");
-    const QPixmap box = form.ExpBox->grab();
+    const QPixmap box = test::control<QFrame>(form, "ExpBox").grab();
     box.scaled(box.size() * 2).save(out + QStringLiteral("/learning-remark-box.png"));
     form.ShowLearningQuestion(1);
-    form.OdpowiedzA->click();
-    form.OdpowiedzC->click();
-    form.Button3->click();
+    test::control<QPushButton>(form, "OdpowiedzA").click();
+    test::control<QPushButton>(form, "OdpowiedzC").click();
+    test::control<QPushButton>(form, "Button3").click();
     save("right");
     form.ShowLearningQuestion(2);
-    form.OdpowiedzB->click();
-    form.Button3->click();
+    test::control<QPushButton>(form, "OdpowiedzB").click();
+    test::control<QPushButton>(form, "Button3").click();
     save("right-picture");
     form.ShowLearningQuestion(2);
-    form.OdpowiedzA->click();
-    form.OdpowiedzB->click();
-    form.OdpowiedzC->click();
-    form.Button3->click();
+    test::control<QPushButton>(form, "OdpowiedzA").click();
+    test::control<QPushButton>(form, "OdpowiedzB").click();
+    test::control<QPushButton>(form, "OdpowiedzC").click();
+    test::control<QPushButton>(form, "Button3").click();
     save("wrong-picture");
     form.ShowLearningQuestion(3);
-    form.OdpowiedzA->click();
-    form.Button3->click();
+    test::control<QPushButton>(form, "OdpowiedzA").click();
+    test::control<QPushButton>(form, "Button3").click();
     save("err");
 
     // With a database file given: browse all of its questions, check each, and keep
@@ -121,22 +122,25 @@ int main(int argc, char** argv)
         dialogs.clear();
         int pictures = 0;
         for (int n = 1;; ++n) {
-            browse.OdpowiedzA->click();
-            browse.Button3->click();
-            if (browse.FotoPanel->hasPicture()) {
+            test::control<QPushButton>(browse, "OdpowiedzA").click();
+            test::control<QPushButton>(browse, "Button3").click();
+            if (test::control<PicturePanel>(browse, "FotoPanel").hasPicture()) {
                 QApplication::processEvents();
                 browse.grab().save(out + QStringLiteral("/learning-db-%1.png").arg(n));
                 ++pictures;
             }
             // A text that needs a scroll bar does not fit its box.
-            for (ReadOnlyMemo* memo : {browse.Question, browse.Ans1, browse.Ans2, browse.Ans3, browse.ExpTxt}) {
+            for (ReadOnlyMemo* memo :
+                 {&test::control<ReadOnlyMemo>(browse, "Question"), &test::control<ReadOnlyMemo>(browse, "Ans1"),
+                  &test::control<ReadOnlyMemo>(browse, "Ans2"), &test::control<ReadOnlyMemo>(browse, "Ans3"),
+                  &test::control<ReadOnlyMemo>(browse, "ExpTxt")}) {
                 QApplication::processEvents();
                 if (memo->isVisible() && memo->verticalScrollBar()->maximum() > 0)
                     printf("question %d: %s does not fit\n", n, qPrintable(memo->objectName()));
             }
-            if (!browse.BDalej->isEnabled())
+            if (!test::control<QPushButton>(browse, "BDalej").isEnabled())
                 break;
-            browse.BDalej->click();
+            test::control<QPushButton>(browse, "BDalej").click();
         }
         printf("questions %d, with pictures %d, messages %d\n", state.CurrentQuestion, pictures, int(dialogs.count()));
         for (const DialogRequest& r : dialogs.shown())

@@ -3,6 +3,7 @@
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
 #include "model/LearningRules.h"
+#include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
@@ -68,7 +69,7 @@ protected:
         errorReport.createWindow();
         // The enlarged view records the picture it was opened with.
         modal.on(QStringLiteral("EnlargedPicture"), [this](QDialog&) {
-            enlarged.append(learningWindow->FotoPanel->picture());
+            enlarged.append(control<PicturePanel>(*learningWindow, "FotoPanel").picture());
             return 0;
         });
     }
@@ -103,7 +104,9 @@ protected:
     void mark(TForm4& f, const char* letters)
     {
         for (const char* l = letters; *l; ++l) {
-            QPushButton* b = *l == 'A' ? f.OdpowiedzA : *l == 'B' ? f.OdpowiedzB : f.OdpowiedzC;
+            QPushButton* b = *l == 'A' ? &control<QPushButton>(f, "OdpowiedzA")
+                : *l == 'B'            ? &control<QPushButton>(f, "OdpowiedzB")
+                                       : &control<QPushButton>(f, "OdpowiedzC");
             b->click();
         }
     }
@@ -111,24 +114,25 @@ protected:
     // Everything a newly shown question starts with.
     void expectFreshQuestion(TForm4& f)
     {
-        EXPECT_EQ(f.Zz01->text(), QStringLiteral("___"));
-        EXPECT_EQ(f.Od01->text(), QString());
-        EXPECT_EQ(f.Podsumowanie1->text(), QString());
-        EXPECT_EQ(f.InfoText->text(), QString());
-        EXPECT_FALSE(f.ExpBox->isVisible());
-        EXPECT_FALSE(f.ExpTxt->isVisible());
-        EXPECT_EQ(f.ExpTxt->text(), QString());
+        EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("___"));
+        EXPECT_EQ(control<QLabel>(f, "Od01").text(), QString());
+        EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QString());
+        EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString());
+        EXPECT_FALSE(control<QFrame>(f, "ExpBox").isVisible());
+        EXPECT_FALSE(control<ReadOnlyMemo>(f, "ExpTxt").isVisible());
+        EXPECT_EQ(control<ReadOnlyMemo>(f, "ExpTxt").text(), QString());
         EXPECT_EQ(state.LearningAnswer, 0);
         EXPECT_FALSE(state.AnswersLocked);
-        for (QPushButton* b : {f.OdpowiedzA, f.OdpowiedzB, f.OdpowiedzC})
+        for (QPushButton* b : {&control<QPushButton>(f, "OdpowiedzA"), &control<QPushButton>(f, "OdpowiedzB"),
+                               &control<QPushButton>(f, "OdpowiedzC")})
             EXPECT_EQ(letterColour(b), QColor(Qt::black)) << b->objectName().toStdString();
     }
 
     void expectShowing(TForm4& f, int n)
     {
         EXPECT_EQ(state.CurrentQuestion, n);
-        EXPECT_EQ(f.InfoBox->text(), QString::number(n));
-        EXPECT_EQ(f.ComboBox2->currentText(), QStringLiteral("Pytanie %1").arg(n));
+        EXPECT_EQ(control<QLabel>(f, "InfoBox").text(), QString::number(n));
+        EXPECT_EQ(control<QComboBox>(f, "ComboBox2").currentText(), QStringLiteral("Pytanie %1").arg(n));
     }
 
     LearningState state;
@@ -171,19 +175,22 @@ TEST_F(LearningWindowTest, ControlsCarryTheirNamesTextsAndLook)
           "Od01", "Podsumowanie1", "InfoText", "ExpBox", "ExpTxt", "InfoBox", "ComboBox1", "ComboBox2"})
         EXPECT_NE(f.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 
-    EXPECT_TRUE(f.Button3->font().bold());
-    EXPECT_EQ(f.Zz01->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-    EXPECT_EQ(f.Od01->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(control<QPushButton>(f, "Button3").font().bold());
+    EXPECT_EQ(control<QLabel>(f, "Zz01").palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(control<QLabel>(f, "Od01").palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
-    ASSERT_EQ(f.ComboBox1->count(), 6);
+    ASSERT_EQ(control<QComboBox>(f, "ComboBox1").count(), 6);
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(f.ComboBox1->itemText(k), kGroupNames[k]);
-    EXPECT_EQ(f.ComboBox1->itemText(4), QStringLiteral("Ruch drogowy"));
-    ASSERT_EQ(f.ComboBox2->count(), 8);
-    EXPECT_EQ(f.ComboBox2->itemText(7), QStringLiteral("Pytanie 8"));
+        EXPECT_EQ(control<QComboBox>(f, "ComboBox1").itemText(k), kGroupNames[k]);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").itemText(4), QStringLiteral("Ruch drogowy"));
+    ASSERT_EQ(control<QComboBox>(f, "ComboBox2").count(), 8);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox2").itemText(7), QStringLiteral("Pytanie 8"));
 
     // Outside the tab order: the letter buttons and both lists; the memos never take focus.
-    for (QWidget* w : std::initializer_list<QWidget*> {f.OdpowiedzA, f.ComboBox1, f.ComboBox2, f.Question, f.Ans1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {&control<QPushButton>(f, "OdpowiedzA"), &control<QComboBox>(f, "ComboBox1"),
+                                          &control<QComboBox>(f, "ComboBox2"), &control<ReadOnlyMemo>(f, "Question"),
+                                          &control<ReadOnlyMemo>(f, "Ans1")})
         EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
 }
 
@@ -194,63 +201,67 @@ TEST_F(LearningWindowTest, LongestTextsFitAndControlsDoNotOverlap)
 {
     TForm4& f = openFixture();
     const auto column = [&f](QWidget* w) {
-        return w->geometry().left() >= f.Label19->geometry().left()
-            && w->geometry().right() <= f.Button3->geometry().right();
+        return w->geometry().left() >= control<QLabel>(f, "Label19").geometry().left()
+            && w->geometry().right() <= control<QPushButton>(f, "Button3").geometry().right();
     };
-    EXPECT_TRUE(column(f.ExpBox));
-    EXPECT_TRUE(column(f.InfoText));
-    f.ExpBox->show();
-    expectNoOverlaps(&f, f.Image1);
-    f.ExpBox->hide();
-    f.Button3->click();  // no answer marked: the reminder
-    ASSERT_TRUE(f.InfoText->isVisible());
-    expectNoOverlaps(&f, f.Image1);
+    EXPECT_TRUE(column(&control<QFrame>(f, "ExpBox")));
+    EXPECT_TRUE(column(&control<QLabel>(f, "InfoText")));
+    control<QFrame>(f, "ExpBox").show();
+    expectNoOverlaps(&f, &control<DragBackground>(f, "Image1"));
+    control<QFrame>(f, "ExpBox").hide();
+    control<QPushButton>(f, "Button3").click();  // no answer marked: the reminder
+    ASSERT_TRUE(control<QLabel>(f, "InfoText").isVisible());
+    expectNoOverlaps(&f, &control<DragBackground>(f, "Image1"));
 
-    f.Question->setText(QString(6, QLatin1Char('x'))
-                            .replace(QLatin1Char('x'),
-                                     QStringLiteral("Egzaminator przerywa egzamin państwowy, gdy zachowanie osoby "
-                                                    "egzaminowanej zagraża bezpieczeństwu. ")));
+    control<ReadOnlyMemo>(f, "Question")
+        .setText(QString(6, QLatin1Char('x'))
+                     .replace(QLatin1Char('x'),
+                              QStringLiteral("Egzaminator przerywa egzamin państwowy, gdy zachowanie osoby "
+                                             "egzaminowanej zagraża bezpieczeństwu. ")));
     QApplication::processEvents();
-    EXPECT_EQ(f.Question->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Question").verticalScrollBar()->maximum(), 0);
 
     expectTextsFit({
-        {f.MainTitle, QStringLiteral("Tryb nauki")},
-        {f.Label19, QStringLiteral("Aktualne pytanie:")},
-        {f.InfoBox, QStringLiteral("9999")},
-        {f.Label2, QStringLiteral("Skocz do pytań z grupy:")},
-        {f.Label3, QStringLiteral("Skocz do pytania nr.:")},
-        {f.Label1, QStringLiteral("Zaznaczona odpowiedź:")},
-        {f.BCofnij, QStringLiteral("<< Cofnij")},
-        {f.BDalej, QStringLiteral("Dalej >>")},
-        {f.Button3, QStringLiteral("Sprawdź odpowiedź")},
-        {f.Podsumowanie1, kLearningWrong},
-        {f.InfoText, kLearningReminder},
-        {f.Zz01, QStringLiteral("ABC")},
-        {f.Od01, QStringLiteral("ERR")},
+        {&control<QLabel>(f, "MainTitle"), QStringLiteral("Tryb nauki")},
+        {&control<QLabel>(f, "Label19"), QStringLiteral("Aktualne pytanie:")},
+        {&control<QLabel>(f, "InfoBox"), QStringLiteral("9999")},
+        {&control<QLabel>(f, "Label2"), QStringLiteral("Skocz do pytań z grupy:")},
+        {&control<QLabel>(f, "Label3"), QStringLiteral("Skocz do pytania nr.:")},
+        {&control<QLabel>(f, "Label1"), QStringLiteral("Zaznaczona odpowiedź:")},
+        {&control<QPushButton>(f, "BCofnij"), QStringLiteral("<< Cofnij")},
+        {&control<QPushButton>(f, "BDalej"), QStringLiteral("Dalej >>")},
+        {&control<QPushButton>(f, "Button3"), QStringLiteral("Sprawdź odpowiedź")},
+        {&control<QLabel>(f, "Podsumowanie1"), kLearningWrong},
+        {&control<QLabel>(f, "InfoText"), kLearningReminder},
+        {&control<QLabel>(f, "Zz01"), QStringLiteral("ABC")},
+        {&control<QLabel>(f, "Od01"), QStringLiteral("ERR")},
     });
 }
 
 TEST_F(LearningWindowTest, EveryControlIsNamedForScreenReaders)
 {
     TForm4& f = openFixture();
-    EXPECT_EQ(accessibleName(f.Image2), QStringLiteral("Zamknij"));
-    EXPECT_EQ(accessibleName(f.Image3), QStringLiteral("W tym pytaniu występuje błąd!"));
-    EXPECT_EQ(f.Image3->toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Image2)->role(), QAccessible::Button);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Image3)->role(), QAccessible::Button);
+    EXPECT_EQ(accessibleName(&control<ImageButton>(f, "Image2")), QStringLiteral("Zamknij"));
+    EXPECT_EQ(accessibleName(&control<ImageButton>(f, "Image3")), QStringLiteral("W tym pytaniu występuje błąd!"));
+    EXPECT_EQ(control<ImageButton>(f, "Image3").toolTip(), QStringLiteral("W tym pytaniu występuje błąd!"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&control<ImageButton>(f, "Image2"))->role(), QAccessible::Button);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&control<ImageButton>(f, "Image3"))->role(), QAccessible::Button);
     // Named by what they show, so that speech control finds them; the longer
     // wording is the description.
-    EXPECT_EQ(accessibleName(f.BCofnij), QStringLiteral("Cofnij"));
-    EXPECT_EQ(accessibleName(f.BDalej), QStringLiteral("Dalej"));
-    EXPECT_EQ(f.BCofnij->accessibleDescription(), QStringLiteral("Poprzednie pytanie"));
-    EXPECT_EQ(f.BDalej->accessibleDescription(), QStringLiteral("Następne pytanie"));
+    EXPECT_EQ(accessibleName(&control<QPushButton>(f, "BCofnij")), QStringLiteral("Cofnij"));
+    EXPECT_EQ(accessibleName(&control<QPushButton>(f, "BDalej")), QStringLiteral("Dalej"));
+    EXPECT_EQ(control<QPushButton>(f, "BCofnij").accessibleDescription(), QStringLiteral("Poprzednie pytanie"));
+    EXPECT_EQ(control<QPushButton>(f, "BDalej").accessibleDescription(), QStringLiteral("Następne pytanie"));
     // The letters are named as in the test window, and say when they are marked.
-    EXPECT_EQ(accessibleName(f.OdpowiedzA), QStringLiteral("Odpowiedź A"));
-    EXPECT_EQ(accessibleName(f.OdpowiedzC), QStringLiteral("Odpowiedź C"));
+    EXPECT_EQ(accessibleName(&control<QPushButton>(f, "OdpowiedzA")), QStringLiteral("Odpowiedź A"));
+    EXPECT_EQ(accessibleName(&control<QPushButton>(f, "OdpowiedzC")), QStringLiteral("Odpowiedź C"));
     mark(f, "C");
-    EXPECT_EQ(f.OdpowiedzC->accessibleDescription(), QStringLiteral("zaznaczona"));
-    EXPECT_TRUE(f.OdpowiedzA->accessibleDescription().isEmpty());
-    for (QWidget* w : std::initializer_list<QWidget*> {f.Question, f.Ans1, f.Ans2, f.Ans3, f.ComboBox1, f.ComboBox2})
+    EXPECT_EQ(control<QPushButton>(f, "OdpowiedzC").accessibleDescription(), QStringLiteral("zaznaczona"));
+    EXPECT_TRUE(control<QPushButton>(f, "OdpowiedzA").accessibleDescription().isEmpty());
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {&control<ReadOnlyMemo>(f, "Question"), &control<ReadOnlyMemo>(f, "Ans1"),
+                                          &control<ReadOnlyMemo>(f, "Ans2"), &control<ReadOnlyMemo>(f, "Ans3"),
+                                          &control<QComboBox>(f, "ComboBox1"), &control<QComboBox>(f, "ComboBox2")})
         EXPECT_FALSE(accessibleName(w).isEmpty()) << w->objectName().toStdString();
 }
 
@@ -258,22 +269,23 @@ TEST_F(LearningWindowTest, OpensAtQuestionOne)
 {
     TForm4& f = openFixture();
     expectShowing(f, 1);
-    EXPECT_EQ(f.ComboBox2->currentIndex(), 0);
-    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin teoretyczny"));
-    EXPECT_FALSE(f.BCofnij->isEnabled());
-    EXPECT_TRUE(f.BDalej->isEnabled());
-    EXPECT_EQ(f.Question->text(), QStringLiteral("Pytanie pierwsze: co sprawdza egzaminator?"));
-    EXPECT_EQ(f.Ans1->text(), QStringLiteral("Odpowiedź A1"));
-    EXPECT_EQ(f.Ans2->text(), QStringLiteral("Odpowiedź B1"));
-    EXPECT_EQ(f.Ans3->text(), QStringLiteral("Odpowiedź C1"));
-    EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI"));
-    EXPECT_FALSE(f.FotoPanel->hasPicture());
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox2").currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentText(), QStringLiteral("Egzamin teoretyczny"));
+    EXPECT_FALSE(control<QPushButton>(f, "BCofnij").isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").isEnabled());
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Question").text(),
+              QStringLiteral("Pytanie pierwsze: co sprawdza egzaminator?"));
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Ans1").text(), QStringLiteral("Odpowiedź A1"));
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Ans2").text(), QStringLiteral("Odpowiedź B1"));
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Ans3").text(), QStringLiteral("Odpowiedź C1"));
+    EXPECT_EQ(control<PicturePanel>(f, "FotoPanel").caption(), QStringLiteral("BRAK ILUSTRACJI"));
+    EXPECT_FALSE(control<PicturePanel>(f, "FotoPanel").hasPicture());
     expectFreshQuestion(f);
     EXPECT_EQ(dialogs.count(), 0);
 
     // Every opening starts afresh at question 1.
-    f.BDalej->click();
-    f.BDalej->click();
+    control<QPushButton>(f, "BDalej").click();
+    control<QPushButton>(f, "BDalej").click();
     mark(f, "B");
     f.hide();
     f.show();
@@ -284,20 +296,20 @@ TEST_F(LearningWindowTest, OpensAtQuestionOne)
 TEST_F(LearningWindowTest, NavigationButtonsFollowThePosition)
 {
     TForm4& f = openFixture();
-    f.BDalej->click();
+    control<QPushButton>(f, "BDalej").click();
     expectShowing(f, 2);
-    EXPECT_TRUE(f.BCofnij->isEnabled());
-    EXPECT_TRUE(f.BDalej->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BCofnij").isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").isEnabled());
 
     f.ShowLearningQuestion(7);
-    f.BDalej->click();
+    control<QPushButton>(f, "BDalej").click();
     expectShowing(f, 8);
-    EXPECT_TRUE(f.BCofnij->isEnabled());
-    EXPECT_FALSE(f.BDalej->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BCofnij").isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
 
-    f.BCofnij->click();
+    control<QPushButton>(f, "BCofnij").click();
     expectShowing(f, 7);
-    EXPECT_TRUE(f.BDalej->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").isEnabled());
 }
 
 // The window never leaves the database: with a single question neither button
@@ -308,16 +320,16 @@ TEST_F(LearningWindowTest, SingleQuestionDatabaseStaysOnItsQuestion)
                                     "i_instrukcja=1\np_techniczne=1\nr_drogowy=1\nznaki=1\n"
                                     "[1]\nq=Jedyne pytanie\naa=a\n"));
     expectShowing(f, 1);
-    EXPECT_FALSE(f.BCofnij->isEnabled());
-    EXPECT_FALSE(f.BDalej->isEnabled());
-    EXPECT_EQ(f.ComboBox1->currentIndex(), 5);
+    EXPECT_FALSE(control<QPushButton>(f, "BCofnij").isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 5);
 
     f.BCofnijClick();
     f.BDalejClick();
     for (Qt::Key key : {Qt::Key_Left, Qt::Key_PageUp, Qt::Key_Right, Qt::Key_PageDown})
         QTest::keyClick(&f, key);
     expectShowing(f, 1);
-    EXPECT_EQ(f.Question->text(), QStringLiteral("Jedyne pytanie"));
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Question").text(), QStringLiteral("Jedyne pytanie"));
     EXPECT_EQ(dialogs.count(), 0);
 }
 
@@ -327,11 +339,11 @@ TEST_F(LearningWindowTest, GroupStartOutsideTheQuestionsLeadsToTheNearest)
     TForm4& f = open(QString(kFixtureIni)
                          .replace(QStringLiteral("znaki=7\n"), QStringLiteral("znaki=50\n"))
                          .replace(QStringLiteral("e_teoretyczny=1\n"), QStringLiteral("e_teoretyczny=-3\n")));
-    f.ComboBox1->setCurrentIndex(5);
-    emit f.ComboBox1->activated(5);
+    control<QComboBox>(f, "ComboBox1").setCurrentIndex(5);
+    emit control<QComboBox>(f, "ComboBox1").activated(5);
     expectShowing(f, 8);
-    f.ComboBox1->setCurrentIndex(0);
-    emit f.ComboBox1->activated(0);
+    control<QComboBox>(f, "ComboBox1").setCurrentIndex(0);
+    emit control<QComboBox>(f, "ComboBox1").activated(0);
     expectShowing(f, 1);
     EXPECT_EQ(dialogs.count(), 0);
 }
@@ -341,35 +353,35 @@ TEST_F(LearningWindowTest, JumpsByGroupAndByNumber)
     TForm4& f = openFixture();
 
     // The user picks "Ruch drogowy": its first question, and the number list follows.
-    f.ComboBox1->setCurrentIndex(4);
-    emit f.ComboBox1->activated(4);
+    control<QComboBox>(f, "ComboBox1").setCurrentIndex(4);
+    emit control<QComboBox>(f, "ComboBox1").activated(4);
     expectShowing(f, 6);
-    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Ruch drogowy"));
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentText(), QStringLiteral("Ruch drogowy"));
 
     // Picking "Pytanie 8" selects its group "Znaki drogowe" without jumping to the
     // group's first question 7: the program's own selection starts no display.
-    f.ComboBox2->setCurrentIndex(7);
-    emit f.ComboBox2->activated(7);
+    control<QComboBox>(f, "ComboBox2").setCurrentIndex(7);
+    emit control<QComboBox>(f, "ComboBox2").activated(7);
     expectShowing(f, 8);
-    EXPECT_EQ(f.ComboBox1->currentIndex(), 5);
-    EXPECT_FALSE(f.BDalej->isEnabled());
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 5);
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
 
     // A key in the closed list chooses the next item the way a user does.
-    f.ComboBox2->setFocus();
-    QTest::keyClick(f.ComboBox2, Qt::Key_Up);
+    control<QComboBox>(f, "ComboBox2").setFocus();
+    QTest::keyClick(&control<QComboBox>(f, "ComboBox2"), Qt::Key_Up);
     expectShowing(f, 7);
 }
 
 TEST_F(LearningWindowTest, DalejAcrossAGroupBorderSelectsTheNextGroup)
 {
     TForm4& f = openFixture();
-    f.BDalej->click();
-    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin teoretyczny"));
-    f.BDalej->click();
+    control<QPushButton>(f, "BDalej").click();
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentText(), QStringLiteral("Egzamin teoretyczny"));
+    control<QPushButton>(f, "BDalej").click();
     expectShowing(f, 3);
-    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin praktyczny"));
-    f.BCofnij->click();
-    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Egzamin teoretyczny"));
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentText(), QStringLiteral("Egzamin praktyczny"));
+    control<QPushButton>(f, "BCofnij").click();
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentText(), QStringLiteral("Egzamin teoretyczny"));
 }
 
 TEST_F(LearningWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
@@ -381,11 +393,11 @@ TEST_F(LearningWindowTest, ArrowAndPageKeysMoveLikeTheButtons)
     QTest::keyClick(&f, Qt::Key_Right);
     expectShowing(f, 2);
     // Keys typed on a focused button move too, instead of moving the focus.
-    QTest::keyClick(f.BDalej, Qt::Key_PageDown);
+    QTest::keyClick(&control<QPushButton>(f, "BDalej"), Qt::Key_PageDown);
     expectShowing(f, 3);
-    QTest::keyClick(f.Button3, Qt::Key_PageUp);
+    QTest::keyClick(&control<QPushButton>(f, "Button3"), Qt::Key_PageUp);
     expectShowing(f, 2);
-    QTest::keyClick(f.BDalej, Qt::Key_Left);
+    QTest::keyClick(&control<QPushButton>(f, "BDalej"), Qt::Key_Left);
     expectShowing(f, 1);
     f.ShowLearningQuestion(8);
     QTest::keyClick(&f, Qt::Key_PageDown);
@@ -412,11 +424,11 @@ TEST_F(LearningWindowTest, MarkingTogglesLabelAndLetterColours)
     for (const Case& c : cases) {
         f.ShowLearningQuestion(1);
         mark(f, c.clicks);
-        EXPECT_EQ(f.Zz01->text(), QString::fromLatin1(c.label)) << c.clicks;
+        EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QString::fromLatin1(c.label)) << c.clicks;
         EXPECT_EQ(state.LearningAnswer, c.code) << c.clicks;
-        EXPECT_EQ(letterColour(f.OdpowiedzA), c.a ? red : black) << c.clicks;
-        EXPECT_EQ(letterColour(f.OdpowiedzB), c.b ? red : black) << c.clicks;
-        EXPECT_EQ(letterColour(f.OdpowiedzC), c.c ? red : black) << c.clicks;
+        EXPECT_EQ(letterColour(&control<QPushButton>(f, "OdpowiedzA")), c.a ? red : black) << c.clicks;
+        EXPECT_EQ(letterColour(&control<QPushButton>(f, "OdpowiedzB")), c.b ? red : black) << c.clicks;
+        EXPECT_EQ(letterColour(&control<QPushButton>(f, "OdpowiedzC")), c.c ? red : black) << c.clicks;
     }
 }
 
@@ -424,13 +436,13 @@ TEST_F(LearningWindowTest, LetterKeysMarkInEitherCase)
 {
     TForm4& f = openFixture();
     QTest::keyClicks(&f, QStringLiteral("aC"));
-    EXPECT_EQ(f.Zz01->text(), QStringLiteral("A_C"));
+    EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("A_C"));
     // Typed on a focused push button, the letters still reach the window.
-    QTest::keyClicks(f.BDalej, QStringLiteral("bx"));
-    EXPECT_EQ(f.Zz01->text(), QStringLiteral("ABC"));
+    QTest::keyClicks(&control<QPushButton>(f, "BDalej"), QStringLiteral("bx"));
+    EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("ABC"));
     // After a jump through a list, the letters mark answers instead of searching the list.
-    QTest::keyClicks(f.ComboBox2, QStringLiteral("c"));
-    EXPECT_EQ(f.Zz01->text(), QStringLiteral("AB_"));
+    QTest::keyClicks(&control<QComboBox>(f, "ComboBox2"), QStringLiteral("c"));
+    EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("AB_"));
     expectShowing(f, 1);
 }
 
@@ -441,7 +453,7 @@ TEST_F(LearningWindowTest, MnemonicsPressTheLetterButtons)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     // A mnemonic presses its button the animated way: the click lands a moment later.
     QTest::keyClick(&f, Qt::Key_B, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Zz01->text() == QStringLiteral("_B_"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLabel>(f, "Zz01").text() == QStringLiteral("_B_"); }, 5000));
     EXPECT_EQ(state.LearningAnswer, 2);
 }
 
@@ -450,12 +462,12 @@ TEST_F(LearningWindowTest, RightAnswerShowsDobrze)
     TForm4& f = openFixture();
     f.ShowLearningQuestion(8);  // aa=abc, with a remark that a right answer does not show
     mark(f, "CAB");
-    f.Button3->click();
-    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
-    EXPECT_EQ(f.Podsumowanie1->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(f.Od01->text(), QString());
-    EXPECT_FALSE(f.ExpBox->isVisible());
-    EXPECT_EQ(f.Zz01->text(), QStringLiteral("ABC"));
+    control<QPushButton>(f, "Button3").click();
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("DOBRZE"));
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(control<QLabel>(f, "Od01").text(), QString());
+    EXPECT_FALSE(control<QFrame>(f, "ExpBox").isVisible());
+    EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("ABC"));
     EXPECT_TRUE(state.AnswersLocked);
 }
 
@@ -463,21 +475,21 @@ TEST_F(LearningWindowTest, WrongAnswerShowsCorrectOneAndRemark)
 {
     TForm4& f = openFixture();
     mark(f, "A");  // question 1: aa=ab
-    f.Button3->click();
-    EXPECT_EQ(f.Zz01->text(), QStringLiteral("A__"));
-    EXPECT_EQ(f.Od01->text(), QStringLiteral("AB"));
-    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!"));
-    EXPECT_EQ(f.Podsumowanie1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_TRUE(f.ExpBox->isVisible());
-    EXPECT_TRUE(f.ExpTxt->isVisible());
-    EXPECT_EQ(f.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
+    control<QPushButton>(f, "Button3").click();
+    EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("A__"));
+    EXPECT_EQ(control<QLabel>(f, "Od01").text(), QStringLiteral("AB"));
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("BŁĄD!"));
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(control<QFrame>(f, "ExpBox").isVisible());
+    EXPECT_TRUE(control<ReadOnlyMemo>(f, "ExpTxt").isVisible());
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "ExpTxt").text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
     EXPECT_TRUE(state.AnswersLocked);
 
     // The button stays usable: a second check repeats the verdict, and the box
     // still holds the remark once.
-    f.Button3->click();
-    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!"));
-    EXPECT_EQ(f.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
+    control<QPushButton>(f, "Button3").click();
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("BŁĄD!"));
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "ExpTxt").text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
 }
 
 TEST_F(LearningWindowTest, WrongAnswersWithoutRemarkAndWithoutKey)
@@ -496,82 +508,82 @@ TEST_F(LearningWindowTest, WrongAnswersWithoutRemarkAndWithoutKey)
     for (const Case& c : cases) {
         f.ShowLearningQuestion(c.question);
         mark(f, c.clicks);
-        f.Button3->click();
-        EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!")) << c.question;
-        EXPECT_EQ(f.Od01->text(), QString::fromLatin1(c.shown)) << c.question;
-        EXPECT_FALSE(f.ExpBox->isVisible()) << c.question;
+        control<QPushButton>(f, "Button3").click();
+        EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("BŁĄD!")) << c.question;
+        EXPECT_EQ(control<QLabel>(f, "Od01").text(), QString::fromLatin1(c.shown)) << c.question;
+        EXPECT_FALSE(control<QFrame>(f, "ExpBox").isVisible()) << c.question;
     }
     f.ShowLearningQuestion(5);
-    EXPECT_EQ(f.Question->text(), QStringLiteral("Błąd odczytu z bazy danych!"));
-    EXPECT_EQ(f.Ans1->text(), QString());
-    EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI"));
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Question").text(), QStringLiteral("Błąd odczytu z bazy danych!"));
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "Ans1").text(), QString());
+    EXPECT_EQ(control<PicturePanel>(f, "FotoPanel").caption(), QStringLiteral("BRAK ILUSTRACJI"));
 }
 
 TEST_F(LearningWindowTest, CheckWithNothingMarkedRemindsButSChecksAtOnce)
 {
     TForm4& f = openFixture();
-    f.Button3->click();
-    EXPECT_EQ(f.InfoText->text(), QStringLiteral("Zaznacz przynajmniej jedną odpowiedź!"));
-    EXPECT_EQ(f.InfoText->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(f.Podsumowanie1->text(), QString());
+    control<QPushButton>(f, "Button3").click();
+    EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QStringLiteral("Zaznacz przynajmniej jedną odpowiedź!"));
+    EXPECT_EQ(control<QLabel>(f, "InfoText").palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QString());
     EXPECT_FALSE(state.AnswersLocked);
     // Marking is still possible and the reminder stays until the check.
     mark(f, "A");
-    EXPECT_EQ(f.InfoText->text(), QStringLiteral("Zaznacz przynajmniej jedną odpowiedź!"));
+    EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QStringLiteral("Zaznacz przynajmniej jedną odpowiedź!"));
     mark(f, "B");
-    f.Button3->click();
-    EXPECT_EQ(f.InfoText->text(), QString());
-    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
+    control<QPushButton>(f, "Button3").click();
+    EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString());
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("DOBRZE"));
 
     // S checks with nothing marked: wrong on question 1, right where the key is empty.
     f.ShowLearningQuestion(1);
     QTest::keyClick(&f, Qt::Key_S);
-    EXPECT_EQ(f.InfoText->text(), QString());
-    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("BŁĄD!"));
-    EXPECT_EQ(f.Od01->text(), QStringLiteral("AB"));
+    EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString());
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("BŁĄD!"));
+    EXPECT_EQ(control<QLabel>(f, "Od01").text(), QStringLiteral("AB"));
     EXPECT_TRUE(state.AnswersLocked);
     f.ShowLearningQuestion(4);
     QTest::keyClicks(&f, QStringLiteral("s"));
-    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("DOBRZE"));
 }
 
 TEST_F(LearningWindowTest, CheckedAnswersStayLockedForClicksAndKeys)
 {
     TForm4& f = openFixture();
     mark(f, "A");
-    f.Button3->click();
-    const QString remark = f.ExpTxt->text();
+    control<QPushButton>(f, "Button3").click();
+    const QString remark = control<ReadOnlyMemo>(f, "ExpTxt").text();
 
     mark(f, "ABC");
     QTest::keyClicks(&f, QStringLiteral("abcsABCS"));
-    EXPECT_EQ(f.Zz01->text(), QStringLiteral("A__"));
+    EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("A__"));
     EXPECT_EQ(state.LearningAnswer, 1);
-    EXPECT_EQ(letterColour(f.OdpowiedzA), QColor(255, 0, 0));
-    EXPECT_EQ(letterColour(f.OdpowiedzB), QColor(Qt::black));
+    EXPECT_EQ(letterColour(&control<QPushButton>(f, "OdpowiedzA")), QColor(255, 0, 0));
+    EXPECT_EQ(letterColour(&control<QPushButton>(f, "OdpowiedzB")), QColor(Qt::black));
     // "S" does not check again, so no second remark appears.
-    EXPECT_EQ(f.ExpTxt->text(), remark);
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "ExpTxt").text(), remark);
 
     // Moving on and back shows the question fresh, with the answers open again.
-    f.BDalej->click();
+    control<QPushButton>(f, "BDalej").click();
     expectFreshQuestion(f);
-    f.BCofnij->click();
+    control<QPushButton>(f, "BCofnij").click();
     expectShowing(f, 1);
     expectFreshQuestion(f);
     mark(f, "B");
-    EXPECT_EQ(f.Zz01->text(), QStringLiteral("_B_"));
+    EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("_B_"));
 }
 
 TEST_F(LearningWindowTest, ClosingAsksFirstByEveryWay)
 {
     TForm4& f = openFixture();
-    f.BDalej->click();
+    control<QPushButton>(f, "BDalej").click();
     mark(f, "C");
     struct Way {
         const char* name;
         std::function<void()> close;
     };
     const Way ways[] = {
-        {"close image", [&] { f.Image2->click(); }},
+        {"close image", [&] { control<ImageButton>(f, "Image2").click(); }},
         {"Esc", [&] { QTest::keyClick(&f, Qt::Key_Escape); }},
         {"window close", [&] { f.close(); }},
     };
@@ -588,14 +600,14 @@ TEST_F(LearningWindowTest, ClosingAsksFirstByEveryWay)
         // "No" leaves the window, the question and the marks as they were.
         EXPECT_TRUE(f.isVisible()) << way.name;
         expectShowing(f, 2);
-        EXPECT_EQ(f.Zz01->text(), QStringLiteral("__C")) << way.name;
+        EXPECT_EQ(control<QLabel>(f, "Zz01").text(), QStringLiteral("__C")) << way.name;
 
         dialogs.scriptAnswer(DialogAnswer::Yes);
         way.close();
         EXPECT_FALSE(f.isVisible()) << way.name;
         EXPECT_EQ(f.result(), QDialog::Rejected) << way.name;
         f.show();
-        f.BDalej->click();
+        control<QPushButton>(f, "BDalej").click();
         mark(f, "C");
     }
 }
@@ -603,24 +615,25 @@ TEST_F(LearningWindowTest, ClosingAsksFirstByEveryWay)
 TEST_F(LearningWindowTest, QuestionPictureFitsTheFrame)
 {
     TForm4& f = openFixture();
-    f.BDalej->click();  // question 2: a 642 x 482 picture
-    ASSERT_TRUE(f.FotoPanel->hasPicture());
-    EXPECT_EQ(f.FotoPanel->caption(), QString());
-    const QSize shown = f.FotoPanel->foto()->pixmap().size();
+    control<QPushButton>(f, "BDalej").click();  // question 2: a 642 x 482 picture
+    ASSERT_TRUE(control<PicturePanel>(f, "FotoPanel").hasPicture());
+    EXPECT_EQ(control<PicturePanel>(f, "FotoPanel").caption(), QString());
+    const QSize shown = control<PicturePanel>(f, "FotoPanel").foto()->pixmap().size();
     EXPECT_LE(shown.width(), 321);
     EXPECT_LE(shown.height(), 241);
     EXPECT_NEAR(double(shown.width()) / shown.height(), 642.0 / 482.0, 0.01);
     EXPECT_EQ(dialogs.count(), 0);
 
     // A click on the picture shows it enlarged.
-    QTest::mouseClick(f.FotoPanel->foto(), Qt::LeftButton, {}, f.FotoPanel->foto()->rect().center());
+    QTest::mouseClick(control<PicturePanel>(f, "FotoPanel").foto(), Qt::LeftButton, {},
+                      control<PicturePanel>(f, "FotoPanel").foto()->rect().center());
     ASSERT_EQ(enlarged.size(), 1);
     EXPECT_EQ(enlarged.first().size(), QSize(642, 482));
 
     // The next question without a picture clears it.
-    f.BDalej->click();
-    EXPECT_FALSE(f.FotoPanel->hasPicture());
-    EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI"));
+    control<QPushButton>(f, "BDalej").click();
+    EXPECT_FALSE(control<PicturePanel>(f, "FotoPanel").hasPicture());
+    EXPECT_EQ(control<PicturePanel>(f, "FotoPanel").caption(), QStringLiteral("BRAK ILUSTRACJI"));
 }
 
 TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks)
@@ -636,16 +649,18 @@ TEST_F(LearningWindowTest, UnusablePictureIsReportedOnceAndTheQuestionStillWorks
         EXPECT_EQ(dialogs.last().text,
                   learningPictureFailedMessage(n, facts.databaseDir() + (n == 6 ? "brak.jpg" : "zepsuty.jpg")))
             << n;
-        EXPECT_FALSE(f.FotoPanel->hasPicture()) << n;
-        EXPECT_EQ(f.FotoPanel->caption(), QStringLiteral("BRAK ILUSTRACJI")) << n;
+        EXPECT_FALSE(control<PicturePanel>(f, "FotoPanel").hasPicture()) << n;
+        EXPECT_EQ(control<PicturePanel>(f, "FotoPanel").caption(), QStringLiteral("BRAK ILUSTRACJI")) << n;
         // The rest of the display belongs to the new question, not the previous one.
         expectShowing(f, n);
         expectFreshQuestion(f);
-        EXPECT_EQ(f.ComboBox1->currentIndex(), n == 6 ? 4 : 5) << n;
-        EXPECT_TRUE(f.BCofnij->isEnabled()) << n;
+        EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), n == 6 ? 4 : 5) << n;
+        EXPECT_TRUE(control<QPushButton>(f, "BCofnij").isEnabled()) << n;
         mark(f, "B");
-        f.Button3->click();
-        EXPECT_EQ(f.Podsumowanie1->text(), n == 7 ? QStringLiteral("DOBRZE") : QStringLiteral("BŁĄD!")) << n;
+        control<QPushButton>(f, "Button3").click();
+        EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(),
+                  n == 7 ? QStringLiteral("DOBRZE") : QStringLiteral("BŁĄD!"))
+            << n;
         EXPECT_EQ(dialogs.count(), 1) << n;
     }
 }
@@ -657,23 +672,23 @@ TEST_F(LearningWindowTest, OneVerdictPerShowingOfAQuestion)
     TForm4& f = openFixture();
     QSignalSpy verdicts(&f, &TForm4::answerJudged);
     mark(f, "A");
-    f.Button3->click();
-    f.Button3->click();
+    control<QPushButton>(f, "Button3").click();
+    control<QPushButton>(f, "Button3").click();
     QTest::keyClicks(&f, QStringLiteral("s"));
     ASSERT_EQ(verdicts.count(), 1);
     EXPECT_EQ(verdicts.at(0).at(0).toBool(), false);
 
-    f.BDalej->click();
-    f.Button3->click();  // the reminder: nothing marked, nothing judged
+    control<QPushButton>(f, "BDalej").click();
+    control<QPushButton>(f, "Button3").click();  // the reminder: nothing marked, nothing judged
     EXPECT_EQ(verdicts.count(), 1);
     mark(f, "AC");
-    f.Button3->click();
+    control<QPushButton>(f, "Button3").click();
     ASSERT_EQ(verdicts.count(), 2);
     EXPECT_EQ(verdicts.at(1).at(0).toBool(), true);
 
     // The same question shown again is a new showing.
-    f.BCofnij->click();
-    f.BDalej->click();
+    control<QPushButton>(f, "BCofnij").click();
+    control<QPushButton>(f, "BDalej").click();
     QTest::keyClicks(&f, QStringLiteral("S"));
     EXPECT_EQ(verdicts.count(), 3);
 }
@@ -688,7 +703,7 @@ TEST_F(LearningWindowTest, ReviewWalksOnlyItsQuestions)
     f.startAt(2);
     f.show();
     expectShowing(f, 2);
-    EXPECT_EQ(f.MainTitle->text(), QStringLiteral("Powtórka błędów"));
+    EXPECT_EQ(control<QLabel>(f, "MainTitle").text(), QStringLiteral("Powtórka błędów"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Quizmaro LS - Powtórka błędów"));
     const auto items = [](const QComboBox* list) {
         QStringList texts;
@@ -696,64 +711,65 @@ TEST_F(LearningWindowTest, ReviewWalksOnlyItsQuestions)
             texts.append(list->itemText(i));
         return texts;
     };
-    EXPECT_EQ(items(f.ComboBox2), (QStringList {"Pytanie 2", "Pytanie 4", "Pytanie 8"}));
+    EXPECT_EQ(items(&control<QComboBox>(f, "ComboBox2")), (QStringList {"Pytanie 2", "Pytanie 4", "Pytanie 8"}));
     // Groups: 1-2, 3, 4, 5, 6, 7-8.
-    EXPECT_EQ(items(f.ComboBox1), (QStringList {"Egzamin teoretyczny", "Inne - instrukcja", "Znaki drogowe"}));
-    EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
-    EXPECT_FALSE(f.BCofnij->isEnabled());
-    EXPECT_TRUE(f.BDalej->isEnabled());
+    EXPECT_EQ(items(&control<QComboBox>(f, "ComboBox1")),
+              (QStringList {"Egzamin teoretyczny", "Inne - instrukcja", "Znaki drogowe"}));
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 0);
+    EXPECT_FALSE(control<QPushButton>(f, "BCofnij").isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").isEnabled());
 
     QTest::keyClick(&f, Qt::Key_Right);
     expectShowing(f, 4);
-    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Inne - instrukcja"));
-    QTest::keyClick(f.BDalej, Qt::Key_PageDown);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentText(), QStringLiteral("Inne - instrukcja"));
+    QTest::keyClick(&control<QPushButton>(f, "BDalej"), Qt::Key_PageDown);
     expectShowing(f, 8);
-    EXPECT_FALSE(f.BDalej->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
     QTest::keyClick(&f, Qt::Key_PageDown);
     expectShowing(f, 8);
     f.ComboBox1Change(0);
     expectShowing(f, 2);
     f.ComboBox2Change(2);
     expectShowing(f, 8);
-    f.BCofnij->click();
+    control<QPushButton>(f, "BCofnij").click();
     expectShowing(f, 4);
 
     // Question 4's key is empty: nothing marked is right. It leaves the set at once
     // and stays listed while it is on show.
     QTest::keyClicks(&f, QStringLiteral("s"));
-    EXPECT_EQ(f.Podsumowanie1->text(), QStringLiteral("DOBRZE"));
+    EXPECT_EQ(control<QLabel>(f, "Podsumowanie1").text(), QStringLiteral("DOBRZE"));
     EXPECT_EQ(f.review(), (std::vector<int> {2, 8}));
     expectShowing(f, 4);
-    EXPECT_EQ(f.ComboBox2->count(), 3);
-    EXPECT_TRUE(f.BCofnij->isEnabled());
-    EXPECT_TRUE(f.BDalej->isEnabled());
-    f.BDalej->click();
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox2").count(), 3);
+    EXPECT_TRUE(control<QPushButton>(f, "BCofnij").isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").isEnabled());
+    control<QPushButton>(f, "BDalej").click();
     expectShowing(f, 8);
-    EXPECT_EQ(items(f.ComboBox2), (QStringList {"Pytanie 2", "Pytanie 8"}));
-    EXPECT_EQ(items(f.ComboBox1), (QStringList {"Egzamin teoretyczny", "Znaki drogowe"}));
-    f.BCofnij->click();
+    EXPECT_EQ(items(&control<QComboBox>(f, "ComboBox2")), (QStringList {"Pytanie 2", "Pytanie 8"}));
+    EXPECT_EQ(items(&control<QComboBox>(f, "ComboBox1")), (QStringList {"Egzamin teoretyczny", "Znaki drogowe"}));
+    control<QPushButton>(f, "BCofnij").click();
     expectShowing(f, 2);
 
     // A wrong answer keeps the question in the review.
     mark(f, "B");
-    f.Button3->click();
+    control<QPushButton>(f, "Button3").click();
     EXPECT_EQ(f.review(), (std::vector<int> {2, 8}));
 
     // Back to the learning mode: every question and every group again.
     f.setReview(std::nullopt);
-    EXPECT_EQ(f.MainTitle->text(), QStringLiteral("Tryb nauki"));
+    EXPECT_EQ(control<QLabel>(f, "MainTitle").text(), QStringLiteral("Tryb nauki"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Quizmaro LS - Tryb nauki"));
-    EXPECT_EQ(f.ComboBox2->count(), 8);
-    EXPECT_EQ(f.ComboBox1->count(), 6);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox2").count(), 8);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").count(), 6);
     f.startAt(1);
     f.hide();
     f.show();
     expectShowing(f, 1);
-    EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
-    f.BDalej->click();
-    f.BDalej->click();
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 0);
+    control<QPushButton>(f, "BDalej").click();
+    control<QPushButton>(f, "BDalej").click();
     expectShowing(f, 3);
-    EXPECT_EQ(f.ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 1);
 }
 
 // The learning mode started from the main window of the whole program.
@@ -810,10 +826,10 @@ TEST_F(LearningSessionTest, QuestionListFollowsTheLoadedCount)
     writeDatabase(programDir + QStringLiteral("baza.db"), ini);
     ASSERT_TRUE(startWholeProgram());
     const TForm4* learning = program->learning()->window();
-    ASSERT_EQ(learning->ComboBox2->count(), 600);
-    EXPECT_EQ(learning->ComboBox2->itemText(0), QStringLiteral("Pytanie 1"));
-    EXPECT_EQ(learning->ComboBox2->itemText(599), QStringLiteral("Pytanie 600"));
-    EXPECT_EQ(learning->ComboBox2->currentIndex(), 0);
+    ASSERT_EQ(control<QComboBox>(*learning, "ComboBox2").count(), 600);
+    EXPECT_EQ(control<QComboBox>(*learning, "ComboBox2").itemText(0), QStringLiteral("Pytanie 1"));
+    EXPECT_EQ(control<QComboBox>(*learning, "ComboBox2").itemText(599), QStringLiteral("Pytanie 600"));
+    EXPECT_EQ(control<QComboBox>(*learning, "ComboBox2").currentIndex(), 0);
 }
 
 }  // namespace

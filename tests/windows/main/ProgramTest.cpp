@@ -4,6 +4,7 @@
 
 #include "base/QuestionDatabase.h"
 #include "base/SingleInstance.h"
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 #include "windows/exam/TForm2.h"
@@ -88,7 +89,7 @@ TEST_F(ProgramTest, StartsEveryWindowBehindTheSplashAndShowsTheMainWindow)
     const TForm4* learning = program->learning()->window();
     ASSERT_NE(learning, nullptr);
     EXPECT_FALSE(learning->isVisible());
-    EXPECT_EQ(learning->ComboBox2->count(), form->facts().QuestionCount);
+    EXPECT_EQ(control<QComboBox>(*learning, "ComboBox2").count(), form->facts().QuestionCount);
     EXPECT_EQ(form->facts().QuestionCount, 30);
 }
 

@@ -66,11 +66,11 @@ TEST_F(StartupTest, ValidDatabaseLoadsConfigurationAndWritesWorkingCopy)
     EXPECT_EQ(f.facts().GroupStarts, (GroupStartArray {1, 6, 11, 16, 21, 26, 30}));
     EXPECT_EQ(rotator().adCount(), 0);
     EXPECT_EQ(rotator().adIndex(), 0);
-    EXPECT_EQ(f.Label4->text(), QStringLiteral("Pytań w bazie: 30"));
-    EXPECT_EQ(f.Label2->text(), QStringLiteral("brak danych"));
-    EXPECT_EQ(f.InfoBox->text(), kWelcomeText);
+    EXPECT_EQ(control<QLabel>(f, "Label4").text(), QStringLiteral("Pytań w bazie: 30"));
+    EXPECT_EQ(control<QLabel>(f, "Label2").text(), QStringLiteral("brak danych"));
+    EXPECT_EQ(control<QLabel>(f, "InfoBox").text(), kWelcomeText);
     EXPECT_EQ(f.facts().InstallationId.size(), 32);
-    EXPECT_FALSE(f.Label5->isVisibleTo(&f));
+    EXPECT_FALSE(control<QLabel>(f, "Label5").isVisibleTo(&f));
 }
 
 TEST_F(StartupTest, WorkingCopyStaysAndIsIdenticalAfterASecondStart)
@@ -138,7 +138,7 @@ TEST_F(StartupTest, ZeroCountStillShownBeforeTheDamageMessage)
     writeDatabase(programDir + "baza.db", withLine(kSample, "l_pytania=30\n", ""));
     TForm1& f = makeForm();
     EXPECT_FALSE(f.FormCreate(std::nullopt));
-    EXPECT_EQ(f.Label4->text(), QStringLiteral("Pytań w bazie: 0"));
+    EXPECT_EQ(control<QLabel>(f, "Label4").text(), QStringLiteral("Pytań w bazie: 0"));
 }
 
 TEST_F(StartupTest, NegativeStartsPassTheCheck)
@@ -315,13 +315,13 @@ TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
         ImageButton* button;
         const char* hint;
     } buttons[] = {
-        {form->Image2, "Test 20 losowo wybranych pytań. 30 minut czasu."},
-        {form->Image3, "Przegląd wszystkich pytań z możliwością sprawdzenia wiedzy."},
-        {form->Image7, "Aktualizacja bazy danych."},
-        {form->Image6, "Otwórz stronę pomocy technicznej."},
-        {form->Image8, "Raportowanie błędów"},
-        {form->Image5, "Zakończ pracę programu."},
-        {form->Image9, "Historia testów i postępy w nauce."},
+        {&control<ImageButton>(*form, "Image2"), "Test 20 losowo wybranych pytań. 30 minut czasu."},
+        {&control<ImageButton>(*form, "Image3"), "Przegląd wszystkich pytań z możliwością sprawdzenia wiedzy."},
+        {&control<ImageButton>(*form, "Image7"), "Aktualizacja bazy danych."},
+        {&control<ImageButton>(*form, "Image6"), "Otwórz stronę pomocy technicznej."},
+        {&control<ImageButton>(*form, "Image8"), "Raportowanie błędów"},
+        {&control<ImageButton>(*form, "Image5"), "Zakończ pracę programu."},
+        {&control<ImageButton>(*form, "Image9"), "Historia testów i postępy w nauce."},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
@@ -330,26 +330,27 @@ TEST_F(MainWindowTest, ControlsHaveTheirHintsTextsAndPlaces)
     }
     EXPECT_EQ(form->size(), QSize(600, 400));
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(form->Label1->text(), QStringLiteral("Szczegóły ostatniego testu:"));
-    EXPECT_EQ(form->Label5->text(), QStringLiteral("Aktualizacja w toku... Proszę czekać!"));
-    EXPECT_EQ(form->Timer2->interval(), 15000);
-    EXPECT_TRUE(form->Timer2->isActive());
+    EXPECT_EQ(control<QLabel>(*form, "Label1").text(), QStringLiteral("Szczegóły ostatniego testu:"));
+    EXPECT_EQ(control<QLabel>(*form, "Label5").text(), QStringLiteral("Aktualizacja w toku... Proszę czekać!"));
+    EXPECT_EQ(control<QTimer>(*form, "Timer2").interval(), 15000);
+    EXPECT_TRUE(control<QTimer>(*form, "Timer2").isActive());
 
     // Every text the window shows fits its place, and no control hides another
     // (the waiting text is shown while the menu is hidden).
     expectTextsFit({
-        {form->Label1, QStringLiteral("Szczegóły ostatniego testu:")},
-        {form->Label2, QStringLiteral("Brak danych dotyczących czasu trwania testu.")},
-        {form->Label2, QStringLiteral("Wykorzystany czas: 29m 59s.")},
-        {form->Label3, QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)")},
-        {form->Label4, QStringLiteral("Pytań w bazie: 99999")},
-        {form->Label4, QStringLiteral("NIE ZALICZONY")},
-        {form->Label5, QStringLiteral("Aktualizacja w toku... Proszę czekać!")},
-        {form->BPrzerwij, QStringLiteral("Przerwij")},
-        {form->InfoBox, kWelcomeText.section(QLatin1Char('\n'), 0, 0)},
+        {&control<QLabel>(*form, "Label1"), QStringLiteral("Szczegóły ostatniego testu:")},
+        {&control<QLabel>(*form, "Label2"), QStringLiteral("Brak danych dotyczących czasu trwania testu.")},
+        {&control<QLabel>(*form, "Label2"), QStringLiteral("Wykorzystany czas: 29m 59s.")},
+        {&control<QLabel>(*form, "Label3"), QStringLiteral("Ilość błędów: 20 (Dozwolone: 3)")},
+        {&control<QLabel>(*form, "Label4"), QStringLiteral("Pytań w bazie: 99999")},
+        {&control<QLabel>(*form, "Label4"), QStringLiteral("NIE ZALICZONY")},
+        {&control<QLabel>(*form, "Label5"), QStringLiteral("Aktualizacja w toku... Proszę czekać!")},
+        {&control<QPushButton>(*form, "BPrzerwij"), QStringLiteral("Przerwij")},
+        {&control<QLabel>(*form, "InfoBox"), kWelcomeText.section(QLatin1Char('\n'), 0, 0)},
     });
     // The help link sits in the information panel's bottom right corner, below its text.
-    expectNoOverlaps(form, form->Image1, {{form->InfoBox, form->AuthLabel1}});
+    expectNoOverlaps(form, &control<DragBackground>(*form, "Image1"),
+                     {{&control<QLabel>(*form, "InfoBox"), &control<LinkLabel>(*form, "AuthLabel1")}});
 }
 
 // The visible part of a button (its picture's drawn pixels), in window coordinates:
@@ -389,8 +390,10 @@ TEST_F(MainWindowTest, ResultsButtonIsSpacedLikeTheOtherRoundButtons)
 TEST_F(MainWindowTest, ImageButtonsAreAccessibleButtons)
 {
     form->show();
-    for (ImageButton* b :
-         {form->Image2, form->Image3, form->Image5, form->Image6, form->Image7, form->Image8, form->Image9}) {
+    for (ImageButton* b : {&control<ImageButton>(*form, "Image2"), &control<ImageButton>(*form, "Image3"),
+                           &control<ImageButton>(*form, "Image5"), &control<ImageButton>(*form, "Image6"),
+                           &control<ImageButton>(*form, "Image7"), &control<ImageButton>(*form, "Image8"),
+                           &control<ImageButton>(*form, "Image9")}) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), QAccessible::Button);
@@ -398,10 +401,10 @@ TEST_F(MainWindowTest, ImageButtonsAreAccessibleButtons)
         ASSERT_NE(iface->actionInterface(), nullptr);
         EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
-    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form->AuthLabel1);
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(&control<LinkLabel>(*form, "AuthLabel1"));
     ASSERT_NE(link, nullptr);
     // The press is an animated click: it arrives a moment later.
-    QSignalSpy clicked(form->AuthLabel1, &QAbstractButton::clicked);
+    QSignalSpy clicked(&control<LinkLabel>(*form, "AuthLabel1"), &QAbstractButton::clicked);
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(clicked.wait(2000));
     EXPECT_EQ(system.openedUrls, QStringList({"http://strona.example/index.php/pomoc"}));
@@ -412,38 +415,39 @@ TEST_F(MainWindowTest, BackgroundDragsWithTheLeftButtonOnly)
 {
     form->show();
     const QPoint start = form->pos();
-    QTest::mousePress(form->Image1, Qt::RightButton, {}, QPoint(50, 50));
-    QTest::mouseMove(form->Image1, QPoint(90, 80));
-    QTest::mouseRelease(form->Image1, Qt::RightButton, {}, QPoint(90, 80));
-    EXPECT_FALSE(form->Image1->isDragging());
+    QTest::mousePress(&control<DragBackground>(*form, "Image1"), Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseMove(&control<DragBackground>(*form, "Image1"), QPoint(90, 80));
+    QTest::mouseRelease(&control<DragBackground>(*form, "Image1"), Qt::RightButton, {}, QPoint(90, 80));
+    EXPECT_FALSE(control<DragBackground>(*form, "Image1").isDragging());
     EXPECT_EQ(form->pos(), start);
 
-    QTest::mousePress(form->Image1, Qt::LeftButton, {}, QPoint(50, 50));
-    EXPECT_TRUE(form->Image1->isDragging());
-    QMouseEvent move(QEvent::MouseMove, QPointF(90, 80), form->Image1->mapToGlobal(QPointF(90, 80)), Qt::NoButton,
+    QTest::mousePress(&control<DragBackground>(*form, "Image1"), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(control<DragBackground>(*form, "Image1").isDragging());
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 80),
+                     control<DragBackground>(*form, "Image1").mapToGlobal(QPointF(90, 80)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form->Image1, &move);
+    QCoreApplication::sendEvent(&control<DragBackground>(*form, "Image1"), &move);
     EXPECT_EQ(form->pos(), start + QPoint(40, 30));
-    QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, QPoint(90, 80));
-    EXPECT_FALSE(form->Image1->isDragging());
+    QTest::mouseRelease(&control<DragBackground>(*form, "Image1"), Qt::LeftButton, {}, QPoint(90, 80));
+    EXPECT_FALSE(control<DragBackground>(*form, "Image1").isDragging());
 }
 
 TEST_F(MainWindowTest, HoverSwapsPictures)
 {
     form->show();
-    EXPECT_FALSE(form->Image5->isHighlighted());
+    EXPECT_FALSE(control<ImageButton>(*form, "Image5").isHighlighted());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(form->Image5, &enter);
-    EXPECT_TRUE(form->Image5->isHighlighted());
+    QCoreApplication::sendEvent(&control<ImageButton>(*form, "Image5"), &enter);
+    EXPECT_TRUE(control<ImageButton>(*form, "Image5").isHighlighted());
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(form->Image5, &leave);
-    EXPECT_FALSE(form->Image5->isHighlighted());
+    QCoreApplication::sendEvent(&control<ImageButton>(*form, "Image5"), &leave);
+    EXPECT_FALSE(control<ImageButton>(*form, "Image5").isHighlighted());
 }
 
 TEST_F(MainWindowTest, HelpLinkAndHelpImageOpenTheSameHelpPage)
 {
-    QTest::mouseClick(form->AuthLabel1, Qt::LeftButton);
-    QTest::mouseClick(form->Image6, Qt::LeftButton);
+    QTest::mouseClick(&control<LinkLabel>(*form, "AuthLabel1"), Qt::LeftButton);
+    QTest::mouseClick(&control<ImageButton>(*form, "Image6"), Qt::LeftButton);
     EXPECT_EQ(system.openedUrls,
               QStringList({"http://strona.example/index.php/pomoc", "http://strona.example/index.php/pomoc"}));
     EXPECT_EQ(dialogs.count(), 0);
@@ -452,7 +456,7 @@ TEST_F(MainWindowTest, HelpLinkAndHelpImageOpenTheSameHelpPage)
 TEST_F(MainWindowTest, WithoutABrowserTheHelpAddressIsShown)
 {
     system.browserPresent = false;
-    QTest::mouseClick(form->Image6, Qt::LeftButton);
+    QTest::mouseClick(&control<ImageButton>(*form, "Image6"), Qt::LeftButton);
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
     EXPECT_EQ(dialogs.last().text,
@@ -467,20 +471,20 @@ TEST_F(MainWindowTest, FocusDoesNotHighlightAnImageButton)
 {
     form->show();
     QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(form->Image5, &focusIn);
-    EXPECT_FALSE(form->Image5->isHighlighted());
+    QCoreApplication::sendEvent(&control<ImageButton>(*form, "Image5"), &focusIn);
+    EXPECT_FALSE(control<ImageButton>(*form, "Image5").isHighlighted());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(form->Image5, &enter);
-    EXPECT_TRUE(form->Image5->isHighlighted());
+    QCoreApplication::sendEvent(&control<ImageButton>(*form, "Image5"), &enter);
+    EXPECT_TRUE(control<ImageButton>(*form, "Image5").isHighlighted());
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(form->Image5, &leave);
-    EXPECT_FALSE(form->Image5->isHighlighted());
+    QCoreApplication::sendEvent(&control<ImageButton>(*form, "Image5"), &leave);
+    EXPECT_FALSE(control<ImageButton>(*form, "Image5").isHighlighted());
 }
 
 TEST_F(MainWindowTest, ExitImageAndWindowCloseEndTheProcessWithZero)
 {
     form->show();
-    QTest::mouseClick(form->Image5, Qt::LeftButton);
+    QTest::mouseClick(&control<ImageButton>(*form, "Image5"), Qt::LeftButton);
     EXPECT_EQ(system.exitCode, 0);
 
     system.exitCode.reset();
@@ -493,8 +497,10 @@ TEST_F(MainWindowTest, ExitImageAndWindowCloseEndTheProcessWithZero)
 TEST_F(MainWindowTest, TabWalksTheMenuInItsOrder)
 {
     form->show();
-    const QList<QWidget*> order {form->Image2, form->Image3, form->Image9, form->Image7,
-                                 form->Image6, form->Image8, form->Image5};
+    const QList<QWidget*> order {&control<ImageButton>(*form, "Image2"), &control<ImageButton>(*form, "Image3"),
+                                 &control<ImageButton>(*form, "Image9"), &control<ImageButton>(*form, "Image7"),
+                                 &control<ImageButton>(*form, "Image6"), &control<ImageButton>(*form, "Image8"),
+                                 &control<ImageButton>(*form, "Image5")};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QWidget* next = order[i - 1]->nextInFocusChain();
         while (next && !(next->focusPolicy() & Qt::TabFocus))
@@ -506,8 +512,8 @@ TEST_F(MainWindowTest, TabWalksTheMenuInItsOrder)
 TEST_F(MainWindowTest, KeyboardReachesTheImageButtons)
 {
     form->show();
-    form->Image5->setFocus();
-    QTest::keyClick(form->Image5, Qt::Key_Space);
+    control<ImageButton>(*form, "Image5").setFocus();
+    QTest::keyClick(&control<ImageButton>(*form, "Image5"), Qt::Key_Space);
     EXPECT_EQ(system.exitCode, 0);
 }
 

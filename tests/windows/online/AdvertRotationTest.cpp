@@ -4,6 +4,7 @@
 #include "base/QuestionBank.h"
 #include "model/StartupFacts.h"
 #include "network/NetworkService.h"
+#include "support/FindControl.h"
 #include "support/LocalServer.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestDatabase.h"
@@ -239,20 +240,20 @@ TEST_F(ProgramTest, TimerTickRotatesTheInformationLine)
     bank = QuestionBank::load(facts.WorkingCopyPath);
     rotator().restart(2);
 
-    EXPECT_EQ(main.Timer2->interval(), 15000);
-    EXPECT_TRUE(main.Timer2->isActive());
+    EXPECT_EQ(control<QTimer>(main, "Timer2").interval(), 15000);
+    EXPECT_TRUE(control<QTimer>(main, "Timer2").isActive());
     main.Timer2Timer();
-    EXPECT_EQ(main.InfoBox->text(), QStringLiteral("Pierwsza"));
+    EXPECT_EQ(control<QLabel>(main, "InfoBox").text(), QStringLiteral("Pierwsza"));
     main.Timer2Timer();
-    EXPECT_EQ(main.InfoBox->text(), QStringLiteral("Druga\nreklama"));
-    EXPECT_EQ(main.InfoBox->x(), 50);
+    EXPECT_EQ(control<QLabel>(main, "InfoBox").text(), QStringLiteral("Druga\nreklama"));
+    EXPECT_EQ(control<QLabel>(main, "InfoBox").x(), 50);
     main.Timer2Timer();
-    EXPECT_EQ(main.InfoBox->text(), QStringLiteral("Pierwsza"));
-    EXPECT_EQ(main.InfoBox->x(), 10);
+    EXPECT_EQ(control<QLabel>(main, "InfoBox").text(), QStringLiteral("Pierwsza"));
+    EXPECT_EQ(control<QLabel>(main, "InfoBox").x(), 10);
 
     rotator().restart(0);
     main.Timer2Timer();
-    EXPECT_EQ(main.InfoBox->text(), kTipTexts[0]);
+    EXPECT_EQ(control<QLabel>(main, "InfoBox").text(), kTipTexts[0]);
 }
 
 }  // namespace

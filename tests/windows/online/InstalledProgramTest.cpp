@@ -1,6 +1,7 @@
 // The installed program: the shipped database in a read-only place shared by all
 // users, each user's updates in the user's own data folder, and the pictures an
 // update names fetched from beside the published database.
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/ReferenceServer.h"
 #include "support/TestFiles.h"
@@ -65,7 +66,7 @@ protected:
         EXPECT_TRUE(startWholeProgram());
         TForm4* learning = program->learning()->window();
         learning->ShowLearningQuestion(n);
-        return *learning->FotoPanel;
+        return control<PicturePanel>(*learning, "FotoPanel");
     }
 
     ReferenceServer reference;

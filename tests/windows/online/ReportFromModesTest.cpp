@@ -157,7 +157,7 @@ TEST_F(ReportFromModes, LearningWindowReportsTheCurrentQuestion)
 
     EXPECT_TRUE(opened);
     EXPECT_EQ(numbersSent(), std::vector<std::string> {"7"});
-    EXPECT_EQ(learning.InfoBox->text(), QStringLiteral("7"));
+    EXPECT_EQ(control<QLabel>(learning, "InfoBox").text(), QStringLiteral("7"));
     EXPECT_EQ(control<QLineEdit>(report, "Edit1").text(), QStringLiteral("0"));
     EXPECT_TRUE(control<QLineEdit>(report, "Edit1").isHidden());
 }

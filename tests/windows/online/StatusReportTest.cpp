@@ -1,4 +1,5 @@
 // The status report sent at start-up, its notices and the balloon that shows them.
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 
@@ -34,7 +35,11 @@ protected:
             r.set_content(text, "text/plain");
         });
     }
-    bool balloonShown() const { return form->BalloonHint1 && form->BalloonHint1->isVisible(); }
+    bool balloonShown() const
+    {
+        return form->findChild<BalloonHint*>(QStringLiteral("BalloonHint1"))
+            && control<BalloonHint>(*form, "BalloonHint1").isVisible();
+    }
 
     std::map<std::string, std::string> received;
 };
@@ -120,7 +125,7 @@ TEST_P(NoticeTest, ExactKeywordsShowTheirBalloon)
         return;
     }
     ASSERT_TRUE(balloonShown());
-    const BalloonHint& b = *form->BalloonHint1;
+    const BalloonHint& b = *form->findChild<BalloonHint*>(QStringLiteral("BalloonHint1"));
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     const QPoint tip(desktop.width() - c.fromRight, desktop.height() - 70);
     EXPECT_EQ(b.title(), QStringLiteral("Quizmaro 2012"));

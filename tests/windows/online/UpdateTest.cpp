@@ -1,5 +1,6 @@
 // The update image: the server's answer, the download, the replacement of baza.db
 // and the window's waiting state.
+#include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
@@ -49,13 +50,15 @@ struct WindowState {
 WindowState stateOf(TForm1& f)
 {
     WindowState s;
-    const ImageButton* menu[] = {f.Image2, f.Image3, f.Image6, f.Image7, f.Image8, f.Image9};
+    const ImageButton* menu[] = {&control<ImageButton>(f, "Image2"), &control<ImageButton>(f, "Image3"),
+                                 &control<ImageButton>(f, "Image6"), &control<ImageButton>(f, "Image7"),
+                                 &control<ImageButton>(f, "Image8"), &control<ImageButton>(f, "Image9")};
     s.menuHidden = s.menuShown = true;
     for (const ImageButton* image : menu) {
         s.menuHidden = s.menuHidden && image->isHidden();
         s.menuShown = s.menuShown && !image->isHidden();
     }
-    s.label5Shown = !f.Label5->isHidden();
+    s.label5Shown = !control<QLabel>(f, "Label5").isHidden();
     s.enabled = f.isEnabled();
     return s;
 }
@@ -426,11 +429,13 @@ TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
             form,
             [&] {
                 seen = stateOf(*form);
-                stopOffered = form->BPrzerwij->isVisible() && form->BPrzerwij->isEnabled();
-                endDisabled = !form->Image5->isEnabled();
+                stopOffered = control<QPushButton>(*form, "BPrzerwij").isVisible()
+                    && control<QPushButton>(*form, "BPrzerwij").isEnabled();
+                endDisabled = !control<ImageButton>(*form, "Image5").isEnabled();
                 // "Przerwij" stands where the menu was, clear of the waiting text.
-                expectNoOverlaps(form, form->Image1, {{form->InfoBox, form->AuthLabel1}});
-                QTest::mouseClick(form->BPrzerwij, Qt::LeftButton);
+                expectNoOverlaps(form, &control<DragBackground>(*form, "Image1"),
+                                 {{&control<QLabel>(*form, "InfoBox"), &control<LinkLabel>(*form, "AuthLabel1")}});
+                QTest::mouseClick(&control<QPushButton>(*form, "BPrzerwij"), Qt::LeftButton);
             },
             Qt::BlockingQueuedConnection);
         // A picture that would take a minute to come.
@@ -454,7 +459,8 @@ TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
     EXPECT_TRUE(seen->label5Shown);
     EXPECT_TRUE(stopOffered);
     EXPECT_TRUE(endDisabled);
-    EXPECT_EQ(form->BPrzerwij->accessibleName(), form->BPrzerwij->text());
+    EXPECT_EQ(control<QPushButton>(*form, "BPrzerwij").accessibleName(),
+              control<QPushButton>(*form, "BPrzerwij").text());
 }
 
 TEST_F(UpdatePicturesTest, ThePicturePhaseEndsAtItsDeadline)
@@ -492,7 +498,8 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
     writeDatabase(programDir + "baza.db", sampleDatabaseIni(5));  // db_ver 7, 30 questions
 
     ASSERT_TRUE(startProgram());
-    EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
+    EXPECT_TRUE(!form->findChild<BalloonHint*>(QStringLiteral("BalloonHint1"))
+                || control<BalloonHint>(*form, "BalloonHint1").isHidden());
     ASSERT_TRUE(reference.lastStart().has_value());
     EXPECT_EQ(reference.lastStart()->d, programDir);
 
@@ -500,10 +507,11 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
         writeDatabase(dir.filePath("baza_9.db"), sampleDatabaseIni(6).replace("db_ver=7", "db_ver=9"));
     reference.publishFile(newer, QString::fromUtf8("Nowe pytania z działu znaki."));
     ASSERT_TRUE(startProgram());
-    ASSERT_NE(form->BalloonHint1, nullptr);
-    EXPECT_TRUE(form->BalloonHint1->isVisible());
-    EXPECT_TRUE(
-        form->BalloonHint1->description().startsWith(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy")));
+    ASSERT_NE(form->findChild<BalloonHint*>(QStringLiteral("BalloonHint1")), nullptr);
+    EXPECT_TRUE(control<BalloonHint>(*form, "BalloonHint1").isVisible());
+    EXPECT_TRUE(control<BalloonHint>(*form, "BalloonHint1")
+                    .description()
+                    .startsWith(QString::fromUtf8("Dostępna jest na serwerze nowa wersja bazy")));
 
     form->Image7Click();
     settle();
@@ -519,7 +527,8 @@ TEST_F(ProgramTest, PublishedDatabaseIsAnnouncedInstalledAndReadByTheNextStart)
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(form->facts().QuestionCount, 36);
     EXPECT_EQ(form->facts().DatabaseVersion, 9);
-    EXPECT_TRUE(!form->BalloonHint1 || form->BalloonHint1->isHidden());
+    EXPECT_TRUE(!form->findChild<BalloonHint*>(QStringLiteral("BalloonHint1"))
+                || control<BalloonHint>(*form, "BalloonHint1").isHidden());
 }
 
 // A program that ships the maker's key takes from the reference server only the

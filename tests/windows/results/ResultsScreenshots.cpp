@@ -7,6 +7,7 @@
 #include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
 #include "model/TestRules.h"
+#include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
 #include "widgets/ImageButton.h"
@@ -104,9 +105,9 @@ int main(int argc, char** argv)
     sandbox.history->setStudySettings({90, 20, QDate(2024, 6, 17), 15});
     main.ShowLastRecordedTest();
     main.ShowTodaysWork();
-    main.Image9->setHighlighted(true);
+    test::control<ImageButton>(main, "Image9").setHighlighted(true);
     save(main, QStringLiteral("main-window"));
-    main.Image9->setHighlighted(false);
+    test::control<ImageButton>(main, "Image9").setHighlighted(false);
 
     sandbox.modal.on(QStringLiteral("Form6"), [&](QDialog&) {
         save(results, QStringLiteral("results"));

@@ -110,16 +110,16 @@ protected:
             return 0;
         });
         form->show();
-        form->Image9->click();
+        control<ImageButton>(*form, "Image9").click();
         EXPECT_TRUE(ran);
         EXPECT_TRUE(form->isVisible());
     }
 
     void expectLastTestLines(const QString& timeUsed, const QString& errors, const QString& verdict)
     {
-        EXPECT_EQ(form->Label2->text(), timeUsed);
-        EXPECT_EQ(form->Label3->text(), errors);
-        EXPECT_EQ(form->Label4->text(), verdict);
+        EXPECT_EQ(control<QLabel>(*form, "Label2").text(), timeUsed);
+        EXPECT_EQ(control<QLabel>(*form, "Label3").text(), errors);
+        EXPECT_EQ(control<QLabel>(*form, "Label4").text(), verdict);
     }
 
     QString cell(int row, int column) { return results().tests()->index(row, column).data().toString(); }
@@ -157,7 +157,7 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     takeTest(4);
     const auto drawn = testState().TestQuestions;
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"));
+    EXPECT_EQ(control<QLabel>(*form, "Label3").text(), QStringLiteral("Ilość błędów: 4 (Dozwolone: 3)"));
     EXPECT_EQ(dialogs.count(), 1);  // the end-of-test question, no warning
 
     restart();
@@ -326,14 +326,14 @@ TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
         bool opened = false;
         modal.on(QStringLiteral("Form4"), [&](QDialog&) {
             opened = true;
-            EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("12"));
+            EXPECT_EQ(control<QLabel>(learning(), "InfoBox").text(), QStringLiteral("12"));
             // Every question, as in the learning mode.
-            EXPECT_EQ(learning().ComboBox2->count(), 30);
-            EXPECT_EQ(learning().MainTitle->text(), QStringLiteral("Tryb nauki"));
+            EXPECT_EQ(control<QComboBox>(learning(), "ComboBox2").count(), 30);
+            EXPECT_EQ(control<QLabel>(learning(), "MainTitle").text(), QStringLiteral("Tryb nauki"));
             EXPECT_TRUE(window.isVisible()) << "the results window stays beneath";
             answerInLearning(true);
             learning().BDalejClick();
-            EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("13"));
+            EXPECT_EQ(control<QLabel>(learning(), "InfoBox").text(), QStringLiteral("13"));
             return 0;
         });
         window.Wrong[0]->click();
@@ -365,11 +365,11 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
     openResults([&](TForm6& window) {
         std::vector<int> walked;
         modal.on(QStringLiteral("Form4"), [&](QDialog&) {
-            EXPECT_EQ(learning().MainTitle->text(), QStringLiteral("Powtórka błędów"));
-            EXPECT_EQ(itemsOf(learning().ComboBox2), learningQuestionItems(expected));
-            EXPECT_FALSE(learning().BCofnij->isEnabled());
+            EXPECT_EQ(control<QLabel>(learning(), "MainTitle").text(), QStringLiteral("Powtórka błędów"));
+            EXPECT_EQ(itemsOf(&control<QComboBox>(learning(), "ComboBox2")), learningQuestionItems(expected));
+            EXPECT_FALSE(control<QPushButton>(learning(), "BCofnij").isEnabled());
             walked.push_back(learningState().CurrentQuestion);
-            while (learning().BDalej->isEnabled()) {
+            while (control<QPushButton>(learning(), "BDalej").isEnabled()) {
                 learning().BDalejClick();
                 walked.push_back(learningState().CurrentQuestion);
             }
@@ -390,9 +390,9 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
 
     // The main window's learning image opens the plain learning mode again.
     modal.on(QStringLiteral("Form4"), [&](QDialog&) {
-        EXPECT_EQ(learning().ComboBox2->count(), 30);
-        EXPECT_EQ(learning().ComboBox1->count(), 6);
-        EXPECT_EQ(learning().InfoBox->text(), QStringLiteral("1"));
+        EXPECT_EQ(control<QComboBox>(learning(), "ComboBox2").count(), 30);
+        EXPECT_EQ(control<QComboBox>(learning(), "ComboBox1").count(), 6);
+        EXPECT_EQ(control<QLabel>(learning(), "InfoBox").text(), QStringLiteral("1"));
         return 0;
     });
     form->Image3Click();
@@ -536,7 +536,7 @@ TEST_F(ProgramTest, ADamagedHistoryWarnsOnceAndTheProgramGoesOn)
     EXPECT_EQ(dialogs.last().icon, DialogIcon::Warning);
     EXPECT_EQ(dialogs.last().text, historyWarningText({HistoryProblem::Damaged, historyPath(), {}}));
     EXPECT_TRUE(mainWindowBehind);
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("Pytań w bazie: 30"));
 
     // A test and a check: no second warning, nothing written.
     dialogs.clear();
@@ -584,7 +584,7 @@ TEST_F(ResultsTest, AnImpossibleValueInTheHistoryIsDamage)
     restart();
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text, historyWarningText({HistoryProblem::Damaged, historyPath(), {}}));
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("Pytań w bazie: 30"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("Pytań w bazie: 30"));
 
     openResults([&](TForm6& window) {
         EXPECT_EQ(window.Summary->text(), kHistoryUnavailableText);
@@ -621,7 +621,7 @@ TEST_F(ProgramTest, AnUnwritableHistoryWarnsAtTheFirstRecordOnly)
     });
     form->TestButton1Click();
     EXPECT_EQ(dialogs.count(), 2);  // the warning and the question before breaking the test off
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("TEST PRZERWANO"));
+    EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("TEST PRZERWANO"));
 }
 
 }  // namespace
