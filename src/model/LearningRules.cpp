@@ -73,6 +73,59 @@ LearningNavigation reviewNavigation(const std::vector<int>& set, int question)
     return {previousInReview(set, question).has_value(), nextInReview(set, question).has_value()};
 }
 
+std::vector<int> reviewOrder(const std::vector<int>& ranked, const std::vector<int>& set)
+{
+    std::vector<int> order;
+    order.reserve(set.size());
+    for (const int question : ranked) {
+        if (std::binary_search(set.begin(), set.end(), question)
+            && std::find(order.begin(), order.end(), question) == order.end())
+            order.push_back(question);
+    }
+    return order;
+}
+
+namespace {
+
+// The first question of the set met walking from `question` along the order in one
+// direction; nullopt when the walk cannot start there or meets none.
+std::optional<std::optional<int>> stepInOrder(const std::vector<int>& set, const std::vector<int>& order, int question,
+                                              bool forward)
+{
+    const auto at = std::find(order.begin(), order.end(), question);
+    if (at == order.end())
+        return std::nullopt;
+    const auto inSet = [&set](int q) { return std::binary_search(set.begin(), set.end(), q); };
+    if (forward) {
+        const auto it = std::find_if(std::next(at), order.end(), inSet);
+        return it == order.end() ? std::optional<int>() : std::optional<int>(*it);
+    }
+    const auto rat = std::make_reverse_iterator(at);
+    const auto it = std::find_if(rat, order.rend(), inSet);
+    return it == order.rend() ? std::optional<int>() : std::optional<int>(*it);
+}
+
+}  // namespace
+
+std::optional<int> nextInReview(const std::vector<int>& set, const std::vector<int>& order, int question)
+{
+    if (const auto step = stepInOrder(set, order, question, true))
+        return *step;
+    return nextInReview(set, question);
+}
+
+std::optional<int> previousInReview(const std::vector<int>& set, const std::vector<int>& order, int question)
+{
+    if (const auto step = stepInOrder(set, order, question, false))
+        return *step;
+    return previousInReview(set, question);
+}
+
+LearningNavigation reviewNavigation(const std::vector<int>& set, const std::vector<int>& order, int question)
+{
+    return {previousInReview(set, order, question).has_value(), nextInReview(set, order, question).has_value()};
+}
+
 std::vector<int> reviewListed(const std::vector<int>& set, int shown)
 {
     std::vector<int> listed = set;

@@ -65,6 +65,16 @@ std::optional<int> previousInReview(const std::vector<int>& set, int question);
 // question of the set.
 LearningNavigation reviewNavigation(const std::vector<int>& set, int question);
 
+// "Powtórki na dziś" walks its set in a ranked order (the most nearly forgotten
+// first) instead of by number. The order: the ranked numbers that are in the set,
+// each once, in their rank.
+std::vector<int> reviewOrder(const std::vector<int>& ranked, const std::vector<int>& set);
+// The same moves along `order`: the next / previous question of the order that is
+// still in the set. An empty order, or a question not in it, walks by number.
+std::optional<int> nextInReview(const std::vector<int>& set, const std::vector<int>& order, int question);
+std::optional<int> previousInReview(const std::vector<int>& set, const std::vector<int>& order, int question);
+LearningNavigation reviewNavigation(const std::vector<int>& set, const std::vector<int>& order, int question);
+
 // What the review's number list offers: the set, and the question on show even
 // when it has just left the set, so the list always names the question on show.
 std::vector<int> reviewListed(const std::vector<int>& set, int shown);

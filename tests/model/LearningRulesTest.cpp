@@ -157,6 +157,36 @@ TEST(ReviewNavigationTest, WalksOnlyTheSet)
     EXPECT_FALSE(reviewNavigation({}, 6).next);
 }
 
+// "Powtórki na dziś" walks in its rank, skipping what has left the set.
+TEST(ReviewOrderTest, WalksTheRankedOrderWithinTheSet)
+{
+    const std::vector<int> set {2, 4, 8, 9};
+    // Ranked: 9 first; 5 is not in the set; 4 named twice.
+    const std::vector<int> order = reviewOrder({9, 5, 4, 2, 4, 8}, set);
+    EXPECT_EQ(order, (std::vector<int> {9, 4, 2, 8}));
+
+    const std::vector<int> afterRight {2, 8, 9};  // 4 answered right: it left the set
+    struct Case {
+        const std::vector<int>& set;
+        int question;
+        std::optional<int> previous, next;
+    } cases[] = {
+        {set, 9, std::nullopt, 4}, {set, 4, 9, 2}, {set, 8, 2, std::nullopt},
+        {afterRight, 4, 9, 2},  // the question on show has left: the walk goes on from its place
+        {afterRight, 2, 9, 8},     {set, 3, 2, 4},  // not in the order at all: by number
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(previousInReview(c.set, order, c.question), c.previous) << c.question;
+        EXPECT_EQ(nextInReview(c.set, order, c.question), c.next) << c.question;
+        const LearningNavigation nav = reviewNavigation(c.set, order, c.question);
+        EXPECT_EQ(nav.previous, c.previous.has_value()) << c.question;
+        EXPECT_EQ(nav.next, c.next.has_value()) << c.question;
+    }
+    // Without an order the walk is by number, as the review of mistakes walks.
+    EXPECT_EQ(nextInReview(set, {}, 4), 8);
+    EXPECT_EQ(previousInReview(set, {}, 4), 2);
+}
+
 TEST(ReviewListsTest, NameTheSetAndTheQuestionOnShow)
 {
     // Groups 1-5, 6-10, 11-15, 16-20, 21-25, 26-30.

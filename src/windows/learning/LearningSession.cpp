@@ -78,12 +78,11 @@ void LearningSession::runToday(QWidget& mainWindow)
         m_context.dialogs->information(&mainWindow, kNothingForTodayMessage);
         return;
     }
-    // The first in today's order: the question most nearly forgotten, or the plan's best.
-    const auto first = std::find_if(today.begin(), today.end(),
-                                    [&set](int q) { return std::binary_search(set.begin(), set.end(), q); });
-    m_window->startAt(*first);
+    // In today's order: the question most nearly forgotten first, or the plan's best.
+    std::vector<int> order = reviewOrder(today, set);
+    m_window->startAt(order.front());
     m_window->setReview(std::move(set));
-    m_window->showAsTodaysReviews();
+    m_window->showAsTodaysReviews(std::move(order));
     mainWindow.hide();
     m_context.modal->run(*m_window, nullptr);
     m_context.system->processEvents();

@@ -194,6 +194,7 @@ void TForm4::setReview(std::optional<std::vector<int>> questions)
 {
     const bool wasReview = m_review.has_value();
     m_review = std::move(questions);
+    m_reviewOrder.clear();
     m_listedQuestions.clear();
     m_listedGroups.clear();
     const QString& title = m_review ? kReviewWindowTitle : kLearningWindowTitle;
@@ -210,8 +211,9 @@ void TForm4::setReview(std::optional<std::vector<int>> questions)
     }
 }
 
-void TForm4::showAsTodaysReviews()
+void TForm4::showAsTodaysReviews(std::vector<int> order)
 {
+    m_reviewOrder = std::move(order);
     setWindowTitle(kTodayWindowTitle);
     setAccessibleName(kTodayWindowTitle);
     Image1->setPixmap(artwork::modeBackground(size(), kTodayWindowTitle));
@@ -252,7 +254,7 @@ void TForm4::ShowLearningQuestion(int n)
     showReminder(QString());
 
     const LearningNavigation nav =
-        m_review ? reviewNavigation(*m_review, n) : learningNavigation(n, m_facts.QuestionCount);
+        m_review ? reviewNavigation(*m_review, m_reviewOrder, n) : learningNavigation(n, m_facts.QuestionCount);
     BCofnij->setEnabled(nav.previous);
     BDalej->setEnabled(nav.next);
 
@@ -355,7 +357,7 @@ void TForm4::handOverVerdict(bool right)
 void TForm4::BDalejClick()
 {
     if (m_review) {
-        if (const std::optional<int> next = nextInReview(*m_review, m_state.CurrentQuestion))
+        if (const std::optional<int> next = nextInReview(*m_review, m_reviewOrder, m_state.CurrentQuestion))
             ShowLearningQuestion(*next);
         return;
     }
@@ -365,7 +367,7 @@ void TForm4::BDalejClick()
 void TForm4::BCofnijClick()
 {
     if (m_review) {
-        if (const std::optional<int> previous = previousInReview(*m_review, m_state.CurrentQuestion))
+        if (const std::optional<int> previous = previousInReview(*m_review, m_reviewOrder, m_state.CurrentQuestion))
             ShowLearningQuestion(*previous);
         return;
     }

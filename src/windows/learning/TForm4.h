@@ -48,8 +48,10 @@ public:
     // A question checked right leaves the set at once, but stays on show and in the
     // lists until the next move. nullopt: every question, as in the learning mode.
     void setReview(std::optional<std::vector<int>> questions);
-    // The review as "Powtórki na dziś" (after setReview): its captions.
-    void showAsTodaysReviews();
+    // The review as "Powtórki na dziś" (after setReview): its captions, and the
+    // buttons and arrows walk the set in `order` (reviewOrder: the most nearly
+    // forgotten first) instead of by number; the lists stay by number, for finding.
+    void showAsTodaysReviews(std::vector<int> order);
     // The review's set as it stands now; nullopt in the learning mode.
     const std::optional<std::vector<int>>& review() const { return m_review; }
 
@@ -136,6 +138,7 @@ private:
     int m_startQuestion = 1;
     bool m_verdictGiven = false;
     std::optional<std::vector<int>> m_review;
+    std::vector<int> m_reviewOrder;  // the walk's order; empty: by number
     std::vector<int> m_listedQuestions;  // ComboBox2's items in the review
     std::vector<int> m_listedGroups;  // ComboBox1's items in the review
 };

@@ -693,6 +693,36 @@ TEST_F(LearningWindowTest, OneVerdictPerShowingOfAQuestion)
     EXPECT_EQ(verdicts.count(), 3);
 }
 
+// Today's reviews walk the set most-forgotten first, not by number; the lists stay
+// by number, for finding a question.
+TEST_F(LearningWindowTest, TodaysReviewsWalkInTheirOrder)
+{
+    TForm4& f = openFixture();
+    f.hide();
+    f.setReview(std::vector<int> {2, 4, 8});
+    f.showAsTodaysReviews({8, 2, 4});
+    f.startAt(8);
+    f.show();
+    expectShowing(f, 8);
+    EXPECT_FALSE(control<QPushButton>(f, "BCofnij").isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").isEnabled());
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox2").itemText(0), QStringLiteral("Pytanie 2"));
+
+    control<QPushButton>(f, "BDalej").click();
+    expectShowing(f, 2);
+    QTest::keyClick(&f, Qt::Key_Right);
+    expectShowing(f, 4);
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
+    // Question 4's key is empty: nothing marked is right, and it leaves the set;
+    // back goes on from its place in the order.
+    QTest::keyClicks(&f, QStringLiteral("s"));
+    EXPECT_EQ(f.review(), (std::vector<int> {2, 8}));
+    control<QPushButton>(f, "BCofnij").click();
+    expectShowing(f, 2);
+    control<QPushButton>(f, "BCofnij").click();
+    expectShowing(f, 8);
+}
+
 // The review walks its set only: both buttons, the keys and both lists. A question
 // checked right leaves the set and, once the user moves on, the lists.
 TEST_F(LearningWindowTest, ReviewWalksOnlyItsQuestions)
