@@ -42,6 +42,9 @@ public:
     // A line of the most-often-wrong list: that question in the learning window.
     void WrongClick(int line);
 
+    TestTableModel* tests() const { return m_tests; }
+
+private:
     // Controls of the window.
     DragBackground* Image1 = nullptr;  // background with the title, drags the window
     ImageButton* Image2 = nullptr;  // "ZAMKNIJ"
@@ -62,9 +65,6 @@ public:
     QLabel* ReviewInfo = nullptr;  // how many questions wait for the review
     QLabel* VersionNote = nullptr;  // which database the charts and the lists cover
 
-    TestTableModel* tests() const { return m_tests; }
-
-private:
     void buildControls();
 
     ResultsSession& m_session;
