@@ -56,6 +56,9 @@ public:
     // A setting changed by the user: kept, and the column computed with it.
     void StudySettingsChange();
 
+    TestTableModel* tests() const { return m_tests; }
+
+private:
     // Controls of the window.
     DragBackground* Image1 = nullptr;  // background with the title, drags the window
     ImageButton* Image2 = nullptr;  // "ZAMKNIJ"
@@ -95,9 +98,6 @@ public:
     QLabel* Label11 = nullptr;  // "Minut dziennie:"
     QSpinBox* MinutesPerDay = nullptr;
 
-    TestTableModel* tests() const { return m_tests; }
-
-private:
     void buildControls();
 
     ResultsSession& m_session;

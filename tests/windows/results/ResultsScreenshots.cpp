@@ -111,8 +111,8 @@ int main(int argc, char** argv)
 
     sandbox.modal.on(QStringLiteral("Form6"), [&](QDialog&) {
         save(results, QStringLiteral("results"));
-        results.TestGrid->selectRow(2);
-        results.Wrong[0]->setFocus();
+        test::control<QTableView>(results, "TestGrid").selectRow(2);
+        test::control<QPushButton>(results, "Wrong1").setFocus();
         save(results, QStringLiteral("results-focus"));
         return 0;
     });

@@ -172,9 +172,9 @@ TEST_F(ResultsTest, ATestWithFourErrorsIsKeptAcrossARestart)
         const QDateTime started = QDateTime::fromString(cell(0, TestTableModel::Started), "dd.MM.yyyy HH:mm");
         EXPECT_GE(started.toUTC().addSecs(60), before);
         EXPECT_LE(started.toUTC(), QDateTime::currentDateTimeUtc());
-        EXPECT_EQ(window.Summary->text(),
+        EXPECT_EQ(control<QLabel>(window, "Summary").text(),
                   QStringLiteral("Zapisane testy: 1 (zaliczone: 0, niezaliczone: 1, przerwane: 0)."));
-        EXPECT_EQ(window.ErrorChart->points().size(), 1u);
+        EXPECT_EQ(control<ErrorsChart>(window, "ErrorChart").points().size(), 1u);
     });
 
     // Every position went in, with what was given and what was right.
@@ -224,7 +224,7 @@ TEST_F(ResultsTest, ABrokenOffTestIsKeptAsBrokenOff)
         EXPECT_EQ(cell(0, TestTableModel::TimeUsed), QStringLiteral("5 min 0 s"));
         EXPECT_EQ(cell(1, TestTableModel::Outcome), QStringLiteral("ZALICZONY"));
         // Only the evaluated test is a point of the chart.
-        EXPECT_EQ(window.ErrorChart->points().size(), 1u);
+        EXPECT_EQ(control<ErrorsChart>(window, "ErrorChart").points().size(), 1u);
     });
 }
 
@@ -266,7 +266,7 @@ TEST_F(ResultsTest, TableAndChartsSpeakToScreenReaders)
         EXPECT_TRUE(window.tests()->index(3, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("wersja 6")));
         EXPECT_FALSE(window.tests()->index(1, 0).data(Qt::ToolTipRole).isValid());
 
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.TestGrid);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&control<QTableView>(window, "TestGrid"));
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->role(), QAccessible::Table);
         EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Zapisane testy"));
@@ -287,12 +287,13 @@ TEST_F(ResultsTest, TableAndChartsSpeakToScreenReaders)
                   QStringLiteral("brak oceny"));
 
         // The charts cover the current database only: two evaluated tests.
-        EXPECT_EQ(window.ErrorChart->accessibleName(), QStringLiteral("Wykres błędów w kolejnych testach"));
-        EXPECT_EQ(window.ErrorChart->accessibleDescription(),
+        EXPECT_EQ(control<ErrorsChart>(window, "ErrorChart").accessibleName(),
+                  QStringLiteral("Wykres błędów w kolejnych testach"));
+        EXPECT_EQ(control<ErrorsChart>(window, "ErrorChart").accessibleDescription(),
                   QStringLiteral("Liczba błędów w ocenionych testach obecnej bazy pytań, od najstarszego: 6, 2. "
                                  "Granica zaliczenia: 3 błędy. Zaliczone: 1 z 2."));
         // The first four groups are questions 1-5, 6-10, 11-15 and 16-20.
-        EXPECT_EQ(window.GroupChart->accessibleDescription(),
+        EXPECT_EQ(control<GroupRatesChart>(window, "GroupChart").accessibleDescription(),
                   QStringLiteral("Odsetek błędnych odpowiedzi w testach obecnej bazy pytań, według grup. "
                                  "Egzamin teoretyczny: 70% (7 błędów na 10 odpowiedzi); "
                                  "Egzamin praktyczny: 10% (1 błąd na 10 odpowiedzi); "
@@ -300,9 +301,11 @@ TEST_F(ResultsTest, TableAndChartsSpeakToScreenReaders)
                                  "Pytania techniczne: 0% (0 błędów na 10 odpowiedzi); "
                                  "Ruch drogowy: brak odpowiedzi; Znaki drogowe: brak odpowiedzi."));
         // Questions 1-5: 5 of 5 wrong in the first test, 2 of 5 in the second.
-        EXPECT_TRUE(window.GroupChart->accessibleDescription().contains(
-            QStringLiteral("Egzamin teoretyczny: 70% (7 błędów na 10 odpowiedzi)")));
-        for (QWidget* chart : std::initializer_list<QWidget*> {window.ErrorChart, window.GroupChart})
+        EXPECT_TRUE(control<GroupRatesChart>(window, "GroupChart")
+                        .accessibleDescription()
+                        .contains(QStringLiteral("Egzamin teoretyczny: 70% (7 błędów na 10 odpowiedzi)")));
+        for (QWidget* chart : std::initializer_list<QWidget*> {&control<ErrorsChart>(window, "ErrorChart"),
+                                                               &control<GroupRatesChart>(window, "GroupChart")})
             EXPECT_EQ(chart->focusPolicy(), Qt::StrongFocus) << "reached with Tab";
     });
 }
@@ -316,12 +319,14 @@ TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
             recordCheck(question, false);
     }
     openResults([&](TForm6& window) {
-        EXPECT_TRUE(window.Wrong[0]->isVisible());
-        EXPECT_EQ(window.Wrong[0]->text(), QStringLiteral("Pytanie 12: 12 błędów na 12 odpowiedzi"));
-        EXPECT_EQ(window.Wrong[0]->accessibleName(), window.Wrong[0]->text());
-        EXPECT_EQ(window.Wrong[9]->text(), QStringLiteral("Pytanie 3: 3 błędy na 3 odpowiedzi"));
-        EXPECT_FALSE(window.NoWrong->isVisible());
-        EXPECT_EQ(window.ReviewInfo->text(), QStringLiteral("Pytań do powtórki: 12"));
+        EXPECT_TRUE(control<QPushButton>(window, "Wrong1").isVisible());
+        EXPECT_EQ(control<QPushButton>(window, "Wrong1").text(),
+                  QStringLiteral("Pytanie 12: 12 błędów na 12 odpowiedzi"));
+        EXPECT_EQ(control<QPushButton>(window, "Wrong1").accessibleName(),
+                  control<QPushButton>(window, "Wrong1").text());
+        EXPECT_EQ(control<QPushButton>(window, "Wrong10").text(), QStringLiteral("Pytanie 3: 3 błędy na 3 odpowiedzi"));
+        EXPECT_FALSE(control<QLabel>(window, "NoWrong").isVisible());
+        EXPECT_EQ(control<QLabel>(window, "ReviewInfo").text(), QStringLiteral("Pytań do powtórki: 12"));
 
         bool opened = false;
         modal.on(QStringLiteral("Form4"), [&](QDialog&) {
@@ -336,11 +341,12 @@ TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
             EXPECT_EQ(control<QLabel>(learning(), "InfoBox").text(), QStringLiteral("13"));
             return 0;
         });
-        window.Wrong[0]->click();
+        control<QPushButton>(window, "Wrong1").click();
         EXPECT_TRUE(opened);
         EXPECT_EQ(modal.owners.last(), &window);
-        EXPECT_EQ(window.Wrong[0]->text(), QStringLiteral("Pytanie 12: 12 błędów na 13 odpowiedzi"));
-        EXPECT_EQ(window.ReviewInfo->text(), QStringLiteral("Pytań do powtórki: 11"));
+        EXPECT_EQ(control<QPushButton>(window, "Wrong1").text(),
+                  QStringLiteral("Pytanie 12: 12 błędów na 13 odpowiedzi"));
+        EXPECT_EQ(control<QLabel>(window, "ReviewInfo").text(), QStringLiteral("Pytań do powtórki: 11"));
     });
     EXPECT_EQ(dialogs.count(), 0);
 }
@@ -380,9 +386,9 @@ TEST_F(ResultsTest, ReviewWalksExactlyTheMistakes)
             answerInLearning(false);
             return 0;
         });
-        window.BPowtorka->click();
+        control<QPushButton>(window, "BPowtorka").click();
         EXPECT_EQ(walked, expected);
-        EXPECT_EQ(window.ReviewInfo->text(),
+        EXPECT_EQ(control<QLabel>(window, "ReviewInfo").text(),
                   QStringLiteral("Pytań do powtórki: ") + QString::number(expected.size() - 1));
     });
     expected.erase(expected.begin());
@@ -405,7 +411,7 @@ TEST_F(ResultsTest, ReviewWithoutMistakesSaysSo)
     recordCheck(4, false, system.clock->toSecsSinceEpoch() - 20);
     recordCheck(4, true, system.clock->toSecsSinceEpoch() - 10);
     openResults([&](TForm6& window) {
-        window.BPowtorka->click();
+        control<QPushButton>(window, "BPowtorka").click();
         ASSERT_EQ(dialogs.count(), 1);
         EXPECT_EQ(dialogs.last().text, kNoReviewMessage);
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Information);
@@ -459,17 +465,17 @@ TEST_F(ResultsTest, ClearingAsksFirst)
     recordCheck(7, false);
     openResults([&](TForm6& window) {
         dialogs.scriptAnswer(DialogAnswer::No);
-        window.BWyczysc->click();
+        control<QPushButton>(window, "BWyczysc").click();
         EXPECT_EQ(dialogs.last().text, kClearHistoryQuestion);
         EXPECT_EQ(dialogs.last().icon, DialogIcon::Question);
         EXPECT_EQ(dialogs.last().defaultAnswer, DialogAnswer::No);  // Enter keeps the history
         EXPECT_EQ(window.tests()->rowCount(), 1);
 
-        window.BWyczysc->click();  // Yes
+        control<QPushButton>(window, "BWyczysc").click();  // Yes
         EXPECT_EQ(window.tests()->rowCount(), 0);
-        EXPECT_EQ(window.Summary->text(), QStringLiteral("Brak zapisanych testów."));
-        EXPECT_TRUE(window.NoWrong->isVisible());
-        EXPECT_EQ(window.ReviewInfo->text(), QStringLiteral("Pytań do powtórki: 0"));
+        EXPECT_EQ(control<QLabel>(window, "Summary").text(), QStringLiteral("Brak zapisanych testów."));
+        EXPECT_TRUE(control<QLabel>(window, "NoWrong").isVisible());
+        EXPECT_EQ(control<QLabel>(window, "ReviewInfo").text(), QStringLiteral("Pytań do powtórki: 0"));
     });
     EXPECT_TRUE(history->tests().empty());
     EXPECT_TRUE(history->reviewQuestions(kVersion).empty());
@@ -483,28 +489,29 @@ TEST_F(ResultsTest, WindowLayout)
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Quizmaro 2012 - Wyniki"));
         EXPECT_EQ(window.size(), QSize(1185, 595));
         expectTextsFit({
-            {window.MainTitle, window.MainTitle->text()},
-            {window.Label1, window.Label1->text()},
-            {window.Label2, window.Label2->text()},
-            {window.Label3, window.Label3->text()},
-            {window.Label4, window.Label4->text()},
-            {window.BPowtorka, kReviewButtonText},
-            {window.BWyczysc, kClearHistoryButtonText},
-            {window.ReviewInfo, QStringLiteral("Pytań do powtórki: 9999")},
-            {window.Wrong[0], QStringLiteral("Pytanie 9999: 99999 błędów na 99999 odpowiedzi")},
-            {window.Label5, window.Label5->text()},
-            {window.Label6, window.Label6->text()},
-            {window.Label7, window.Label7->text()},
-            {window.Label8, window.Label8->text()},
-            {window.Label9, window.Label9->text()},
-            {window.Label10, window.Label10->text()},
-            {window.Label11, window.Label11->text()},
-            {window.Mastery, QStringLiteral("Opanowane: 999, w nauce: 999, nowe: 999 (na podstawie 99999 odpowiedzi)")},
-            {window.Study[0], QStringLiteral("Pytanie 9999 (Egzamin teoretyczny)")},
+            {&control<QLabel>(window, "MainTitle"), control<QLabel>(window, "MainTitle").text()},
+            {&control<QLabel>(window, "Label1"), control<QLabel>(window, "Label1").text()},
+            {&control<QLabel>(window, "Label2"), control<QLabel>(window, "Label2").text()},
+            {&control<QLabel>(window, "Label3"), control<QLabel>(window, "Label3").text()},
+            {&control<QLabel>(window, "Label4"), control<QLabel>(window, "Label4").text()},
+            {&control<QPushButton>(window, "BPowtorka"), kReviewButtonText},
+            {&control<QPushButton>(window, "BWyczysc"), kClearHistoryButtonText},
+            {&control<QLabel>(window, "ReviewInfo"), QStringLiteral("Pytań do powtórki: 9999")},
+            {&control<QPushButton>(window, "Wrong1"), QStringLiteral("Pytanie 9999: 99999 błędów na 99999 odpowiedzi")},
+            {&control<QLabel>(window, "Label5"), control<QLabel>(window, "Label5").text()},
+            {&control<QLabel>(window, "Label6"), control<QLabel>(window, "Label6").text()},
+            {&control<QLabel>(window, "Label7"), control<QLabel>(window, "Label7").text()},
+            {&control<QLabel>(window, "Label8"), control<QLabel>(window, "Label8").text()},
+            {&control<QLabel>(window, "Label9"), control<QLabel>(window, "Label9").text()},
+            {&control<QLabel>(window, "Label10"), control<QLabel>(window, "Label10").text()},
+            {&control<QLabel>(window, "Label11"), control<QLabel>(window, "Label11").text()},
+            {&control<QLabel>(window, "Mastery"),
+             QStringLiteral("Opanowane: 999, w nauce: 999, nowe: 999 (na podstawie 99999 odpowiedzi)")},
+            {&control<QPushButton>(window, "Study1"), QStringLiteral("Pytanie 9999 (Egzamin teoretyczny)")},
         });
         // The longest table cells fit their columns.
-        const QHeaderView* columns = window.TestGrid->horizontalHeader();
-        const QFontMetrics metrics(window.TestGrid->font());
+        const QHeaderView* columns = control<QTableView>(window, "TestGrid").horizontalHeader();
+        const QFontMetrics metrics(control<QTableView>(window, "TestGrid").font());
         const struct {
             int column;
             const char* text;
@@ -515,7 +522,7 @@ TEST_F(ResultsTest, WindowLayout)
         for (const auto& c : cells)
             EXPECT_LT(metrics.horizontalAdvance(QString::fromUtf8(c.text)) + 8, columns->sectionSize(c.column))
                 << c.text;
-        expectNoOverlaps(&window, window.Image1);
+        expectNoOverlaps(&window, &control<DragBackground>(window, "Image1"));
     });
 }
 
@@ -555,9 +562,9 @@ TEST_F(ProgramTest, ADamagedHistoryWarnsOnceAndTheProgramGoesOn)
 
     modal.on(QStringLiteral("Form6"), [&](QDialog& window) {
         TForm6& results = static_cast<TForm6&>(window);
-        EXPECT_EQ(results.Summary->text(), kHistoryUnavailableText);
-        EXPECT_FALSE(results.BPowtorka->isEnabled());
-        EXPECT_FALSE(results.BWyczysc->isEnabled());
+        EXPECT_EQ(control<QLabel>(results, "Summary").text(), kHistoryUnavailableText);
+        EXPECT_FALSE(control<QPushButton>(results, "BPowtorka").isEnabled());
+        EXPECT_FALSE(control<QPushButton>(results, "BWyczysc").isEnabled());
         EXPECT_EQ(results.tests()->rowCount(), 0);
         return 0;
     });
@@ -587,9 +594,9 @@ TEST_F(ResultsTest, AnImpossibleValueInTheHistoryIsDamage)
     EXPECT_EQ(control<QLabel>(*form, "Label4").text(), QStringLiteral("Pytań w bazie: 30"));
 
     openResults([&](TForm6& window) {
-        EXPECT_EQ(window.Summary->text(), kHistoryUnavailableText);
+        EXPECT_EQ(control<QLabel>(window, "Summary").text(), kHistoryUnavailableText);
         EXPECT_EQ(window.tests()->rowCount(), 0);
-        EXPECT_TRUE(window.ErrorChart->points().empty());
+        EXPECT_TRUE(control<ErrorsChart>(window, "ErrorChart").points().empty());
         EXPECT_FALSE(window.grab().isNull());
     });
     EXPECT_EQ(dialogs.count(), 1);
