@@ -1,6 +1,7 @@
 #include "base/PictureRule.h"
 
 #include "base/PolishText.h"
+#include "base/Settings.h"
 #include "base/SizeLimits.h"
 
 #include <QFileInfo>
@@ -141,6 +142,23 @@ QString pictureContentType(const QString& name)
 {
     const PictureFormat* format = formatByName(name);
     return format ? QString(format->contentType) : QString();
+}
+
+QStringList pictureFolders(const QString& databaseDir, const Settings& settings)
+{
+    QStringList folders {databaseDir};
+    if (settings.isInstalled() && settings.sharedDataDir != databaseDir)
+        folders << settings.sharedDataDir;
+    return folders;
+}
+
+QString findPicture(const QStringList& folders, const QString& name)
+{
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder + name).isFile())
+            return folder + name;
+    }
+    return QString();
 }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace qm {
@@ -32,5 +33,16 @@ QString pictureContentProblem(const QString& name, qint64 size, QByteArrayView h
 // The MIME type of a picture name's format ("image/png"), empty for a name that
 // is not one the program shows.
 QString pictureContentType(const QString& name);
+
+struct Settings;
+
+// Where a question's picture is found: the question view shows it, the update
+// fetches the ones found nowhere.
+// The folders a question's picture is looked up in, in order: the folder of the
+// database in use, then, when installed, the shipped data folder (a user's copy of
+// an updated database still finds the pictures that came with the program).
+QStringList pictureFolders(const QString& databaseDir, const Settings& settings);
+// The first of `folders` + `name` that is a file, or the empty text.
+QString findPicture(const QStringList& folders, const QString& name);
 
 }  // namespace qm

@@ -149,21 +149,4 @@ QString writableDatabasePath(const Settings& settings)
     return (settings.isInstalled() ? settings.userDataDir : settings.programDir) + kDatabaseName;
 }
 
-QStringList pictureFolders(const QString& databaseDir, const Settings& settings)
-{
-    QStringList folders {databaseDir};
-    if (settings.isInstalled() && settings.sharedDataDir != databaseDir)
-        folders << settings.sharedDataDir;
-    return folders;
-}
-
-QString findPicture(const QStringList& folders, const QString& name)
-{
-    for (const QString& folder : folders) {
-        if (QFileInfo(folder + name).isFile())
-            return folder + name;
-    }
-    return QString();
-}
-
 }  // namespace qm

@@ -71,11 +71,4 @@ QString databaseInUse(const Settings& settings, const std::optional<QString>& ar
 // the user's own baza.db when installed. Never a shipped file.
 QString writableDatabasePath(const Settings& settings);
 
-// The folders a question's picture is looked up in, in order: the folder of the
-// database in use, then, when installed, the shipped data folder (a user's copy of
-// an updated database still finds the pictures that came with the program).
-QStringList pictureFolders(const QString& databaseDir, const Settings& settings);
-// The first of `folders` + `name` that is a file, or the empty text.
-QString findPicture(const QStringList& folders, const QString& name);
-
 }  // namespace qm

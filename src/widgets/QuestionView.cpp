@@ -1,8 +1,8 @@
 #include "widgets/QuestionView.h"
 
 #include "base/AnswerTables.h"
+#include "base/PictureRule.h"
 #include "base/QuestionDatabase.h"
-#include "model/StartupRules.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/PicturePanel.h"

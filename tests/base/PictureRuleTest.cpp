@@ -1,6 +1,11 @@
 #include "base/PictureRule.h"
 
+#include "base/Settings.h"
 #include "base/SizeLimits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +104,42 @@ TEST(PictureRule, ContentTypeFollowsTheExtension)
     EXPECT_EQ(pictureContentType("b.gif"), "image/gif");
     EXPECT_EQ(pictureContentType("b.bmp"), "image/bmp");
     EXPECT_EQ(pictureContentType("b.txt"), QString());
+}
+
+TEST(PictureFolders, InstalledLooksBesideTheDatabaseThenInTheShippedFolder)
+{
+    const QString program = QStringLiteral("/opt/quizmaro/");
+    const QString shared = QStringLiteral("/usr/share/quizmaro/");
+    const QString user = QStringLiteral("/home/jan/.local/share/quizmaro/");
+    Settings portable;
+    portable.programDir = program;
+    portable.userDataDir = user;
+    Settings installed = portable;
+    installed.programDir = QStringLiteral("/usr/bin/");
+    installed.sharedDataDir = shared;
+
+    EXPECT_EQ(pictureFolders(program, portable), QStringList {program});
+    EXPECT_EQ(pictureFolders(user, installed), (QStringList {user, shared}));
+    // The shipped database in use: its folder once.
+    EXPECT_EQ(pictureFolders(shared, installed), QStringList {shared});
+}
+
+// The first folder that has the picture as a file wins; a folder of that name does not count.
+TEST(PictureFolders, FindPictureTakesTheFirstFolderThatHasIt)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString first = root.filePath(QStringLiteral("pierwszy/"));
+    const QString second = root.filePath(QStringLiteral("drugi/"));
+    ASSERT_TRUE(QDir().mkpath(first + QStringLiteral("znak.png")));  // a folder, not a picture
+    ASSERT_TRUE(QDir().mkpath(second));
+    QFile picture(second + QStringLiteral("znak.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+
+    EXPECT_EQ(findPicture({first, second}, QStringLiteral("znak.png")), second + QStringLiteral("znak.png"));
+    EXPECT_EQ(findPicture({first, second}, QStringLiteral("brak.png")), QString());
+    EXPECT_EQ(findPicture({}, QStringLiteral("znak.png")), QString());
 }
 
 }  // namespace

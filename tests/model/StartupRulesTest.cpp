@@ -159,14 +159,6 @@ TEST(StartupRules, RelativeDatabasePathsStartAtTheProgramsDirectory)
     EXPECT_EQ(databasePathFor("/opt/q/", QStringLiteral("/home/jan/b.db")), QStringLiteral("/home/jan/b.db"));
 }
 
-TEST(PictureFolders, InstalledLooksBesideTheDatabaseThenInTheShippedFolder)
-{
-    EXPECT_EQ(pictureFolders(kProgram, portable()), QStringList {kProgram});
-    EXPECT_EQ(pictureFolders(kUser, installed()), (QStringList {kUser, kShared}));
-    // The shipped database in use: its folder once.
-    EXPECT_EQ(pictureFolders(kShared, installed()), QStringList {kShared});
-}
-
 TEST(InfoOptions, HelpAndVersionAnywhereTheFirstCounts)
 {
     const struct {

@@ -1,9 +1,9 @@
 #include "windows/exam/TForm2.h"
 
 #include "base/AnswerTables.h"
+#include "base/PictureRule.h"
 #include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
-#include "model/StartupRules.h"
 #include "model/TestRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/Controls.h"

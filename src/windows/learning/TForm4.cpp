@@ -1,11 +1,11 @@
 #include "windows/learning/TForm4.h"
 
 #include "base/AnswerTables.h"
+#include "base/PictureRule.h"
 #include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "model/LearningRules.h"
 #include "model/StartupFacts.h"
-#include "model/StartupRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"

@@ -1,5 +1,6 @@
 #include "windows/online/DatabaseUpdate.h"
 
+#include "base/PictureRule.h"
 #include "model/StartupFacts.h"
 #include "model/StartupRules.h"
 #include "network/Http.h"
