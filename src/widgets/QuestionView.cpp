@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QTextDocument>
 
 namespace qm {
@@ -29,24 +30,23 @@ bool isPlain(const QKeyEvent* key)
 }  // namespace
 
 QuestionView::QuestionView(QWidget* window, const QuestionViewLayout& layout)
-    : QObject(window)
-    , m_window(window)
+    : QWidget(window)
 {
     setObjectName(QStringLiteral("QuestionView"));
 
-    FotoPanel = new PicturePanel(QStringLiteral("FotoPanel"), QStringLiteral("Foto"), window);
+    FotoPanel = new PicturePanel(QStringLiteral("FotoPanel"), QStringLiteral("Foto"), this);
     FotoPanel->setGeometry(layout.picture);
     FotoPanel->setFont(layout.captionFont);
     FotoPanel->setCaption(kNoPictureText);
 
-    Question = controls::memo(window, QStringLiteral("Question"), layout.question, tahomaPx(16),
+    Question = controls::memo(this, QStringLiteral("Question"), layout.question, tahomaPx(16),
                               QStringLiteral("Treść pytania"));
     Question->document()->setDocumentMargin(layout.documentMargin);
 
     for (size_t i = 0; i < kLetters.size(); ++i) {
         const QString letter = QString(QLatin1Char(kLetters[i]));
         const QRect answer = layout.firstAnswer.translated(0, static_cast<int>(i) * layout.answerPitch);
-        QPushButton* button = controls::button(window, QStringLiteral("Odpowiedz") + letter,
+        QPushButton* button = controls::button(this, QStringLiteral("Odpowiedz") + letter,
                                                {QPoint(layout.question.left(), answer.top()), kLetterSize},
                                                QStringLiteral("&") + letter, arialPx(24), controls::EnterKey::Ignored);
         // Outside the tab order: the keyboard marks answers with the letters.
@@ -55,10 +55,17 @@ QuestionView::QuestionView(QWidget* window, const QuestionViewLayout& layout)
         controls::setTextColour(button, kUnmarked);
         letters[i] = button;
 
-        answers[i] = controls::memo(window, QStringLiteral("Ans%1").arg(i + 1), answer, tahomaPx(16),
+        answers[i] = controls::memo(this, QStringLiteral("Ans%1").arg(i + 1), answer, tahomaPx(16),
                                     QStringLiteral("Treść odpowiedzi ") + letter);
         answers[i]->document()->setDocumentMargin(layout.documentMargin);
     }
+    // At the window's origin, as large as the parts reach, and shown only where they
+    // are: everything between them stays the window's.
+    QRegion parts;
+    for (const QWidget* part : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        parts += part->geometry();
+    setGeometry(QRect(QPoint(0, 0), parts.boundingRect().bottomRight() + QPoint(1, 1)));
+    setMask(parts);
     takeKeysOf(window, Keys::Window);
 }
 

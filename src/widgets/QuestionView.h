@@ -42,11 +42,13 @@ QuestionViewLayout testQuestionLayout();
 // picture panel with its caption, the question, the letters A, B and C with the
 // answers beside them, and the keys that move between questions and mark answers.
 //
-// The view builds its controls directly on the window (their object names are the
-// window's documented names: FotoPanel, Foto, Question, OdpowiedzA..C, Ans1..3),
-// so that they stay where the window's background shows through and the window's
-// own drag area keeps working around them.
-class QuestionView : public QObject {
+// The view is a child of the window that holds its controls as its own children
+// (their object names are the window's documented names: FotoPanel, Foto,
+// Question, OdpowiedzA..C, Ans1..3), at the window's coordinates: it stands at the
+// window's top left corner and shows only where its controls are (a mask), so the
+// window's background shows through between them and the window's own drag area
+// and controls keep working around them.
+class QuestionView : public QWidget {
     Q_OBJECT
 public:
     QuestionView(QWidget* window, const QuestionViewLayout& layout);
@@ -99,7 +101,6 @@ protected:
 private:
     bool handleKey(QObject* watched, const QKeyEvent* key);
 
-    QWidget* m_window;
     QString m_listLetters;
 };
 

@@ -21,16 +21,29 @@ void expectNoOverlaps(QWidget* window, QWidget* background, const QList<QPair<QW
     const auto isIntended = [&intended](QWidget* a, QWidget* b) {
         return intended.contains(qMakePair(a, b)) || intended.contains(qMakePair(b, a));
     };
-    QList<QWidget*> placed;
+    // A child that shows only through a mask (the question view) is a group of
+    // controls at the window's places: its own children count instead of it.
+    QList<QPair<QWidget*, QRect>> placed;
     for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w != background && !w->objectName().isEmpty() && w->isVisibleTo(window))
-            placed.append(w);
+        if (w == background || w->objectName().isEmpty() || !w->isVisibleTo(window))
+            continue;
+        if (w->mask().isEmpty()) {
+            placed.append({w, w->geometry()});
+            continue;
+        }
+        for (QWidget* part : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!part->objectName().isEmpty() && part->isVisibleTo(window))
+                placed.append({part, part->geometry().translated(w->pos())});
+        }
     }
     for (qsizetype i = 0; i < placed.size(); ++i) {
-        EXPECT_TRUE(window->rect().contains(placed[i]->geometry())) << placed[i]->objectName().toStdString();
-        for (qsizetype j = i + 1; j < placed.size(); ++j)
-            EXPECT_FALSE(!isIntended(placed[i], placed[j]) && placed[i]->geometry().intersects(placed[j]->geometry()))
-                << placed[i]->objectName().toStdString() << " / " << placed[j]->objectName().toStdString();
+        const auto& [a, aPlace] = placed[i];
+        EXPECT_TRUE(window->rect().contains(aPlace)) << a->objectName().toStdString();
+        for (qsizetype j = i + 1; j < placed.size(); ++j) {
+            const auto& [b, bPlace] = placed[j];
+            EXPECT_FALSE(!isIntended(a, b) && aPlace.intersects(bPlace))
+                << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+        }
     }
 }
 

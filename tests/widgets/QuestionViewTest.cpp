@@ -51,6 +51,23 @@ protected:
     QSignalSpy typed {view, &QuestionView::characterTyped};
 };
 
+// The view owns its controls and covers only them: a click between them reaches
+// whatever of the window lies there (its background drags the window).
+TEST_F(QuestionViewTest, OwnsItsControlsAndLeavesTheGapsToTheWindow)
+{
+    for (QWidget* part :
+         std::initializer_list<QWidget*> {view->FotoPanel, view->Question, view->letters[0], view->answers[2]})
+        EXPECT_EQ(part->parentWidget(), view) << part->objectName().toStdString();
+    EXPECT_EQ(view->pos(), QPoint(0, 0));  // the controls stand at the window's coordinates
+    EXPECT_EQ(view->letters[1]->geometry().topLeft(), QPoint(10, 202));
+
+    auto* underneath = new QWidget(&window);
+    underneath->setGeometry(150, 20, 100, 60);  // right of the picture, above the question
+    underneath->lower();
+    EXPECT_EQ(window.childAt(200, 50), underneath);
+    EXPECT_EQ(window.childAt(view->letters[0]->geometry().center()), view->letters[0]);
+}
+
 TEST_F(QuestionViewTest, ControlsCarryTheWindowsNames)
 {
     for (const char* name :
