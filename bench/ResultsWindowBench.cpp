@@ -77,7 +77,7 @@ void BM_OpenResultsWindow(benchmark::State& state)
         // afresh and the window is made.
         qm::HistoryStore history(path);
         context.history = &history;
-        qm::ResultsSession results(context, main, learning);
+        qm::ResultsSession results(context, main, bank, learning);
         results.run(mainWindow);
         rows = results.window().tests()->rowCount();
         context.history = nullptr;

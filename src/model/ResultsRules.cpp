@@ -111,4 +111,9 @@ QString groupRatesText(const std::array<GroupErrorRate, kGroupCount>& rates)
         + groups.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
+QString savePdfFailedMessage(const QString& path, const QString& problem)
+{
+    return QStringLiteral("Nie udało się zapisać pliku PDF:\n%1\n\n%2").arg(path, problem);
+}
+
 }  // namespace qm

@@ -45,6 +45,9 @@ QString groupRatesText(const std::array<GroupErrorRate, kGroupCount>& rates);
 inline const QString kResultsWindowTitle = QStringLiteral("Quizmaro 2012 - Wyniki");
 inline const QString kResultsButtonHint = QStringLiteral("Historia testów i postępy w nauce.");
 inline const QString kReviewButtonText = QStringLiteral("Powtórka błędów");
+inline const QString kSavePdfButtonText = QStringLiteral("Zapisz PDF…");
+// When the PDF could not be written: where, and what the system said.
+QString savePdfFailedMessage(const QString& path, const QString& problem);
 inline const QString kClearHistoryButtonText = QStringLiteral("Wyczyść historię");
 inline const QString kNoReviewMessage =
     QStringLiteral("Brak błędów do powtórki.\n\n"

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 
@@ -33,6 +36,18 @@ bool RealSystem::openUrl(const QString& address)
 void RealSystem::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+QString System::askSaveFile(QWidget*, const QString&, const QString&, const QString&)
+{
+    return QString();
+}
+
+QString RealSystem::askSaveFile(QWidget* parent, const QString& title, const QString& suggestedName,
+                                const QString& filter)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(suggestedName), filter);
 }
 
 }  // namespace qm

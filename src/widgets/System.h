@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QWidget;
+
 namespace qm {
 
 // The few calls that end the process, wait or leave the program. The program uses
@@ -23,6 +25,10 @@ public:
     // The time now, in UTC: what the history records and the learning plan counts
     // days by. Tests set a clock of their own.
     virtual QDateTime now() const { return QDateTime::currentDateTimeUtc(); }
+    // Asks where to save a file (the desktop's save dialog over `parent`); the empty
+    // text when the user cancels.
+    virtual QString askSaveFile(QWidget* parent, const QString& title, const QString& suggestedName,
+                                const QString& filter);
 };
 
 class RealSystem final : public System {
@@ -31,6 +37,8 @@ public:
     [[noreturn]] void exitProcess(int code) override;
     bool openUrl(const QString& address) override;
     void processEvents() override;
+    QString askSaveFile(QWidget* parent, const QString& title, const QString& suggestedName,
+                        const QString& filter) override;
 };
 
 }  // namespace qm

@@ -25,6 +25,11 @@ public:
     }
     void processEvents() override { QCoreApplication::processEvents(); }
     QDateTime now() const override { return clock.value_or(QDateTime::currentDateTimeUtc()); }
+    QString askSaveFile(QWidget*, const QString& title, const QString& suggestedName, const QString&) override
+    {
+        askedToSave.append(title + QLatin1Char('|') + suggestedName);
+        return savePath;
+    }
 
     bool exited() const { return exitCode.has_value(); }
 
@@ -33,6 +38,8 @@ public:
     QStringList openedUrls;
     bool browserPresent = true;
     std::optional<QDateTime> clock;  // the time now() gives; the real time when unset
+    QStringList askedToSave;  // "title|suggested name" of every save question
+    QString savePath;  // the answer to them; empty: cancelled
 };
 
 }  // namespace qm::test

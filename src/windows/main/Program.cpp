@@ -41,7 +41,7 @@ bool Program::start(const std::optional<QString>& argument)
     m_reports = std::make_unique<ErrorReport>(m_context, m_facts);
     m_test = std::make_unique<TestSession>(m_context, m_facts, m_bank, *m_reports);
     m_learning = std::make_unique<LearningSession>(m_context, m_facts, m_bank, *m_reports);
-    m_results = std::make_unique<ResultsSession>(m_context, m_facts, *m_learning);
+    m_results = std::make_unique<ResultsSession>(m_context, m_facts, m_bank, *m_learning);
     m_update = std::make_unique<DatabaseUpdate>(m_context, m_facts);
     m_recovery = std::make_unique<Recovery>(m_context, m_facts);
     m_statusReport = std::make_unique<StatusReport>(m_context, m_facts);

@@ -1,5 +1,7 @@
 #include "windows/results/ResultsSession.h"
 
+#include "base/PictureRule.h"
+#include "base/QuestionBank.h"
 #include "model/History.h"
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
@@ -7,6 +9,7 @@
 #include "model/StartupFacts.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
+#include "widgets/PrintedQuestions.h"
 #include "widgets/System.h"
 #include "windows/learning/LearningPlan.h"
 #include "windows/learning/LearningSession.h"
@@ -17,9 +20,11 @@
 
 namespace qm {
 
-ResultsSession::ResultsSession(AppContext& context, const StartupFacts& facts, LearningSession& learning)
+ResultsSession::ResultsSession(AppContext& context, const StartupFacts& facts, const QuestionBank& bank,
+                               LearningSession& learning)
     : m_context(context)
     , m_facts(facts)
+    , m_bank(bank)
     , m_learning(learning)
 {
 }
@@ -73,6 +78,39 @@ void ResultsSession::openQuestion(int question)
     m_learning.runAt(*m_window, question);
     // The checks made meanwhile count in the lists and the charts.
     refresh(*m_window);
+}
+
+void ResultsSession::saveStudyPdf(const std::vector<int>& questions)
+{
+    if (questions.empty())
+        return;
+    PrintedDocument document;
+    document.title = QStringLiteral("Pytania do nauki");
+    document.subtitle = QStringLiteral("Najwięcej zyskasz, ucząc się tych pytań (stan na %1).")
+                            .arg(m_context.system->now().toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+    const QStringList folders = pictureFolders(m_facts.databaseDir(), m_context.settings);
+    for (const int number : questions) {
+        const QuestionRecord record = m_bank.question(number);
+        PrintedQuestion printed;
+        const std::optional<int> group = learningGroupIndex(m_facts.GroupStarts, number);
+        printed.heading = group
+            ? QStringLiteral("Pytanie nr %1 (%2)").arg(number).arg(kGroupNames[static_cast<std::size_t>(*group)])
+            : QStringLiteral("Pytanie nr %1").arg(number);
+        printed.question = record.q;
+        printed.answers = {record.a, record.b, record.c};
+        printed.correct = m_bank.answerKey(number, QString()).toUpper();
+        printed.remark = m_bank.remark(number);
+        if (!record.p.isEmpty())
+            printed.picturePath = findPicture(folders, record.p);
+        document.questions.push_back(std::move(printed));
+    }
+    const QString path =
+        m_context.system->askSaveFile(m_window.get(), kSavePdfButtonText, QStringLiteral("pytania-do-nauki.pdf"),
+                                      QStringLiteral("Dokument PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> problem = savePdf(document, path))
+        m_context.dialogs->error(m_window.get(), savePdfFailedMessage(path, *problem));
 }
 
 void ResultsSession::review()

@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace qm {
 
 class LearningSession;
+class QuestionBank;
 class TForm6;
 struct AppContext;
 struct StartupFacts;
@@ -22,7 +24,7 @@ struct StartupFacts;
 // it failed; the program then goes on without it.
 class ResultsSession {
 public:
-    ResultsSession(AppContext& context, const StartupFacts& facts, LearningSession& learning);
+    ResultsSession(AppContext& context, const StartupFacts& facts, const QuestionBank& bank, LearningSession& learning);
     ~ResultsSession();
 
     // The results window, made at its first use: unlike the mode windows of the
@@ -39,6 +41,9 @@ public:
     // From the results window:
     // one question of the most-often-wrong list in the learning window;
     void openQuestion(int question);
+    // "Zapisz PDF…": the questions to study (most gain first) with their right
+    // answers, remarks and pictures, saved where the user says.
+    void saveStudyPdf(const std::vector<int>& questions);
     // "Powtórka błędów": the learning window over the questions answered wrong and
     // not answered right since, or the message that there are none;
     void review();
@@ -54,6 +59,7 @@ private:
 
     AppContext& m_context;
     const StartupFacts& m_facts;
+    const QuestionBank& m_bank;  // the database in use, for what is printed
     LearningSession& m_learning;
     std::unique_ptr<TForm6> m_window;
 };

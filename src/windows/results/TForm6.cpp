@@ -105,8 +105,8 @@ void TForm6::buildControls()
     columns->setSectionResizeMode(QHeaderView::Fixed);
     columns->setHighlightSections(false);
     columns->resizeSection(TestTableModel::Started, 124);
-    columns->resizeSection(TestTableModel::Outcome, 116);
-    columns->resizeSection(TestTableModel::Errors, 52);
+    columns->resizeSection(TestTableModel::Outcome, 108);
+    columns->resizeSection(TestTableModel::Errors, 46);
     columns->setStretchLastSection(true);
 
     Summary = label(this, QStringLiteral("Summary"), {16, 348, 380, 32}, QString(), tahomaPx(11), kCaptionText);
@@ -165,7 +165,13 @@ void TForm6::buildControls()
         label(this, QStringLiteral("GroupChances"), {x, 246, w - 6, 90}, QString(), tahomaPx(10), kCaptionText);
     GroupChances->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     GroupChances->setTextFormat(Qt::RichText);
-    Label7 = caption("Label7", {x, 338, w, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
+    Label7 = caption("Label7", {x, 338, w - 110, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
+    // The list on paper: the questions with their right answers and remarks.
+    BZapiszPdf =
+        button(this, QStringLiteral("BZapiszPdf"), {x + w - 104, 337, 104, 19}, kSavePdfButtonText, tahomaPx(10));
+    BZapiszPdf->setAccessibleDescription(
+        QStringLiteral("Zapisuje pytania do nauki z poprawnymi odpowiedziami i uwagami w pliku PDF"));
+    connect(BZapiszPdf, &QAbstractButton::clicked, this, &TForm6::BZapiszPdfClick);
     StudyPanel = new QWidget(this);
     StudyPanel->setObjectName(QStringLiteral("StudyPanel"));
     StudyPanel->setGeometry(x, 356, w, 158);
@@ -321,6 +327,7 @@ void TForm6::showOutlook(const LearningOutlook& outlook, const StudySettings& se
                                     "ile losuje test: ")
                      + kTooFewAnswers + QLatin1Char('.'));
     NoStudy->setVisible(m_studyQuestions.empty());
+    BZapiszPdf->setEnabled(!m_studyQuestions.empty());
     ReviewInfo->setText(QStringLiteral("Pytań do powtórki: ") + QString::number(outlook.mistakes.size()));
 
     m_showingSettings = true;
@@ -350,6 +357,11 @@ void TForm6::StudySettingsChange()
 {
     if (!m_showingSettings)
         m_session.saveStudySettings(studySettings());
+}
+
+void TForm6::BZapiszPdfClick()
+{
+    m_session.saveStudyPdf(m_studyQuestions);
 }
 
 void TForm6::StudyClick(int line)

@@ -53,6 +53,7 @@ public:
     void WrongClick(int line);
     // A line of the questions to study: that question in the learning window.
     void StudyClick(int line);
+    void BZapiszPdfClick();  // the questions to study as a PDF
     // A setting changed by the user: kept, and the column computed with it.
     void StudySettingsChange();
 
@@ -86,6 +87,7 @@ private:
     QLabel* Label6 = nullptr;  // caption of the chance per group
     QLabel* GroupChances = nullptr;  // one line per group
     QLabel* Label7 = nullptr;  // caption of the questions to study
+    QPushButton* BZapiszPdf = nullptr;  // "Zapisz PDF…": the questions to study on paper
     QWidget* StudyPanel = nullptr;  // white card holding them
     std::array<QPushButton*, kStudyPicks> Study {};  // its lines, each opens its question
     QLabel* NoStudy = nullptr;  // said while the chance is not shown

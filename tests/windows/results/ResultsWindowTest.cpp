@@ -17,6 +17,7 @@
 #include "widgets/Charts.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
+#include "widgets/PrintedQuestions.h"
 #include "windows/exam/TForm2.h"
 #include "windows/exam/TestSession.h"
 #include "windows/learning/LearningSession.h"
@@ -27,10 +28,14 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -481,6 +486,55 @@ TEST_F(ResultsTest, ClearingAsksFirst)
     EXPECT_TRUE(history->reviewQuestions(kVersion).empty());
 }
 
+// "Zapisz PDF…" saves the questions to study with their right answers where the
+// user says; cancelling saves nothing, a place that cannot be written says so.
+TEST_F(ResultsTest, TheQuestionsToStudySaveAsAPdf)
+{
+    openResults([&](TForm6& window) {
+        // No list yet (no answers): nothing to save.
+        EXPECT_FALSE(control<QPushButton>(window, "BZapiszPdf").isEnabled());
+    });
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("nauka.pdf"));
+    const struct {
+        const char* name;
+        QString answer;
+        bool saved;
+        bool error;
+    } cases[] = {
+        {"cancelled", QString(), false, false},
+        {"saved", path, true, false},
+        {"a folder that is not there", folder.filePath(QStringLiteral("brak/nauka.pdf")), false, true},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        system.savePath = c.answer;
+        program->results()->saveStudyPdf({1, 7});
+        EXPECT_EQ(system.askedToSave.last(), QStringLiteral("Zapisz PDF…|pytania-do-nauki.pdf")) << c.name;
+        EXPECT_EQ(QFile::exists(c.answer), c.saved) << c.name;
+        EXPECT_EQ(dialogs.count(), c.error ? 1 : 0) << c.name;
+        if (c.error) {
+            EXPECT_EQ(dialogs.last().icon, DialogIcon::Error) << c.name;
+        }
+    }
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QuestionBank bank = QuestionBank::load(startup().WorkingCopyPath);
+    for (const QString& expected :
+         {QStringLiteral("Pytania do nauki"), QStringLiteral("Pytanie nr 1 (Egzamin teoretyczny)"),
+          bank.question(1).q.simplified(), QStringLiteral("Pytanie nr 7 (Egzamin praktyczny)"),
+          bank.question(7).q.simplified(),
+          QStringLiteral("Poprawna odpowiedź: ") + printedLetters(bank.answerKey(7, QString()).toUpper())})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\nin: " << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Twoja odpowiedź")));
+}
+
 TEST_F(ResultsTest, WindowLayout)
 {
     for (int question = 1; question <= 10; ++question)
@@ -508,6 +562,7 @@ TEST_F(ResultsTest, WindowLayout)
             {&control<QLabel>(window, "Mastery"),
              QStringLiteral("Opanowane: 999, w nauce: 999, nowe: 999 (na podstawie 99999 odpowiedzi)")},
             {&control<QPushButton>(window, "Study1"), QStringLiteral("Pytanie 9999 (Egzamin teoretyczny)")},
+            {&control<QPushButton>(window, "BZapiszPdf"), kSavePdfButtonText},
         });
         // The longest table cells fit their columns.
         const QHeaderView* columns = control<QTableView>(window, "TestGrid").horizontalHeader();
@@ -518,10 +573,17 @@ TEST_F(ResultsTest, WindowLayout)
         } cells[] = {{TestTableModel::Started, "28.08.2028 18:58"},
                      {TestTableModel::Outcome, "NIE ZALICZONY"},
                      {TestTableModel::Errors, "20"},
-                     {TestTableModel::TimeUsed, "30 min 0 s"}};
-        for (const auto& c : cells)
-            EXPECT_LT(metrics.horizontalAdvance(QString::fromUtf8(c.text)) + 8, columns->sectionSize(c.column))
-                << c.text;
+                     {TestTableModel::TimeUsed, "28 min 58 s"}};
+        // The last column stretches: with a full table the scroll bar takes its share.
+        const int scrollBar = control<QTableView>(window, "TestGrid").verticalScrollBar()->sizeHint().width();
+        for (const auto& c : cells) {
+            const int room = columns->sectionSize(c.column)
+                - (c.column == TestTableModel::TimeUsed
+                           && !control<QTableView>(window, "TestGrid").verticalScrollBar()->isVisible()
+                       ? scrollBar
+                       : 0);
+            EXPECT_LT(metrics.horizontalAdvance(QString::fromUtf8(c.text)) + 8, room) << c.text;
+        }
         expectNoOverlaps(&window, &control<DragBackground>(window, "Image1"));
     });
 }
