@@ -117,7 +117,7 @@ void writeRequests()
     }
     // Two requests on one connection.
     write(QStringLiteral("server"), QStringLiteral("pipelined.http"),
-          request(qm::updateRequestAddress(server, state)) + request(qm::recoveryDownloadAddress(server)));
+          request(qm::updateRequestAddress(server, facts)) + request(qm::recoveryDownloadAddress(server)));
     // Forms the program never sends but a client on the network may.
     const QList<std::pair<QString, QByteArray>> others = {
         {QStringLiteral("head"), "HEAD /baza_demo.db HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
