@@ -11,7 +11,9 @@
 #                      while the window thread goes on, against the test servers
 #                      (not the maker's walk, which runs the server and the
 #                      database tool as commands)
-#   widgets_tests      the artwork painted on worker threads
+#   widgets_tests      the artwork painted on worker threads (not the printed
+#                      questions' checks, which read the PDF back with poppler's
+#                      tools through QProcess, as above)
 #   model_tests, the History suites only: the results history (SQLite)
 # The other binaries start no thread of their own.
 #
@@ -32,5 +34,5 @@ cmake --build "$clang_build_dir" -j2 --target "${binaries[@]}"
 echo "== ThreadSanitizer build: $((SECONDS - start)) s"
 cd "$clang_build_dir"
 labels="^($(IFS='|'; echo "${binaries[*]:0:5}"))\$"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -L "$labels" -E '^(ServerCommand|Commands/Listings|MakersWalk)\.' "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -L "$labels" -E '^(ServerCommand|Commands/Listings|MakersWalk|PrintedQuestionsTest)\.' "$@"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -L '^model_tests$' -R '^History' "$@"
