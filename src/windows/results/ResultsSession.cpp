@@ -73,6 +73,11 @@ void ResultsSession::refresh(QWidget& warningParent)
     window().showOutlook(plan.refresh(&warningParent), plan.settings());
 }
 
+QString ResultsSession::questionText(int question) const
+{
+    return m_bank.question(question).q.simplified();
+}
+
 void ResultsSession::openQuestion(int question)
 {
     m_learning.runAt(*m_window, question);

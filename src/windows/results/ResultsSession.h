@@ -3,6 +3,8 @@
 #include "model/History.h"
 #include "model/TestRules.h"
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +43,8 @@ public:
     // From the results window:
     // one question of the most-often-wrong list in the learning window;
     void openQuestion(int question);
+    // The question's text in the database in use, on one line.
+    QString questionText(int question) const;
     // "Zapisz PDF…": the questions to study (most gain first) with their right
     // answers, remarks and pictures, saved where the user says.
     void saveStudyPdf(const std::vector<int>& questions);

@@ -259,8 +259,15 @@ void TForm6::showOverview(ResultsOverview overview, int databaseVersion, bool av
         QPushButton* line = Wrong[i];
         if (i < shown) {
             const QuestionTally& tally = overview.mostOftenWrong[i];
-            line->setText(mostOftenWrongText(tally));
+            // The count, then as much of the question as the line holds; the whole
+            // question in the tooltip and for screen readers.
+            const QString question = m_session.questionText(tally.question);
+            const QString whole = mostOftenWrongText(tally) + QStringLiteral(" – ") + question;
+            const int room = line->width() - 12;
+            line->setText(line->fontMetrics().elidedText(whole, Qt::ElideRight, room));
+            line->setToolTip(question);
             line->setAccessibleName(line->text());
+            line->setAccessibleDescription(question + QStringLiteral(". Otwiera pytanie w trybie nauki"));
             m_wrongQuestions[i] = tally.question;
         }
         line->setVisible(i < shown);

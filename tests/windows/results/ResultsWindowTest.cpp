@@ -323,13 +323,24 @@ TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
         for (int wrong = 0; wrong < question; ++wrong)
             recordCheck(question, false);
     }
+    const QuestionBank bank = QuestionBank::load(startup().WorkingCopyPath);
     openResults([&](TForm6& window) {
+        // Each line: the count, then as much of the question as fits; the whole
+        // question in the tooltip and the description.
+        const auto expectLine = [&](const char* name, const QString& count, int question) {
+            const QPushButton& line = control<QPushButton>(window, name);
+            const QString text = bank.question(question).q.simplified();
+            EXPECT_TRUE(line.text().startsWith(count + QStringLiteral(" – "))) << line.text().toStdString();
+            EXPECT_TRUE(line.text() == count + QStringLiteral(" – ") + text || line.text().endsWith(QChar(0x2026)))
+                << line.text().toStdString();
+            EXPECT_LE(line.fontMetrics().horizontalAdvance(line.text()), line.width()) << name;
+            EXPECT_EQ(line.toolTip(), text);
+            EXPECT_EQ(line.accessibleName(), line.text());
+            EXPECT_TRUE(line.accessibleDescription().startsWith(text));
+        };
         EXPECT_TRUE(control<QPushButton>(window, "Wrong1").isVisible());
-        EXPECT_EQ(control<QPushButton>(window, "Wrong1").text(),
-                  QStringLiteral("Pytanie 12: 12 błędów na 12 odpowiedzi"));
-        EXPECT_EQ(control<QPushButton>(window, "Wrong1").accessibleName(),
-                  control<QPushButton>(window, "Wrong1").text());
-        EXPECT_EQ(control<QPushButton>(window, "Wrong10").text(), QStringLiteral("Pytanie 3: 3 błędy na 3 odpowiedzi"));
+        expectLine("Wrong1", QStringLiteral("Pytanie 12: 12 błędów na 12 odpowiedzi"), 12);
+        expectLine("Wrong10", QStringLiteral("Pytanie 3: 3 błędy na 3 odpowiedzi"), 3);
         EXPECT_FALSE(control<QLabel>(window, "NoWrong").isVisible());
         EXPECT_EQ(control<QLabel>(window, "ReviewInfo").text(), QStringLiteral("Pytań do powtórki: 12"));
 
@@ -349,8 +360,7 @@ TEST_F(ResultsTest, MostOftenWrongQuestionsOpenInTheLearningWindow)
         control<QPushButton>(window, "Wrong1").click();
         EXPECT_TRUE(opened);
         EXPECT_EQ(modal.owners.last(), &window);
-        EXPECT_EQ(control<QPushButton>(window, "Wrong1").text(),
-                  QStringLiteral("Pytanie 12: 12 błędów na 13 odpowiedzi"));
+        expectLine("Wrong1", QStringLiteral("Pytanie 12: 12 błędów na 13 odpowiedzi"), 12);
         EXPECT_EQ(control<QLabel>(window, "ReviewInfo").text(), QStringLiteral("Pytań do powtórki: 11"));
     });
     EXPECT_EQ(dialogs.count(), 0);
