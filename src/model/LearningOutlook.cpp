@@ -247,15 +247,7 @@ LearningOutlook learningOutlook(const std::vector<int>& groups, const std::vecto
 
     const std::vector<PlanQuestion> now = planQuestions(replay);
     // Each question's own answer time, else the user's usual pace, as the plan counts it.
-    double known = 0;
-    int timed = 0;
-    for (const PlanQuestion& q : now) {
-        if (q.seconds > 0) {
-            known += q.seconds;
-            ++timed;
-        }
-    }
-    const double usual = timed > 0 ? known / timed : kDefaultAnswerSeconds;
+    const double usual = usualAnswerSeconds(now);
     const auto secondsOf = [&](int question) {
         const double own = replay.seconds(static_cast<size_t>(question));
         return own > 0 ? own : usual;

@@ -112,6 +112,19 @@ void fold(std::vector<Branch>& branches)
 
 }  // namespace
 
+double usualAnswerSeconds(const std::vector<PlanQuestion>& questions)
+{
+    double knownSeconds = 0;
+    int known = 0;
+    for (const PlanQuestion& q : questions) {
+        if (q.seconds > 0) {
+            knownSeconds += q.seconds;
+            ++known;
+        }
+    }
+    return known > 0 ? knownSeconds / known : kDefaultAnswerSeconds;
+}
+
 StudyPlan planToExam(const std::vector<PlanQuestion>& questions, const QDate& today, const QDate& exam,
                      int minutesPerDay, const ExamRules& rules)
 {
@@ -134,15 +147,7 @@ StudyPlan planToExam(const std::vector<PlanQuestion>& questions, const QDate& to
         return chances;
     };
 
-    double knownSeconds = 0;
-    int known = 0;
-    for (const PlanQuestion& q : questions) {
-        if (q.seconds > 0) {
-            knownSeconds += q.seconds;
-            ++known;
-        }
-    }
-    const double usualSeconds = known > 0 ? knownSeconds / known : kDefaultAnswerSeconds;
+    const double usualSeconds = usualAnswerSeconds(questions);
     const auto secondsOf = [&](const PlanQuestion& q) { return q.seconds > 0 ? q.seconds : usualSeconds; };
 
     StudyPlan plan;

@@ -49,6 +49,10 @@ struct PlanQuestion {
 // minute, which a question of the exam rarely needs (a test gives 90 seconds each):
 // a plan that guessed too short would not fit into the minutes given.
 inline constexpr double kDefaultAnswerSeconds = 60;
+// The candidate's usual time for an answer: the mean of the questions whose own time
+// the history knows, else kDefaultAnswerSeconds. A question without a time of its
+// own is counted at this pace.
+double usualAnswerSeconds(const std::vector<PlanQuestion>& questions);
 
 struct PlanDay {
     QDate day;
