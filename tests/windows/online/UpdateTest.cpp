@@ -4,6 +4,7 @@
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "support/WindowThreadCall.h"
 
 #include "base/DatabaseSignature.h"
 #include "network/Http.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
 
@@ -75,6 +75,8 @@ protected:
         dialogs.clear();
         requestsAtStart = server.requestCount();
     }
+    // Lets a server's handler look at the window while the update waits for it.
+    WindowThreadCall onWindowThread;
     // Requests made by the update (the start-up has sent its status report).
     int updateRequests() const { return server.requestCount() - requestsAtStart; }
     // Serves the update answer (with "{server}" replaced by the server's address).
@@ -353,10 +355,7 @@ TEST_F(UpdateTest, WaitingStateHoldsDuringTheRequestsAndTheBox)
     // The server looks at the window while it is handling each request; the window
     // answers because it keeps processing its events while it waits.
     std::vector<WindowState> seen;
-    auto look = [this, &seen] {
-        QMetaObject::invokeMethod(
-            form, [this, &seen] { seen.push_back(stateOf(*form)); }, Qt::BlockingQueuedConnection);
-    };
+    auto look = [this, &seen] { onWindowThread([this, &seen] { seen.push_back(stateOf(*form)); }); };
     server.get("/script_update.php", [this, look](const httplib::Request&, httplib::Response& r) {
         look();
         r.set_content(server.url().toStdString() + "/b.db|Nowe", "text/plain");
@@ -425,9 +424,7 @@ TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
     bool endDisabled = false;
     server.get("/obrazy/.*", [&](const httplib::Request&, httplib::Response& r) {
         // The user, seeing the window wait for the first picture, presses "Przerwij".
-        QMetaObject::invokeMethod(
-            form,
-            [&] {
+        onWindowThread([&] {
                 seen = stateOf(*form);
                 stopOffered = control<QPushButton>(*form, "BPrzerwij").isVisible()
                     && control<QPushButton>(*form, "BPrzerwij").isEnabled();
@@ -436,8 +433,7 @@ TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
                 expectNoOverlaps(form, &control<DragBackground>(*form, "Image1"),
                                  {{&control<QLabel>(*form, "InfoBox"), &control<LinkLabel>(*form, "AuthLabel1")}});
                 QTest::mouseClick(&control<QPushButton>(*form, "BPrzerwij"), Qt::LeftButton);
-            },
-            Qt::BlockingQueuedConnection);
+            });
         // A picture that would take a minute to come.
         r.set_content_provider(1000, "image/png", [](size_t, size_t, httplib::DataSink& sink) {
             if (!sink.write("x", 1))
