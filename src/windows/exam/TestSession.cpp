@@ -53,7 +53,7 @@ std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
     // The state keeps no start time: it is taken as the window opens.
     const QDateTime started = m_context.system->now();
     mainWindow.hide();
-    m_context.modal->run(*m_window, nullptr);
+    m_context.modal->run(*m_window, &mainWindow);
     // Let the test window's closing finish before the main window returns.
     m_context.system->processEvents();
     mainWindow.show();

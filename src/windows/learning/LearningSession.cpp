@@ -43,7 +43,7 @@ void LearningSession::run(QWidget& mainWindow)
     m_window->setReview(std::nullopt);
     m_window->startAt(1);
     mainWindow.hide();
-    m_context.modal->run(*m_window, nullptr);
+    m_context.modal->run(*m_window, &mainWindow);
     // Let the learning window's closing finish before the main window returns.
     m_context.system->processEvents();
     mainWindow.show();
@@ -84,7 +84,7 @@ void LearningSession::runToday(QWidget& mainWindow)
     m_window->setReview(std::move(set));
     m_window->showAsTodaysReviews(std::move(order));
     mainWindow.hide();
-    m_context.modal->run(*m_window, nullptr);
+    m_context.modal->run(*m_window, &mainWindow);
     m_context.system->processEvents();
     mainWindow.show();
     m_plan->refresh(&mainWindow);

@@ -55,7 +55,7 @@ void ResultsSession::run(QWidget& mainWindow)
     // history has the program behind it.
     refresh(mainWindow);
     mainWindow.hide();
-    m_context.modal->run(window(), nullptr);
+    m_context.modal->run(window(), &mainWindow);
     // Let the results window's closing finish before the main window returns.
     m_context.system->processEvents();
     mainWindow.show();

@@ -7,6 +7,8 @@
 #include "support/FindControl.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "widgets/ImageButton.h"
+#include "widgets/ModalWindows.h"
 #include "windows/exam/TForm2.h"
 #include "windows/exam/TestSession.h"
 #include "windows/learning/LearningSession.h"
@@ -17,7 +19,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMap>
 #include <QProgressBar>
+#include <QScreen>
 #include <QWindow>
 
 namespace qm::test {
@@ -91,6 +95,47 @@ TEST_F(ProgramTest, StartsEveryWindowBehindTheSplashAndShowsTheMainWindow)
     EXPECT_FALSE(learning->isVisible());
     EXPECT_EQ(control<QComboBox>(*learning, "ComboBox2").count(), form->facts().QuestionCount);
     EXPECT_EQ(form->facts().QuestionCount, 30);
+}
+
+// Every window opens over the window that opens it, centred on it as far as the
+// screen allows: the modes and the results over the main window (which hides
+// meanwhile), the report window over the test window it was asked from.
+TEST_F(ProgramTest, WindowsOpenCentredOverTheirOpener)
+{
+    writeDatabase(programDir + QStringLiteral("baza.db"), sampleDatabaseIni(5));
+    ASSERT_TRUE(startWholeProgram());
+    form->move(40, 30);
+    const QRect screen = form->screen()->availableGeometry();
+    QMap<QString, QPoint> places;
+    QMap<QString, QPoint> expected;
+    const auto note = [&](QDialog& window) {
+        places[window.objectName()] = window.pos();
+        QWidget* owner = modal.owners.last();
+        expected[window.objectName()] =
+            owner ? centredOver(owner->frameGeometry(), window.frameGeometry().size(), screen) : QPoint(-1, -1);
+        return 0;
+    };
+    modal.on(QStringLiteral("Form4"), note);
+    modal.on(QStringLiteral("Form6"), note);
+    modal.on(QStringLiteral("Form5"), note);
+    modal.on(QStringLiteral("Form2"), [&](QDialog& window) {
+        note(window);
+        window.move(window.pos() + QPoint(20, 10));
+        control<ImageButton>(window, "Image3").click();  // report an error in this question
+        EXPECT_EQ(modal.owners.last(), &window);
+        return 0;
+    });
+
+    form->TestButton1Click();
+    form->Image3Click();
+    form->Image9Click();
+
+    EXPECT_EQ(modal.opened,
+              QStringList({QStringLiteral("Form2"), QStringLiteral("Form5"), QStringLiteral("Form4"),
+                           QStringLiteral("Form6")}));
+    EXPECT_EQ(modal.owners, QList<QWidget*>({form, program->test()->window(), form, form}));
+    for (const QString& name : modal.opened)
+        EXPECT_EQ(places.value(name), expected.value(name)) << name.toStdString();
 }
 
 // The splash is on screen, painted, before the start-up does any of its work: a

@@ -425,15 +425,15 @@ TEST_F(UpdatePicturesTest, TheUserStopsWaitingForThePictures)
     server.get("/obrazy/.*", [&](const httplib::Request&, httplib::Response& r) {
         // The user, seeing the window wait for the first picture, presses "Przerwij".
         onWindowThread([&] {
-                seen = stateOf(*form);
-                stopOffered = control<QPushButton>(*form, "BPrzerwij").isVisible()
-                    && control<QPushButton>(*form, "BPrzerwij").isEnabled();
-                endDisabled = !control<ImageButton>(*form, "Image5").isEnabled();
-                // "Przerwij" stands where the menu was, clear of the waiting text.
-                expectNoOverlaps(form, &control<DragBackground>(*form, "Image1"),
-                                 {{&control<QLabel>(*form, "InfoBox"), &control<LinkLabel>(*form, "AuthLabel1")}});
-                QTest::mouseClick(&control<QPushButton>(*form, "BPrzerwij"), Qt::LeftButton);
-            });
+            seen = stateOf(*form);
+            stopOffered = control<QPushButton>(*form, "BPrzerwij").isVisible()
+                && control<QPushButton>(*form, "BPrzerwij").isEnabled();
+            endDisabled = !control<ImageButton>(*form, "Image5").isEnabled();
+            // "Przerwij" stands where the menu was, clear of the waiting text.
+            expectNoOverlaps(form, &control<DragBackground>(*form, "Image1"),
+                             {{&control<QLabel>(*form, "InfoBox"), &control<LinkLabel>(*form, "AuthLabel1")}});
+            QTest::mouseClick(&control<QPushButton>(*form, "BPrzerwij"), Qt::LeftButton);
+        });
         // A picture that would take a minute to come.
         r.set_content_provider(1000, "image/png", [](size_t, size_t, httplib::DataSink& sink) {
             if (!sink.write("x", 1))
