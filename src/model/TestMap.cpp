@@ -1,7 +1,5 @@
 #include "model/TestMap.h"
 
-#include "model/TestRules.h"
-
 #include <QStringList>
 
 namespace qm {
@@ -14,6 +12,25 @@ QString mapPositionDescription(const MapPosition& position)
     if (position.current)
         parts.append(QStringLiteral("bieżące"));
     return parts.join(QStringLiteral(", "));
+}
+
+MapPosition mapPosition(const TestState& state, int p)
+{
+    const auto i = static_cast<size_t>(p);
+    return MapPosition {.position = p,
+                        .answered = state.TestAnswers[i] != 0,
+                        .flagged = state.Flagged[i],
+                        .current = state.CurrentQuestion == p};
+}
+
+std::vector<int> flaggedPositions(const TestState& state)
+{
+    std::vector<int> positions;
+    for (int p = 1; p <= kTestLength; ++p) {
+        if (state.Flagged[static_cast<size_t>(p)])
+            positions.push_back(p);
+    }
+    return positions;
 }
 
 QString endTestQuestionWithFlags(int unanswered, const std::vector<int>& flaggedPositions)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TestRules.h"
+
 #include <QString>
 
 #include <vector>
@@ -22,6 +24,11 @@ QString mapPositionDescription(const MapPosition& position);
 // who meant to come back sees it before ending; without flags it is the question
 // as it always was.
 QString endTestQuestionWithFlags(int unanswered, const std::vector<int>& flaggedPositions);
+
+// Position p (1..20) of a running test as the map shows it.
+MapPosition mapPosition(const TestState& state, int p);
+// The flagged positions, in order.
+std::vector<int> flaggedPositions(const TestState& state);
 
 inline const QString kFlagButtonText = QStringLiteral("Oznacz");
 inline const QString kUnflagButtonText = QStringLiteral("Usuń oznaczenie");

@@ -22,6 +22,9 @@ class QuestionBank;
 struct TestState {
     std::array<int, kTestLength + 1> TestQuestions {};  // question number of positions 1..20
     std::array<int, kTestLength + 1> TestAnswers {};  // answer code of positions 1..20
+    // "Oznacz": positions the candidate means to come back to. Only the question map
+    // and the end-of-test question read them; the draw, the clock and the scoring never do.
+    std::array<bool, kTestLength + 1> Flagged {};
     bool AnswersLocked = false;  // evaluated: the answers can no longer change
     int ErrorCount = 0;
     int CurrentQuestion = 0;  // the position on show, 1..20

@@ -126,11 +126,34 @@ QString QuestionView::showQuestion(const QuestionRecord& record, const QStringLi
 
 void QuestionView::showMarked(int answerCode)
 {
+    m_marked = answerCode;
+    for (size_t i = 0; i < kLetters.size(); ++i)
+        controls::setTextColour(letters[i], IsAnswerMarked(answerCode, kLetters[i]) ? kMarked : kUnmarked);
+    describeLetters();
+}
+
+void QuestionView::showRightAnswers(const QString& rightLetters)
+{
+    m_right = rightLetters.toUpper();
     for (size_t i = 0; i < kLetters.size(); ++i) {
-        const bool marked = IsAnswerMarked(answerCode, kLetters[i]);
-        controls::setTextColour(letters[i], marked ? kMarked : kUnmarked);
-        // Screen readers hear what the colour tells the eye.
-        letters[i]->setAccessibleDescription(marked ? QStringLiteral("zaznaczona") : QString());
+        const QChar letter = QLatin1Char(kLetters[i]);
+        // The mark is a sign, not a colour, so it reads the same in every look.
+        letters[i]->setText(QStringLiteral("&") + letter
+                            + (m_right.contains(letter) ? QStringLiteral(" ✓") : QString()));
+    }
+    describeLetters();
+}
+
+void QuestionView::describeLetters()
+{
+    // Screen readers hear what the colour and the mark tell the eye.
+    for (size_t i = 0; i < kLetters.size(); ++i) {
+        QStringList states;
+        if (IsAnswerMarked(m_marked, kLetters[i]))
+            states.append(QStringLiteral("zaznaczona"));
+        if (m_right.contains(QLatin1Char(kLetters[i])))
+            states.append(QStringLiteral("poprawna odpowiedź"));
+        letters[i]->setAccessibleDescription(states.join(QStringLiteral(", ")));
     }
 }
 

@@ -63,6 +63,10 @@ public:
 
     // The letters of the marked answers turn red, and screen readers hear the same.
     void showMarked(int answerCode);
+    // After a test's evaluation: a "✓" beside the letters of the right answers
+    // (`letters`, e.g. "ac", in either case), and "poprawna odpowiedź" for screen
+    // readers; the empty text takes the marks away.
+    void showRightAnswers(const QString& letters);
 
     // Keys: the arrows and Page Up / Page Down move between questions wherever the
     // focus is, and a typed character goes to the window's key handler. Only plain
@@ -100,8 +104,11 @@ protected:
 
 private:
     bool handleKey(QObject* watched, const QKeyEvent* key);
+    void describeLetters();
 
     QString m_listLetters;
+    int m_marked = 0;
+    QString m_right;
 };
 
 template <typename Window>

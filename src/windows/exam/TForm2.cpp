@@ -4,6 +4,7 @@
 #include "base/PictureRule.h"
 #include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
+#include "model/TestMap.h"
 #include "model/TestRules.h"
 #include "widgets/Artwork.h"
 #include "widgets/Controls.h"
@@ -15,6 +16,7 @@
 #include "widgets/PicturePanel.h"
 #include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
+#include "windows/exam/RemarkBox.h"
 #include "windows/main/AppContext.h"
 #include "windows/online/ErrorReport.h"
 
@@ -33,6 +35,9 @@ const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 const QColor kGreen(0, 128, 0);
 const QColor kCaption(0xE6, 0xEE, 0xF6);
+// A flagged position's button: amber behind its number and the flag sign.
+const QColor kFlagged(255, 208, 96);
+const QString kFlagSign = QStringLiteral("⚑");
 
 QString positionName(int p)
 {
@@ -107,6 +112,7 @@ void TForm2::buildControls()
         position->setAccessibleName(QStringLiteral("Pytanie %1").arg(p));
         connect(position, &QAbstractButton::clicked, this, [this, p] { PClick(p); });
         P[i] = position;
+        m_positionFace = position->palette().color(QPalette::Button);
 
         auto* strip = new QWidget(this);
         strip->setObjectName(QStringLiteral("Strip%1").arg(p));
@@ -120,8 +126,10 @@ void TForm2::buildControls()
         Od[i]->setAccessibleDescription(QStringLiteral("Poprawna odpowiedź, pytanie %1").arg(p));
     }
 
+    // The error count takes the place of the end and flag buttons, which the
+    // evaluation hides, so the remark box can stand under the map.
     Podsumowanie2 =
-        label(this, QStringLiteral("Podsumowanie2"), {400, 236, 326, 31}, QString(), tahomaPx(21, true), kBlack);
+        label(this, QStringLiteral("Podsumowanie2"), {496, 297, 288, 31}, QString(), tahomaPx(21, true), kBlack);
     Podsumowanie2->setAlignment(Qt::AlignCenter);
     setResultText(Podsumowanie1, QString());
     setResultText(Podsumowanie2, QString());
@@ -148,13 +156,20 @@ void TForm2::buildControls()
     Button3 = button(this, QStringLiteral("Button3"), {654, 299, 130, 27}, QStringLiteral("KONIEC TESTU"),
                      tahomaPx(11, true), EnterKey::Ignored);
     connect(Button3, &QAbstractButton::clicked, this, &TForm2::Button3Click);
+    BOznacz =
+        button(this, QStringLiteral("BOznacz"), {496, 299, 130, 27}, kFlagButtonText, tahomaPx(11), EnterKey::Ignored);
+    BOznacz->setToolTip(QStringLiteral("Oznacz pytanie, aby do niego wrócić (klawisz F)"));
+    BOznacz->setAccessibleDescription(BOznacz->toolTip());
+    connect(BOznacz, &QAbstractButton::clicked, this, &TForm2::BOznaczClick);
+
+    ExpBox = new RemarkBox(this, {342, 228, 442, 65});
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
 
-    for (QWidget* focusable : std::initializer_list<QWidget*> {Image2, Image3, BCofnij, BDalej, Button3})
+    for (QWidget* focusable : std::initializer_list<QWidget*> {Image2, Image3, BCofnij, BDalej, Button3, BOznacz})
         m_view->takeKeysOf(focusable, QuestionView::Keys::Button);
 }
 
@@ -166,6 +181,9 @@ void TForm2::ClearResults()
     }
     Button3->setEnabled(true);
     Button3->setVisible(true);
+    BOznacz->setVisible(true);
+    m_view->showRightAnswers(QString());
+    ExpBox->showRemark(QString());
     setResultText(Podsumowanie1, QString());
     setResultText(Podsumowanie2, QString());
 }
@@ -205,13 +223,36 @@ void TForm2::ShowQuestion(int p)
     InfoBox->setText(QString::number(number));
     m_state.CurrentQuestion = p;
     m_view->showMarked(m_state.TestAnswers[static_cast<size_t>(p)]);
+    if (m_state.AnswersLocked)
+        showExplanation(number);
+}
+
+void TForm2::showExplanation(int number)
+{
+    m_view->showRightAnswers(m_bank.answerKey(number).value_or(QString()));
+    ExpBox->showRemark(m_bank.remark(number));
 }
 
 void TForm2::UpdateNavigation()
 {
     const int current = m_state.CurrentQuestion;
-    for (int n = 1; n <= kTestLength; ++n)
-        controls::setTextColour(P[static_cast<size_t>(n)], n == current ? kRed : kBlack);
+    for (int n = 1; n <= kTestLength; ++n) {
+        // Each state shows by more than a colour: the current number is red and
+        // underlined, a flagged one has an amber face and the flag sign, and the
+        // strip beside each shows the answer given or "___".
+        const MapPosition position = mapPosition(m_state, n);
+        QPushButton* button = P[static_cast<size_t>(n)];
+        controls::setTextColour(button, position.current ? kRed : kBlack);
+        QFont font = button->font();
+        font.setUnderline(position.current);
+        button->setFont(font);
+        button->setText(position.flagged ? QString::number(n) + kFlagSign : QString::number(n));
+        QPalette pal = button->palette();
+        pal.setColor(QPalette::Button, position.flagged ? kFlagged : m_positionFace);
+        button->setPalette(pal);
+        button->setAccessibleDescription(mapPositionDescription(position));
+    }
+    BOznacz->setText(m_state.Flagged[static_cast<size_t>(current)] ? kUnflagButtonText : kFlagButtonText);
     BCofnij->setEnabled(current != 1);
     BDalej->setEnabled(current != kTestLength);
 }
@@ -226,6 +267,16 @@ void TForm2::ToggleAnswer(char letter)
     m_view->showMarked(code);
     for (int p = 1; p <= kTestLength; ++p)
         Label[static_cast<size_t>(p)]->setText(AnswerCodeLabel(m_state.TestAnswers[static_cast<size_t>(p)]));
+    UpdateNavigation();
+}
+
+void TForm2::BOznaczClick()
+{
+    const int current = m_state.CurrentQuestion;
+    if (m_state.AnswersLocked || current < 1 || current > kTestLength)
+        return;
+    m_state.Flagged[static_cast<size_t>(current)] = !m_state.Flagged[static_cast<size_t>(current)];
+    UpdateNavigation();
 }
 
 void TForm2::moveTo(int p)
@@ -297,6 +348,7 @@ void TForm2::FormKeyPress(QChar key)
     case 'A': ToggleAnswer('A'); break;
     case 'B': ToggleAnswer('B'); break;
     case 'C': ToggleAnswer('C'); break;
+    case 'F': BOznaczClick(); break;
     default: break;
     }
 }
@@ -350,7 +402,7 @@ void TForm2::Button3Click()
 {
     if (m_state.AnswersLocked)
         return;
-    if (!m_context.dialogs->ask(this, endTestQuestion(countUnanswered(m_state))))
+    if (!m_context.dialogs->ask(this, endTestQuestionWithFlags(countUnanswered(m_state), flaggedPositions(m_state))))
         return;
     Timer1->stop();
     // If the time ran out while the question was open, the test has already been
@@ -375,6 +427,8 @@ void TForm2::EvaluateTest()
     setResultText(Podsumowanie2, kErrorCountCaption + QString::number(m_state.ErrorCount));
     Button3->hide();
     Button3->setEnabled(false);
+    BOznacz->hide();
+    showExplanation(m_state.TestQuestions[static_cast<size_t>(m_state.CurrentQuestion)]);
 }
 
 void TForm2::setResultText(QLabel* label, const QString& text)
@@ -385,6 +439,7 @@ void TForm2::setResultText(QLabel* label, const QString& text)
     pal.setColor(QPalette::Window, Qt::white);
     label->setPalette(pal);
     label->setAutoFillBackground(!text.isEmpty());
+    label->setVisible(!text.isEmpty());
 }
 
 }  // namespace qm

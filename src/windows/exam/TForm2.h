@@ -3,6 +3,7 @@
 #include "model/StartupFacts.h"
 #include "model/TestRules.h"
 
+#include <QColor>
 #include <QDialog>
 
 #include <array>
@@ -20,6 +21,7 @@ class ImageButton;
 class PicturePanel;
 class QuestionView;
 class ReadOnlyMemo;
+class RemarkBox;
 struct AppContext;
 
 // The test window: 20 drawn questions, one at a time, with their answers A, B and
@@ -53,10 +55,13 @@ public:
     void Image3Click();
     void Timer1Timer();
     void Button3Click();
+    // "Oznacz" / "Usuń oznaczenie" and the key F: flags or unflags the current position.
+    void BOznaczClick();
 
     // Displays position p (1..20) and makes it current.
     void ShowQuestion(int p);
-    // Marks the current position's button and enables the previous/next buttons.
+    // Shows every position's state on the map (answered, flagged, current) and
+    // enables the previous/next buttons.
     void UpdateNavigation();
     // Marks or unmarks one answer ('A', 'B', 'C') of the current position.
     void ToggleAnswer(char letter);
@@ -93,6 +98,8 @@ private:
     QPushButton* BCofnij = nullptr;  // previous position
     QPushButton* BDalej = nullptr;  // next position
     QPushButton* Button3 = nullptr;  // "KONIEC TESTU"
+    QPushButton* BOznacz = nullptr;  // "Oznacz": flag the position to come back to
+    RemarkBox* ExpBox = nullptr;  // the position's remark, after the evaluation
     ReadOnlyMemo* Question = nullptr;  // the question's text
     QPushButton* OdpowiedzA = nullptr;  // mark answer A
     QPushButton* OdpowiedzB = nullptr;  // mark answer B
@@ -106,6 +113,8 @@ private:
     // ShowQuestion and UpdateNavigation for a move, then the picture problem, if any.
     void moveTo(int p);
     void setResultText(QLabel* label, const QString& text);
+    // After the evaluation: the right answers and the remark of the position on show.
+    void showExplanation(int number);
     void reportPictureProblem();
     void showEnlargedPicture();
     // Stops the clock and closes the window without asking.
@@ -117,6 +126,7 @@ private:
     const QuestionBank& m_bank;  // the database, read once at the start-up
     ErrorReport& m_reports;
     QuestionView* m_view = nullptr;
+    QColor m_positionFace;  // an unflagged position button's face
     QString m_pictureProblem;  // picture that failed on the last display, reported once
     bool m_asking = false;  // a close confirmation is open
     bool m_inShowEvent = false;

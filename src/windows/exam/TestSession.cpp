@@ -47,6 +47,7 @@ std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
         return std::nullopt;
     }
     m_state.TestAnswers.fill(0);
+    m_state.Flagged.fill(false);
     m_state.ErrorCount = 0;
     m_state.AnswersLocked = false;
 

@@ -1,7 +1,9 @@
 #include "windows/exam/TForm2.h"
 
 #include "base/AnswerTables.h"
+#include "base/IniFile.h"
 #include "base/QuestionDatabase.h"
+#include "model/TestMap.h"
 #include "model/TestRules.h"
 #include "support/FindControl.h"
 #include "support/LayoutChecks.h"
@@ -13,6 +15,7 @@
 #include "widgets/PicturePanel.h"
 #include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
+#include "windows/exam/RemarkBox.h"
 #include "windows/online/ErrorReport.h"
 #include "windows/online/TForm5.h"
 
@@ -63,6 +66,7 @@ protected:
     {
         testWindow->ClearResults();
         state.TestAnswers.fill(0);
+        state.Flagged.fill(false);
         state.ErrorCount = 0;
         state.AnswersLocked = false;
         testWindow->FormShow();
@@ -406,6 +410,171 @@ TEST_F(TestWindowTest, AfterEvaluationAnswersAreLockedButPagingWorks)
     EXPECT_EQ(state.CurrentQuestion, 2);
     testWindow->PClick(17);
     EXPECT_EQ(control<QLabel>(*testWindow, "InfoBox").text(), QString::number(number(17)));
+}
+
+// "Oznacz" and the key F flag the position on show, and the map says so by a sign
+// and a face as well as to screen readers; a second press takes the flag away.
+TEST_F(TestWindowTest, FlagsByButtonAndKeyShowOnTheMap)
+{
+    startTest();
+    auto& flag = control<QPushButton>(*testWindow, "BOznacz");
+    EXPECT_EQ(flag.text(), QStringLiteral("Oznacz"));
+    EXPECT_EQ(flag.accessibleName(), QString());  // the visible words are its name
+    mark(3, 1);
+    testWindow->PClick(1);
+    flag.click();
+    EXPECT_TRUE(state.Flagged[1]);
+    EXPECT_EQ(flag.text(), QStringLiteral("Usuń oznaczenie"));
+
+    testWindow->PClick(5);
+    EXPECT_EQ(flag.text(), QStringLiteral("Oznacz"));
+    QTest::keyClick(testWindow.get(), Qt::Key_F);
+    EXPECT_TRUE(state.Flagged[5]);
+    // Shortcuts are not flags.
+    QTest::keyClick(testWindow.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(testWindow.get(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(state.Flagged[5]);
+    testWindow->PClick(7);
+    testWindow->FormKeyPress(QLatin1Char('f'));
+    testWindow->FormKeyPress(QLatin1Char('F'));
+    EXPECT_FALSE(state.Flagged[7]);
+    EXPECT_EQ(flaggedPositions(state), (std::vector<int> {1, 5}));
+
+    const struct {
+        const char* name;
+        const char* text;
+        const char* description;
+        bool flaggedFace, current;
+    } cases[] = {
+        {"P01", "1⚑", "bez odpowiedzi, oznaczone", true, false},
+        {"P02", "2", "bez odpowiedzi", false, false},
+        {"P03", "3", "z odpowiedzią", false, false},
+        {"P05", "5⚑", "bez odpowiedzi, oznaczone", true, false},
+        {"P07", "7", "bez odpowiedzi, bieżące", false, true},
+    };
+    const QColor plainFace = control<QPushButton>(*testWindow, "P02").palette().color(QPalette::Button);
+    for (const auto& c : cases) {
+        auto& position = control<QPushButton>(*testWindow, c.name);
+        EXPECT_EQ(position.text(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(position.accessibleDescription(), QString::fromUtf8(c.description)) << c.name;
+        EXPECT_EQ(position.palette().color(QPalette::Button) != plainFace, c.flaggedFace) << c.name;
+        EXPECT_EQ(position.font().underline(), c.current) << c.name;
+        EXPECT_EQ(buttonColour(&position), c.current ? kRed : kBlack) << c.name;
+    }
+    EXPECT_EQ(control<QLabel>(*testWindow, "Label3").text(), QStringLiteral("A__"));
+
+    testWindow->PClick(5);
+    flag.click();
+    EXPECT_FALSE(state.Flagged[5]);
+    EXPECT_EQ(control<QPushButton>(*testWindow, "P05").text(), QStringLiteral("5"));
+    EXPECT_EQ(control<QPushButton>(*testWindow, "P05").palette().color(QPalette::Button), plainFace);
+}
+
+TEST_F(TestWindowTest, EndQuestionNamesTheFlaggedPositions)
+{
+    startTest();
+    for (int p = 1; p <= 18; ++p)
+        mark(p, correctCodeFor(number(p)));
+    testWindow->PClick(17);
+    testWindow->BOznaczClick();
+    testWindow->PClick(3);
+    testWindow->BOznaczClick();
+    dialogs.scriptAnswer(DialogAnswer::No);
+    testWindow->Button3Click();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Jesteś pewny że chcesz już zakończyć test?\n"
+                             "Liczba pytań bez odpowiedzi: 2\n"
+                             "Pytania oznaczone do powrotu: 3, 17"));
+    EXPECT_FALSE(state.AnswersLocked);
+}
+
+// Flags are a note for the candidate: the questions, the clock and the score are
+// what they would be without them; after the evaluation there is nothing to flag.
+TEST_F(TestWindowTest, FlagsChangeNeitherQuestionsNorClockNorScore)
+{
+    startTest();
+    answerAll(4);
+    const auto questions = state.TestQuestions;
+    const TestScore unflagged = scoreTest(bank, state);
+    testWindow->Timer1Timer();
+    const int secondsLeft = state.SecondsLeft;
+    for (int p : {1, 2, 9, 20}) {
+        testWindow->PClick(p);
+        testWindow->BOznaczClick();
+    }
+    EXPECT_EQ(state.TestQuestions, questions);
+    EXPECT_EQ(state.SecondsLeft, secondsLeft);
+    const TestScore flagged = scoreTest(bank, state);
+    EXPECT_EQ(flagged.errors, unflagged.errors);
+    EXPECT_EQ(flagged.correctAnswers, unflagged.correctAnswers);
+
+    testWindow->EvaluateTest();
+    EXPECT_EQ(state.ErrorCount, 4);
+    EXPECT_FALSE(control<QPushButton>(*testWindow, "BOznacz").isVisibleTo(testWindow.get()));
+    testWindow->PClick(3);
+    testWindow->FormKeyPress(QLatin1Char('f'));
+    testWindow->BOznaczClick();
+    EXPECT_FALSE(state.Flagged[3]);
+}
+
+// After the evaluation each position shows its right answers on the letters and its
+// remark; before it nothing gives them away, and a new test takes them off again.
+TEST_F(TestWindowTest, AfterEvaluationRightAnswersAndRemarkShow)
+{
+    // Position 19 holds question 13, which gets a remark.
+    QString ini = testDatabaseIni();
+    ini.replace(QStringLiteral("[13]\n"), QStringLiteral("[13]\nuwagi=Tak stanowi przepis.\n"));
+    bank = QuestionBank::fromIni(IniFile(ini.toUtf8(), IniFile::FromMemory {}));
+    auto& remark = control<RemarkBox>(*testWindow, "ExpBox");
+    const std::array<QPushButton*, 3> letters {&control<QPushButton>(*testWindow, "OdpowiedzA"),
+                                               &control<QPushButton>(*testWindow, "OdpowiedzB"),
+                                               &control<QPushButton>(*testWindow, "OdpowiedzC")};
+    const auto expectLettersPlain = [&] {
+        for (QPushButton* letter : letters) {
+            EXPECT_FALSE(letter->text().contains(QStringLiteral("✓"))) << letter->objectName().toStdString();
+            EXPECT_FALSE(letter->accessibleDescription().contains(QStringLiteral("poprawna")));
+        }
+    };
+
+    startTest();
+    answerAll(3);
+    testWindow->PClick(19);
+    expectLettersPlain();
+    EXPECT_FALSE(remark.isVisibleTo(testWindow.get()));
+
+    testWindow->EvaluateTest();
+    for (int p : {19, 1, 2, 3, 4, 5, 6, 7}) {
+        testWindow->PClick(p);
+        const QString key = AnswerKeyForCode(correctCodeFor(number(p))).toUpper();
+        for (size_t i = 0; i < 3; ++i) {
+            const QChar letter = QLatin1Char(static_cast<char>('A' + i));
+            const bool right = key.contains(letter);
+            EXPECT_EQ(letters[i]->text(),
+                      right ? QStringLiteral("&") + letter + QStringLiteral(" ✓") : QStringLiteral("&") + letter)
+                << "position " << p;
+            EXPECT_EQ(letters[i]->accessibleDescription().contains(QStringLiteral("poprawna odpowiedź")), right);
+            EXPECT_EQ(letters[i]->accessibleName(), QStringLiteral("Odpowiedź ") + letter);
+        }
+        EXPECT_EQ(remark.isVisibleTo(testWindow.get()), p == 19) << "position " << p;
+    }
+    testWindow->PClick(19);
+    EXPECT_EQ(remark.ExpTxt->text(), QStringLiteral("Uwagi dodatkowe:\nTak stanowi przepis."));
+    // Position 1 was answered wrong: its given answer is marked and is not the right one.
+    testWindow->PClick(1);
+    const int given = answer(1);
+    for (size_t i = 0; i < 3; ++i) {
+        if (IsAnswerMarked(given, static_cast<char>('A' + i))) {
+            EXPECT_TRUE(letters[i]->accessibleDescription().startsWith(QStringLiteral("zaznaczona")));
+        }
+    }
+    expectNoOverlaps(testWindow.get(), &control<DragBackground>(*testWindow, "Image1"));
+
+    testWindow->Image2Click();
+    startTest();
+    testWindow->PClick(19);
+    expectLettersPlain();
+    EXPECT_FALSE(remark.isVisibleTo(testWindow.get()));
 }
 
 TEST_F(TestWindowTest, ClockCountsDownAndShowsMinutesAndSeconds)
