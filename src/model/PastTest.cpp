@@ -3,6 +3,7 @@
 #include "base/QuestionBank.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace qm {
 
@@ -57,6 +58,19 @@ QString pastPositionHeading(const PastPosition& position)
     return QStringLiteral("Pytanie %1 (nr %2 w bazie z tego testu)")
         .arg(position.position)
         .arg(position.recordedNumber);
+}
+
+QString pastPositionDescription(const PastPosition& position)
+{
+    QStringList parts {position.given.isEmpty() ? QStringLiteral("bez odpowiedzi")
+                                                : QStringLiteral("odpowiedź ") + position.given.toUpper()};
+    if (!position.right)
+        parts.append(QStringLiteral("nie oceniono (test przerwany)"));
+    else
+        parts.append(*position.right ? QStringLiteral("dobrze") : QStringLiteral("źle"));
+    if (position.expected && !position.right.value_or(false))
+        parts.append(QStringLiteral("poprawna: ") + position.expected->toUpper());
+    return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace qm

@@ -37,6 +37,11 @@ std::vector<PastPosition> pastTestReview(const std::vector<TestPositionRecord>& 
 // renumbered since; "Pytanie 3 (nr 117 w bazie z tego testu)" for one that is gone.
 QString pastPositionHeading(const PastPosition& position);
 
+// What the past-test window's map says of a position besides its number, for
+// screen readers and the tooltip: "odpowiedź B, dobrze", "bez odpowiedzi, źle,
+// poprawna: AC", "odpowiedź A, nie oceniono (test przerwany), poprawna: B".
+QString pastPositionDescription(const PastPosition& position);
+
 // Said in the question's place when its text is not in the database in use.
 inline const QString kPastQuestionGone =
     QStringLiteral("Treść tego pytania nie jest dostępna: zmieniła się od tego testu albo pytania nie ma już w bazie.");

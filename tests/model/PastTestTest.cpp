@@ -101,3 +101,32 @@ TEST(PastTestReview, HeadingSaysWhereTheQuestionIsNow)
         EXPECT_EQ(pastPositionHeading(p), QString::fromUtf8(heading));
     }
 }
+
+namespace {
+
+// The map says right, wrong or not scored, and the right answer wherever the given
+// one was not it.
+TEST(PastTest, DescriptionSaysTheOutcome)
+{
+    const struct {
+        const char* given;
+        std::optional<QString> expected;
+        std::optional<bool> right;
+        const char* text;
+    } cases[] = {
+        {"B", QStringLiteral("b"), true, "odpowiedź B, dobrze"},
+        {"A", QStringLiteral("b"), false, "odpowiedź A, źle, poprawna: B"},
+        {"", QStringLiteral("ac"), false, "bez odpowiedzi, źle, poprawna: AC"},
+        {"A", QStringLiteral("b"), std::nullopt, "odpowiedź A, nie oceniono (test przerwany), poprawna: B"},
+        {"", std::nullopt, std::nullopt, "bez odpowiedzi, nie oceniono (test przerwany)"},
+    };
+    for (const auto& c : cases) {
+        PastPosition position;
+        position.given = QString::fromUtf8(c.given);
+        position.expected = c.expected;
+        position.right = c.right;
+        EXPECT_EQ(pastPositionDescription(position), QString::fromUtf8(c.text)) << c.text;
+    }
+}
+
+}  // namespace

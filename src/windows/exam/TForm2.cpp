@@ -16,6 +16,7 @@
 #include "widgets/PicturePanel.h"
 #include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
+#include "windows/exam/PositionMap.h"
 #include "windows/exam/RemarkBox.h"
 #include "windows/main/AppContext.h"
 #include "windows/online/ErrorReport.h"
@@ -33,16 +34,10 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
-const QColor kGreen(0, 128, 0);
 const QColor kCaption(0xE6, 0xEE, 0xF6);
 // A flagged position's button: amber behind its number and the flag sign.
 const QColor kFlagged(255, 208, 96);
 const QString kFlagSign = QStringLiteral("⚑");
-
-QString positionName(int p)
-{
-    return QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
-}
 
 }  // namespace
 
@@ -97,34 +92,11 @@ void TForm2::buildControls()
     m_view->attachTo(this);
     connect(FotoPanel, &PicturePanel::pictureClicked, this, &TForm2::showEnlargedPicture);
 
-    // Four columns of five positions; each button is followed by a white strip with
-    // the given answer and, 36 px further right, the correct one.
-    for (int p = 1; p <= kTestLength; ++p) {
-        const int column = (p - 1) / 5;
-        const int row = (p - 1) % 5;
-        const int x = 342 + column * 111;
-        const int y = 58 + row * 34;
-        const auto i = static_cast<size_t>(p);
-
-        QPushButton* position =
-            button(this, positionName(p), {x, y, 31, 25}, QString::number(p), tahomaPx(11, true), EnterKey::Ignored);
-        position->setFocusPolicy(Qt::NoFocus);
-        position->setAccessibleName(QStringLiteral("Pytanie %1").arg(p));
-        connect(position, &QAbstractButton::clicked, this, [this, p] { PClick(p); });
-        P[i] = position;
-        m_positionFace = position->palette().color(QPalette::Button);
-
-        auto* strip = new QWidget(this);
-        strip->setObjectName(QStringLiteral("Strip%1").arg(p));
-        strip->setGeometry(x + 33, y, 76, 25);
-        setBackground(strip, Qt::white);
-
-        Label[i] = label(strip, QStringLiteral("Label%1").arg(p), {3, 2, 36, 21}, QStringLiteral("___"),
-                         tahomaPx(16, true), kGreen);
-        Label[i]->setAccessibleDescription(QStringLiteral("Zaznaczone odpowiedzi, pytanie %1").arg(p));
-        Od[i] = label(strip, QStringLiteral("Od%1").arg(p), {39, 2, 36, 21}, QString(), tahomaPx(16, true), kRed);
-        Od[i]->setAccessibleDescription(QStringLiteral("Poprawna odpowiedź, pytanie %1").arg(p));
-    }
+    const PositionMap map = buildPositionMap(this, [this](int p) { PClick(p); });
+    P = map.P;
+    Label = map.Label;
+    Od = map.Od;
+    m_positionFace = P[1]->palette().color(QPalette::Button);
 
     // The error count takes the place of the end and flag buttons, which the
     // evaluation hides, so the remark box can stand under the map.
@@ -242,10 +214,7 @@ void TForm2::UpdateNavigation()
         // strip beside each shows the answer given or "___".
         const MapPosition position = mapPosition(m_state, n);
         QPushButton* button = P[static_cast<size_t>(n)];
-        controls::setTextColour(button, position.current ? kRed : kBlack);
-        QFont font = button->font();
-        font.setUnderline(position.current);
-        button->setFont(font);
+        showCurrent(button, position.current);
         button->setText(position.flagged ? QString::number(n) + kFlagSign : QString::number(n));
         QPalette pal = button->palette();
         pal.setColor(QPalette::Button, position.flagged ? kFlagged : m_positionFace);
