@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -93,6 +94,31 @@ Settings Settings::fromEnvironment(const QString& programDir)
 QString Settings::helpPageUrl() const
 {
     return websiteUrl + QStringLiteral("/index.php/pomoc");
+}
+
+namespace {
+
+const QString kLookFile = QStringLiteral("wyglad.ini");
+const QString kHighContrastKey = QStringLiteral("wysoki_kontrast");
+
+}  // namespace
+
+bool readHighContrast(const QString& userDataDir)
+{
+    if (userDataDir.isEmpty() || !QFileInfo::exists(userDataDir + kLookFile))
+        return false;
+    const QSettings file(userDataDir + kLookFile, QSettings::IniFormat);
+    return file.value(kHighContrastKey, false).toBool();
+}
+
+bool writeHighContrast(const QString& userDataDir, bool on)
+{
+    if (userDataDir.isEmpty() || !makeUserDataDir(userDataDir))
+        return false;
+    QSettings file(userDataDir + kLookFile, QSettings::IniFormat);
+    file.setValue(kHighContrastKey, on);
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
 
 }  // namespace qm

@@ -51,6 +51,13 @@ QString sharedDataDirFor(const QString& programDir);
 // the folder exists afterwards.
 bool makeUserDataDir(const QString& dir);
 
+// The user's choice of the high-contrast look, kept in `userDataDir`'s
+// "wyglad.ini" (the results history holds results, not the look, and the look is
+// needed before the history is opened). Off when the file or the key is missing.
+bool readHighContrast(const QString& userDataDir);
+// Keeps the choice, creating the folder when needed; false when it could not be written.
+bool writeHighContrast(const QString& userDataDir, bool on);
+
 // Adds a trailing '/' when missing.
 QString withTrailingSlash(const QString& dir);
 

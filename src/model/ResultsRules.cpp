@@ -95,6 +95,48 @@ QString errorsChartText(const std::vector<ErrorPoint>& points)
               .arg(errorsNoun(kAllowedErrors), QString::number(passed), QString::number(points.size()));
 }
 
+QString pastTestTitle(const TestEntry& test)
+{
+    const QString when = QStringLiteral("Test z ") + testStartText(test.started);
+    if (!test.errors)
+        return when + QStringLiteral(": przerwany przed oceną");
+    return when
+        + QStringLiteral(": %1, %2")
+              .arg(test.outcome == TestOutcome::Passed ? QStringLiteral("zaliczony") : QStringLiteral("niezaliczony"),
+                   errorsNoun(*test.errors));
+}
+
+namespace {
+
+QDate localDay(const ErrorPoint& point)
+{
+    return point.started.toLocalTime().date();
+}
+
+}  // namespace
+
+bool startsADay(const std::vector<ErrorPoint>& points, std::size_t index)
+{
+    return index < points.size() && (index == 0 || localDay(points[index - 1]) != localDay(points[index]));
+}
+
+QString errorPointText(const std::vector<ErrorPoint>& points, std::size_t index)
+{
+    if (index >= points.size())
+        return {};
+    const QDate day = localDay(points[index]);
+    std::size_t first = index;
+    while (first > 0 && localDay(points[first - 1]) == day)
+        --first;
+    std::size_t last = index;
+    while (last + 1 < points.size() && localDay(points[last + 1]) == day)
+        ++last;
+    QString text = testStartText(points[index].started) + QStringLiteral(": ") + errorsNoun(points[index].errors);
+    if (last > first)
+        text += QStringLiteral(" (test %1 z %2 tego dnia)").arg(index - first + 1).arg(last - first + 1);
+    return text;
+}
+
 QString groupRatesText(const std::array<GroupErrorRate, kGroupCount>& rates)
 {
     QStringList groups;

@@ -35,6 +35,20 @@ QString testsSummaryText(const std::vector<TestEntry>& newestFirst);
 // "12%" of the answers wrong; a dash before any answer.
 QString errorRateText(const GroupErrorRate& rate);
 
+// A test as the review of it is titled: "Test z 24.06.2024 18:05: zaliczony, 2 błędy";
+// "Test z 24.06.2024 18:05: przerwany przed oceną".
+QString pastTestTitle(const TestEntry& test);
+
+// One test of the errors chart, for the tooltip of its dot: when it was taken, its
+// errors, and which of that day's tests it was, so that tests of the same day,
+// drawn side by side, can be told apart: "24.06.2024 18:05: 2 błędy (test 2 z 3
+// tego dnia)". `points` oldest first; `index` is the test's place among them.
+QString errorPointText(const std::vector<ErrorPoint>& points, std::size_t index);
+
+// Whether the test at `index` is the first of its day (local time), where the
+// chart draws a day's boundary.
+bool startsADay(const std::vector<ErrorPoint>& points, std::size_t index);
+
 // The errors chart in words: the errors of the latest tests in order, the pass
 // line, and how many passed. `points` oldest first, as the chart draws them.
 QString errorsChartText(const std::vector<ErrorPoint>& points);
@@ -46,6 +60,14 @@ inline const QString kResultsWindowTitle = QStringLiteral("Quizmaro 2012 - Wynik
 inline const QString kResultsButtonHint = QStringLiteral("Historia testów i postępy w nauce.");
 inline const QString kReviewButtonText = QStringLiteral("Powtórka błędów");
 inline const QString kSavePdfButtonText = QStringLiteral("Zapisz PDF…");
+inline const QString kPrintButtonText = QStringLiteral("Drukuj…");
+inline const QString kOpenTestButtonText = QStringLiteral("Przejrzyj test");
+// Under the tests table: how its rows look, which the colours alone would not say.
+inline const QString kTestsLegendText =
+    QStringLiteral("Szare wiersze: testy z wcześniejszych baz. Kursywa: testy przerwane przed oceną.");
+// When a printer refused the document.
+inline const QString kPrintFailedMessage =
+    QStringLiteral("Nie udało się wydrukować dokumentu. Sprawdź drukarkę i spróbuj ponownie.");
 // When the PDF could not be written: where, and what the system said.
 QString savePdfFailedMessage(const QString& path, const QString& problem);
 inline const QString kClearHistoryButtonText = QStringLiteral("Wyczyść historię");

@@ -13,6 +13,13 @@ namespace qm {
 
 // The texts of the start-up and where it finds the database.
 
+// The main window's high-contrast choice.
+inline const QString kHighContrastDescription =
+    QStringLiteral("Czarne tło, białe i czarne napisy o mocnym kontraście; działa od następnego uruchomienia");
+inline const QString kLookChangesAtRestartMessage =
+    QStringLiteral("Wygląd zmieni się po ponownym uruchomieniu programu.");
+inline const QString kLookNotSavedMessage =
+    QStringLiteral("Nie udało się zapisać wyboru wyglądu. Program zachowa obecny wygląd.");
 inline const QString kNoTempDirMessage =
     QStringLiteral("Brak dostępu do katalogu tymczasowego!\nUruchom program z uprawnieniami administratora systemu.");
 // A database named on the command line is missing.

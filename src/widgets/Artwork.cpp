@@ -1,6 +1,7 @@
 #include "widgets/Artwork.h"
 
 #include "widgets/Fonts.h"
+#include "widgets/Look.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -38,8 +39,21 @@ QPixmap blank(QSize size, qreal dpr)
     return pm;
 }
 
+// The high-contrast look: black surfaces with white lines and texts, yellow for
+// what the mouse is over; no decoration that could stand behind a text.
+bool plain()
+{
+    return look::highContrast();
+}
+
+const QColor kPlainHighlight(0xFF, 0xE0, 0x33);
+
 void paintGradient(QPainter& p, const QRect& r)
 {
+    if (plain()) {
+        p.fillRect(r, Qt::black);
+        return;
+    }
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, kTop);
     g.setColorAt(1, kBottom);
@@ -75,6 +89,8 @@ void paintBadge(QPainter& p, const QRectF& r)
 // A stretch of road with its centre line, the motif of the exam.
 void paintRoad(QPainter& p, const QPointF& from, const QPointF& c1, const QPointF& c2, const QPointF& to, qreal width)
 {
+    if (plain())
+        return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath road(from);
@@ -95,8 +111,8 @@ void paintPanel(QPainter& p, const QRectF& r, int alpha = 70)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 45), 1));
-    p.setBrush(QColor(8, 18, 30, alpha));
+    p.setPen(QPen(plain() ? QColor(Qt::white) : QColor(255, 255, 255, 45), 1));
+    p.setBrush(plain() ? QColor(Qt::black) : QColor(8, 18, 30, alpha));
     p.drawRoundedRect(r, 8, 8);
     p.restore();
 }
@@ -121,7 +137,7 @@ QPixmap mainBackground(qreal dpr)
     p.setPen(Qt::white);
     p.setFont(tahomaPx(30, true));
     p.drawText(QPointF(92, 50), QStringLiteral("Quizmaro 2012"));
-    p.setPen(QColor(0xC9, 0xD6, 0xE3));
+    p.setPen(plain() ? QColor(Qt::white) : QColor(0xC9, 0xD6, 0xE3));
     p.setFont(tahomaPx(12));
     p.drawText(QPointF(94, 70), QStringLiteral("Trener egzaminu dla kandydatów na egzaminatorów"));
 
@@ -150,7 +166,7 @@ QImage splashImage(qreal dpr)
     p.setPen(Qt::white);
     p.setFont(tahomaPx(26, true));
     p.drawText(QPointF(118, 40), QStringLiteral("Quizmaro 2012"));
-    p.setPen(QColor(0xC9, 0xD6, 0xE3));
+    p.setPen(plain() ? QColor(Qt::white) : QColor(0xC9, 0xD6, 0xE3));
     p.setFont(tahomaPx(11));
     p.drawText(QPointF(120, 60), QStringLiteral("Trener egzaminu na egzaminatora"));
     return image;
@@ -166,10 +182,10 @@ QPixmap modeBackground(QSize size, const QString& title, qreal dpr)
     QPixmap pm = canvas(size, dpr);
     QPainter p(&pm);
     paintGradient(p, QRect(QPoint(), size));
-    p.fillRect(QRect(0, 0, size.width(), 44), QColor(6, 14, 24, 110));
-    p.fillRect(QRect(0, 44, size.width(), 1), QColor(255, 255, 255, 40));
+    p.fillRect(QRect(0, 0, size.width(), 44), plain() ? QColor(Qt::black) : QColor(6, 14, 24, 110));
+    p.fillRect(QRect(0, 44, size.width(), 1), plain() ? QColor(Qt::white) : QColor(255, 255, 255, 40));
     paintBadge(p, QRectF(size.width() / 2.0 - 150, 8, 28, 28));
-    p.setPen(QColor(255, 255, 255, 200));
+    p.setPen(plain() ? QColor(Qt::white) : QColor(255, 255, 255, 200));
     p.setFont(tahomaPx(13, true));
     p.drawText(QRectF(size.width() / 2.0 - 114, 0, 300, 44), Qt::AlignVCenter | Qt::AlignLeft, title);
     p.setPen(QPen(QColor(255, 255, 255, 60), 1));
@@ -184,6 +200,15 @@ QPixmap textButton(QSize size, const QString& text, bool highlighted, qreal dpr)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(QPointF(), size).adjusted(1, 1, -1, -1);
+    if (plain()) {
+        p.setBrush(highlighted ? kPlainHighlight : QColor(Qt::black));
+        p.setPen(QPen(highlighted ? kPlainHighlight : QColor(Qt::white), 2));
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        p.setPen(highlighted ? QColor(Qt::black) : QColor(Qt::white));
+        p.setFont(tahomaPx(13, true));
+        p.drawText(r, Qt::AlignCenter, text);
+        return pm;
+    }
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     if (highlighted) {
         g.setColorAt(0, QColor(0xFF, 0xC9, 0x5A));
@@ -206,11 +231,11 @@ QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr, qreal cir
     QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = highlighted ? kAmber : QColor(0xE6, 0xEE, 0xF6);
+    const QColor ink = highlighted ? (plain() ? kPlainHighlight : kAmber) : plain() ? QColor(Qt::white) : QColor(0xE6, 0xEE, 0xF6);
     const qreal d = std::min(size.width(), size.height()) - 8.0;
     const QRectF c((size.width() - d) / 2.0 + circleShift, (size.height() - d) / 2.0, d, d);
     p.setPen(QPen(ink, 2.2));
-    p.setBrush(highlighted ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 14));
+    p.setBrush(plain() ? QColor(Qt::black) : highlighted ? QColor(255, 255, 255, 40) : QColor(255, 255, 255, 14));
     p.drawEllipse(c);
     switch (icon) {
     case Icon::Update: {
@@ -264,6 +289,8 @@ QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr, qreal cir
 QPixmap closeButton(bool highlighted, qreal dpr)
 {
     const QSize size(127, 33);
+    if (plain())
+        return textButton(size, QStringLiteral("ZAMKNIJ  ✕"), highlighted, dpr);
     QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

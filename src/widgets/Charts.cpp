@@ -5,8 +5,11 @@
 #include "widgets/Fonts.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -20,6 +23,7 @@ const QColor kFailed(0xC8, 0x2A, 0x1E);
 const QColor kGrid(0xE3, 0xE8, 0xEE);
 const QColor kAxisText(0x5A, 0x64, 0x70);
 const QColor kTrack(0xEC, 0xF0, 0xF4);
+const QColor kDaySeparator(0xA9, 0xB4, 0xC0);
 
 // The white card every chart stands on; the keyboard focus shows as an amber frame.
 void paintCard(QPainter& p, const QRectF& r, bool focused)
@@ -68,6 +72,69 @@ void ErrorsChart::setPoints(std::vector<ErrorPoint> points)
     update();
 }
 
+ErrorsChart::Layout ErrorsChart::layout() const
+{
+    const QFontMetrics metrics(font());
+    Layout l;
+    // A strip above the plot holds the legend of the pass line.
+    l.legendHeight = metrics.height() + 6;
+    l.plot = QRectF(30, 8 + l.legendHeight, width() - 30 - 14, height() - 8 - l.legendHeight - metrics.height() - 10);
+    int maxErrors = 0;
+    for (const ErrorPoint& point : m_points)
+        maxErrors = std::max(maxErrors, point.errors);
+    l.axis = errorsAxis(maxErrors);
+    // The tests, evenly spaced in the order they were taken. More tests than fit
+    // with room for their dots are drawn as the mean of each column of pixels.
+    const auto n = static_cast<qsizetype>(m_points.size());
+    const auto columns = std::max<qsizetype>(1, static_cast<qsizetype>(l.plot.width()));
+    l.dots = n <= columns / 6;
+    l.drawn = l.dots ? n : std::min(n, columns);
+    return l;
+}
+
+qreal ErrorsChart::Layout::x(qsizetype i) const
+{
+    return drawn == 1 ? plot.center().x() : plot.left() + i * plot.width() / static_cast<double>(drawn - 1);
+}
+
+qreal ErrorsChart::Layout::y(double errors) const
+{
+    // What lies outside the axis (only a damaged history has it) is drawn at its edge.
+    return plot.bottom() - std::clamp(errors, 0.0, static_cast<double>(axis.top)) * plot.height() / axis.top;
+}
+
+std::optional<std::size_t> ErrorsChart::pointAt(const QPoint& position) const
+{
+    const Layout l = layout();
+    if (!l.dots)
+        return std::nullopt;
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const QPointF dot(l.x(static_cast<qsizetype>(i)), l.y(m_points[i].errors));
+        if (QLineF(dot, position).length() <= 7)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void ErrorsChart::setHighlighted(const std::optional<QDateTime>& started)
+{
+    m_highlighted = started;
+    update();
+}
+
+bool ErrorsChart::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (const std::optional<std::size_t> i = pointAt(help->pos()))
+            QToolTip::showText(help->globalPos(), errorPointText(m_points, *i), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void ErrorsChart::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -79,19 +146,12 @@ void ErrorsChart::paintEvent(QPaintEvent*)
     }
 
     const QFontMetrics metrics(font());
-    // A strip above the plot holds the legend of the pass line.
-    const qreal legendHeight = metrics.height() + 6;
-    const QRectF plot(30, 8 + legendHeight, width() - 30 - 14, height() - 8 - legendHeight - metrics.height() - 10);
-    int maxErrors = 0;
-    for (const ErrorPoint& point : m_points)
-        maxErrors = std::max(maxErrors, point.errors);
-    const ErrorsAxis axis = errorsAxis(maxErrors);
-    const qint64 top = axis.top;
-    const qint64 step = axis.step;
-    // What lies outside the axis (only a damaged history has it) is drawn at its edge.
-    const auto yOf = [&](double errors) {
-        return plot.bottom() - std::clamp(errors, 0.0, static_cast<double>(top)) * plot.height() / top;
-    };
+    const Layout l = layout();
+    const QRectF& plot = l.plot;
+    const qint64 top = l.axis.top;
+    const qint64 step = l.axis.step;
+    const auto yOf = [&](double errors) { return l.y(errors); };
+    const auto xOf = [&](qsizetype i) { return l.x(i); };
 
     // The errors axis with its grid.
     for (qint64 e = 0; e <= top; e += step) {
@@ -103,6 +163,19 @@ void ErrorsChart::paintEvent(QPaintEvent*)
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(e));
     }
 
+    // Where the dots are drawn one by one, a faint line between days: the tests
+    // of one day stand together, and their tooltips count them.
+    const auto n = static_cast<qsizetype>(m_points.size());
+    if (l.dots) {
+        p.setPen(QPen(kDaySeparator, 1, Qt::DotLine));
+        for (qsizetype i = 1; i < n; ++i) {
+            if (startsADay(m_points, static_cast<std::size_t>(i))) {
+                const qreal x = (xOf(i - 1) + xOf(i)) / 2;
+                p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+            }
+        }
+    }
+
     // The pass line (up to kAllowedErrors errors pass) and its legend.
     const QPen dashed(kFailed, 1.4, Qt::DashLine);
     p.setPen(dashed);
@@ -110,21 +183,13 @@ void ErrorsChart::paintEvent(QPaintEvent*)
     p.drawLine(QPointF(plot.left(), passY), QPointF(plot.right(), passY));
     const QString legend = QStringLiteral("granica zaliczenia: %1").arg(kAllowedErrors);
     const qreal legendWidth = metrics.horizontalAdvance(legend);
-    const qreal legendY = 8 + legendHeight / 2.0;
+    const qreal legendY = 8 + l.legendHeight / 2.0;
     p.drawLine(QPointF(plot.right() - legendWidth - 30, legendY), QPointF(plot.right() - legendWidth - 6, legendY));
     p.setPen(kFailed);
-    p.drawText(QRectF(plot.right() - legendWidth, 8, legendWidth, legendHeight), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRectF(plot.right() - legendWidth, 8, legendWidth, l.legendHeight), Qt::AlignRight | Qt::AlignVCenter,
                legend);
 
-    // The tests, evenly spaced in the order they were taken. More tests than fit
-    // with room for their dots are drawn as the mean of each column of pixels.
-    const auto n = static_cast<qsizetype>(m_points.size());
-    const auto columns = std::max<qsizetype>(1, static_cast<qsizetype>(plot.width()));
-    const bool dots = n <= columns / 6;
-    const qsizetype drawn = dots ? n : std::min(n, columns);
-    const auto xOf = [&](qsizetype i) {
-        return drawn == 1 ? plot.center().x() : plot.left() + i * plot.width() / static_cast<double>(drawn - 1);
-    };
+    const qsizetype drawn = l.drawn;
     QPainterPath line;
     for (qsizetype i = 0; i < drawn; ++i) {
         const qsizetype from = i * n / drawn;
@@ -139,14 +204,23 @@ void ErrorsChart::paintEvent(QPaintEvent*)
             line.lineTo(at);
     }
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kLine, dots ? 2.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kLine, l.dots ? 2.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(line);
-    if (dots) {
+    if (l.dots) {
         p.setPen(QPen(Qt::white, 1.2));
         for (qsizetype i = 0; i < n; ++i) {
-            const int errors = m_points[static_cast<size_t>(i)].errors;
-            p.setBrush(errors <= kAllowedErrors ? kPassed : kFailed);
-            p.drawEllipse(QPointF(xOf(i), yOf(errors)), 3.6, 3.6);
+            const ErrorPoint& point = m_points[static_cast<size_t>(i)];
+            const QPointF at(xOf(i), yOf(point.errors));
+            p.setBrush(point.errors <= kAllowedErrors ? kPassed : kFailed);
+            p.drawEllipse(at, 3.6, 3.6);
+            // The test chosen in the table: a ring around its dot.
+            if (m_highlighted && point.started == *m_highlighted) {
+                p.save();
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(kLine, 2));
+                p.drawEllipse(at, 7, 7);
+                p.restore();
+            }
         }
     }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -37,12 +38,31 @@ public:
     // Oldest first.
     void setPoints(std::vector<ErrorPoint> points);
     const std::vector<ErrorPoint>& points() const { return m_points; }
+    // Rings the dot of the test that started then (the one chosen in the tests
+    // table); nothing for none, or for a test the chart does not draw.
+    void setHighlighted(const std::optional<QDateTime>& started);
+    // The test whose dot is under `position`; nothing between dots or where a long
+    // history is drawn as means.
+    std::optional<std::size_t> pointAt(const QPoint& position) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Layout {
+        QRectF plot;
+        qreal legendHeight = 0;
+        ErrorsAxis axis;
+        qsizetype drawn = 0;  // points or columns of means
+        bool dots = false;  // every test drawn as its own dot
+        qreal x(qsizetype i) const;
+        qreal y(double errors) const;
+    };
+    Layout layout() const;
+
     std::vector<ErrorPoint> m_points;
+    std::optional<QDateTime> m_highlighted;
 };
 
 // The share of wrong answers in each of the six groups, one bar per group.

@@ -1,5 +1,7 @@
 #include "widgets/ModalWindows.h"
 
+#include "widgets/Look.h"
+
 #include <QDialog>
 #include <QScreen>
 #include <QWindow>
@@ -37,6 +39,7 @@ void placeOver(QDialog& window, QWidget* owner)
 
 int QtModalWindows::run(QDialog& window, QWidget* owner)
 {
+    look::applyTo(window);
     placeOver(window, owner);
     const int result = window.exec();
     if (window.windowHandle())

@@ -1,9 +1,13 @@
 #include "widgets/System.h"
 
+#include "widgets/PrintedQuestions.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -41,6 +45,25 @@ void RealSystem::processEvents()
 QString System::askSaveFile(QWidget*, const QString&, const QString&, const QString&)
 {
     return QString();
+}
+
+PrintOutcome System::print(QWidget*, const PrintedDocument&)
+{
+    return PrintOutcome::Cancelled;
+}
+
+PrintOutcome RealSystem::print(QWidget* parent, const PrintedDocument& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.title);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(document.title);
+    if (dialog.exec() != QDialog::Accepted)
+        return PrintOutcome::Cancelled;
+    printDocument(document, printer);
+    return printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted
+        ? PrintOutcome::Failed
+        : PrintOutcome::Printed;
 }
 
 QString RealSystem::askSaveFile(QWidget* parent, const QString& title, const QString& suggestedName,

@@ -7,6 +7,14 @@ class QWidget;
 
 namespace qm {
 
+struct PrintedDocument;
+
+enum class PrintOutcome {
+    Printed,
+    Cancelled,  // the user closed the print dialog
+    Failed,  // the printer refused it
+};
+
 // The few calls that end the process, wait or leave the program. The program uses
 // RealSystem; tests use a fake that records them, so that "the program ends here"
 // becomes an observable event instead of the end of the test binary.
@@ -29,6 +37,9 @@ public:
     // text when the user cancels.
     virtual QString askSaveFile(QWidget* parent, const QString& title, const QString& suggestedName,
                                 const QString& filter);
+    // Asks for a printer and its settings (the desktop's print dialog over
+    // `parent`) and prints the document there.
+    virtual PrintOutcome print(QWidget* parent, const PrintedDocument& document);
 };
 
 class RealSystem final : public System {
@@ -39,6 +50,7 @@ public:
     void processEvents() override;
     QString askSaveFile(QWidget* parent, const QString& title, const QString& suggestedName,
                         const QString& filter) override;
+    PrintOutcome print(QWidget* parent, const PrintedDocument& document) override;
 };
 
 }  // namespace qm

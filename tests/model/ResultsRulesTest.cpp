@@ -36,6 +36,44 @@ TEST(ResultsRules, TableCells)
     }
 }
 
+TEST(ResultsRules, PastTestTitles)
+{
+    TestEntry test;
+    test.started = QDateTime(QDate(2024, 6, 3), QTime(18, 5)).toUTC();
+    test.errors = 2;
+    test.outcome = TestOutcome::Passed;
+    EXPECT_EQ(pastTestTitle(test), QStringLiteral("Test z 03.06.2024 18:05: zaliczony, 2 błędy"));
+    test.errors = 5;
+    test.outcome = TestOutcome::Failed;
+    EXPECT_EQ(pastTestTitle(test), QStringLiteral("Test z 03.06.2024 18:05: niezaliczony, 5 błędów"));
+    test.errors = std::nullopt;
+    test.outcome = TestOutcome::BrokenOff;
+    EXPECT_EQ(pastTestTitle(test), QStringLiteral("Test z 03.06.2024 18:05: przerwany przed oceną"));
+}
+
+// Tests of the same day are told apart by their time and their place in the day.
+TEST(ResultsRules, ErrorsChartPointsOfOneDay)
+{
+    const QDateTime monday = QDateTime(QDate(2024, 6, 3), QTime(9, 0)).toUTC();
+    const std::vector<ErrorPoint> points = {
+        {monday, 1}, {monday.addSecs(3600), 4}, {monday.addSecs(7200), 0}, {monday.addDays(1), 2}};
+    const struct {
+        std::size_t index;
+        bool startsADay;
+        const char* text;
+    } cases[] = {
+        {0, true, "03.06.2024 09:00: 1 błąd (test 1 z 3 tego dnia)"},
+        {1, false, "03.06.2024 10:00: 4 błędy (test 2 z 3 tego dnia)"},
+        {2, false, "03.06.2024 11:00: 0 błędów (test 3 z 3 tego dnia)"},
+        {3, true, "04.06.2024 09:00: 2 błędy"},
+        {4, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(startsADay(points, c.index), c.startsADay) << c.index;
+        EXPECT_EQ(errorPointText(points, c.index), QString::fromUtf8(c.text)) << c.index;
+    }
+}
+
 TEST(ResultsRules, MostOftenWrongLinesUseThePluralForms)
 {
     const struct {

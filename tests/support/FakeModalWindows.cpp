@@ -1,5 +1,7 @@
 #include "support/FakeModalWindows.h"
 
+#include "widgets/Look.h"
+
 #include <QDialog>
 
 namespace qm::test {
@@ -8,7 +10,8 @@ int FakeModalWindows::run(QDialog& window, QWidget* owner)
 {
     opened.append(window.objectName());
     owners.append(owner);
-    // Placed as the program places it, so tests see where it opens.
+    // In the look and the place the program gives it, so tests see what opens where.
+    look::applyTo(window);
     placeOver(window, owner);
     window.show();
     int result = QDialog::Rejected;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "widgets/PrintedQuestions.h"
 #include "widgets/System.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace qm::test {
 
@@ -31,6 +33,12 @@ public:
         return savePath;
     }
 
+    PrintOutcome print(QWidget*, const PrintedDocument& document) override
+    {
+        printed.push_back(document);
+        return printOutcome;
+    }
+
     bool exited() const { return exitCode.has_value(); }
 
     int sleptMs = 0;
@@ -40,6 +48,8 @@ public:
     std::optional<QDateTime> clock;  // the time now() gives; the real time when unset
     QStringList askedToSave;  // "title|suggested name" of every save question
     QString savePath;  // the answer to them; empty: cancelled
+    std::vector<PrintedDocument> printed;  // every document given to print, whatever the outcome
+    PrintOutcome printOutcome = PrintOutcome::Printed;
 };
 
 }  // namespace qm::test

@@ -51,5 +51,32 @@ TEST(ErrorsChart, PaintsValuesFromTheWholeRangeOfInt)
     }
 }
 
+// Tests of one day stand side by side; each dot is found under the pointer, for
+// its tooltip, and nowhere between dots or on a long history drawn as means.
+TEST(ErrorsChart, FindsTheTestUnderThePointer)
+{
+    ErrorsChart chart(QStringLiteral("ErrorChart"), nullptr);
+    chart.resize(371, 186);
+    const QDateTime morning = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    chart.setPoints({{morning, 2}, {morning.addSecs(3600), 5}, {morning.addDays(1), 0}});
+    // The middle test ringed, as the table's choice does; a scan of the whole
+    // chart meets each dot once, in order.
+    chart.setHighlighted(morning.addSecs(3600));
+    EXPECT_FALSE(chart.grab().toImage().isNull());
+    std::vector<std::size_t> found;
+    for (int x = 0; x < chart.width(); x += 1) {
+        for (int y = 0; y < chart.height(); y += 1) {
+            if (const std::optional<std::size_t> i = chart.pointAt({x, y}); i && (found.empty() || found.back() != *i))
+                found.push_back(*i);
+        }
+    }
+    EXPECT_EQ(found, (std::vector<std::size_t> {0, 1, 2}));
+    EXPECT_FALSE(chart.pointAt({chart.width() / 2, 2}));
+
+    chart.setPoints(std::vector<ErrorPoint>(5000, {morning, 1}));
+    for (int x = 0; x < chart.width(); x += 4)
+        EXPECT_FALSE(chart.pointAt({x, chart.height() / 2}));
+}
+
 }  // namespace
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "windows/main/Program.h"
 
+#include "widgets/Look.h"
 #include "widgets/StartupTrace.h"
 #include "widgets/System.h"
 #include "windows/exam/TestSession.h"
@@ -30,6 +31,7 @@ bool Program::start(const std::optional<QString>& argument)
     System& system = *m_context.system;
     auto splash = std::make_unique<TSplash>(system);
     splash->FormCreate();
+    look::applyTo(*splash);
     // On screen and painted before any of the start-up work begins.
     splash->showPainted();
     traceStartup("splash");
@@ -72,6 +74,7 @@ bool Program::start(const std::optional<QString>& argument)
     splash->close();
     splash.reset();
 
+    look::applyTo(*m_form1);
     traceFirstPaint(m_form1.get(), "main");
     m_form1->show();
     // The history's first use, once the splash has gone: a warning about a damaged

@@ -6,6 +6,7 @@
 #include "network/NetworkService.h"
 #include "widgets/Artwork.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Look.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/System.h"
 #include "windows/main/AppContext.h"
@@ -67,6 +68,8 @@ int runQuizmaro(int argc, char** argv)
     QtModalWindows modal;
     NetworkService network;
     const Settings settings = Settings::fromEnvironment(QCoreApplication::applicationDirPath());
+    // Before the splash: the artwork of every window is painted in the chosen look.
+    look::setHighContrast(readHighContrast(settings.userDataDir));
     // Nothing is read or created here: the file opens at its first use.
     HistoryStore history(settings.userDataDir + kHistoryFileName);
     AppContext context(settings, dialogs, modal, system, network, &history);

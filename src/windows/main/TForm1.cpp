@@ -1,6 +1,7 @@
 #include "windows/main/TForm1.h"
 
 #include "base/Installation.h"
+#include "base/Settings.h"
 #include "base/QuestionBank.h"
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
@@ -18,6 +19,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/ImageButton.h"
 #include "widgets/LinkLabel.h"
+#include "widgets/Look.h"
 #include "widgets/System.h"
 #include "windows/exam/TestSession.h"
 #include "windows/learning/LearningPlan.h"
@@ -29,6 +31,7 @@
 #include "windows/online/StatusReport.h"
 #include "windows/results/ResultsSession.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -177,6 +180,18 @@ void TForm1::buildControls()
     PlanChance->setWordWrap(true);
     PlanChance->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PlanChance->hide();
+    // The look for users who need stronger contrast; it applies from the next start,
+    // since every window's artwork is painted once, at start-up.
+    KontrastBox = new QCheckBox(look::kHighContrastText, this);
+    KontrastBox->setObjectName(QStringLiteral("KontrastBox"));
+    KontrastBox->setGeometry(466, 229, 128, 18);
+    KontrastBox->setFont(tahomaPx(11));
+    controls::setTextColour(KontrastBox, lightGrey);
+    KontrastBox->setChecked(look::highContrast());
+    KontrastBox->setAccessibleName(KontrastBox->text());
+    KontrastBox->setAccessibleDescription(kHighContrastDescription);
+    KontrastBox->setToolTip(kHighContrastDescription);
+    connect(KontrastBox, &QAbstractButton::clicked, this, &TForm1::KontrastBoxClick);
     Label5 = makeLabel("Label5", {250, 307, 340, 15}, QStringLiteral("Aktualizacja w toku... Proszę czekać!"),
                        Qt::white, true);
     Label5->hide();
@@ -396,6 +411,14 @@ void TForm1::ShowTodaysWork()
     TodayWork->show();
     PlanChance->setText(planChanceLine(outlook));
     PlanChance->setVisible(!PlanChance->text().isEmpty());
+}
+
+void TForm1::KontrastBoxClick(bool on)
+{
+    if (writeHighContrast(m_context.settings.userDataDir, on))
+        m_context.dialogs->information(this, kLookChangesAtRestartMessage);
+    else
+        m_context.dialogs->warning(this, kLookNotSavedMessage);
 }
 
 void TForm1::TodayWorkClick()

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -97,6 +98,7 @@ public:
     void Image5Click();  // end of the program
     void Timer2Timer();  // advertisements and tips
     void TodayWorkClick();  // "Powtórki na dziś"
+    void KontrastBoxClick(bool on);  // "Wysoki kontrast", kept for the next start
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,6 +129,7 @@ private:
     BalloonHint* BalloonHint1 = nullptr;  // the start-up notice, made when needed
     QPushButton* TodayWork = nullptr;  // "Na dziś: 18 pytań, około 9 minut": opens today's reviews
     QLabel* PlanChance = nullptr;  // with a plan: the chance on the exam day if it is kept
+    QCheckBox* KontrastBox = nullptr;  // "Wysoki kontrast": the look from the next start
 
     void buildControls();
     void endProgram();

@@ -5,6 +5,7 @@
 #include "model/History.h"
 #include "model/HistoryStore.h"
 #include "model/LearningRules.h"
+#include "model/PastTest.h"
 #include "model/ResultsRules.h"
 #include "model/StartupFacts.h"
 #include "widgets/Dialogs.h"
@@ -13,6 +14,7 @@
 #include "widgets/System.h"
 #include "windows/learning/LearningPlan.h"
 #include "windows/learning/LearningSession.h"
+#include "windows/exam/PastTestWindow.h"
 #include "windows/main/AppContext.h"
 #include "windows/results/TForm6.h"
 
@@ -85,10 +87,8 @@ void ResultsSession::openQuestion(int question)
     refresh(*m_window);
 }
 
-void ResultsSession::saveStudyPdf(const std::vector<int>& questions)
+PrintedDocument ResultsSession::studyDocument(const std::vector<int>& questions) const
 {
-    if (questions.empty())
-        return;
     PrintedDocument document;
     document.title = QStringLiteral("Pytania do nauki");
     document.subtitle = QStringLiteral("Najwięcej zyskasz, ucząc się tych pytań (stan na %1).")
@@ -109,13 +109,95 @@ void ResultsSession::saveStudyPdf(const std::vector<int>& questions)
             printed.picturePath = findPicture(folders, record.p);
         document.questions.push_back(std::move(printed));
     }
-    const QString path =
-        m_context.system->askSaveFile(m_window.get(), kSavePdfButtonText, QStringLiteral("pytania-do-nauki.pdf"),
-                                      QStringLiteral("Dokument PDF (*.pdf)"));
+    return document;
+}
+
+std::vector<PastPosition> ResultsSession::pastPositions(const TestEntry& test)
+{
+    std::vector<TestPositionRecord> positions;
+    if (m_context.history)
+        positions = m_context.history->testPositions(test.id);
+    m_context.warnIfHistoryFailed(m_window.get());
+    return pastTestReview(positions, m_bank, test.databaseVersion);
+}
+
+PrintedDocument ResultsSession::testDocument(const TestEntry& test, const std::vector<PastPosition>& positions) const
+{
+    PrintedDocument document;
+    document.title = pastTestTitle(test);
+    document.subtitle = QStringLiteral("Pytania testu z udzielonymi i poprawnymi odpowiedziami oraz uwagami.");
+    const QStringList folders = pictureFolders(m_facts.databaseDir(), m_context.settings);
+    for (const PastPosition& position : positions) {
+        PrintedQuestion printed;
+        printed.heading = pastPositionHeading(position);
+        if (position.currentNumber) {
+            printed.question = position.question.q;
+            printed.answers = {position.question.a, position.question.b, position.question.c};
+            printed.remark = position.remark;
+            if (!position.question.p.isEmpty())
+                printed.picturePath = findPicture(folders, position.question.p);
+        } else {
+            printed.question = kPastQuestionGone;
+        }
+        printed.correct = position.expected.value_or(QString()).toUpper();
+        printed.given = position.given.toUpper();
+        document.questions.push_back(std::move(printed));
+    }
+    return document;
+}
+
+void ResultsSession::saveDocument(const PrintedDocument& document, const QString& suggestedName)
+{
+    const QString path = m_context.system->askSaveFile(m_window.get(), kSavePdfButtonText, suggestedName,
+                                                       QStringLiteral("Dokument PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (const std::optional<QString> problem = savePdf(document, path))
         m_context.dialogs->error(m_window.get(), savePdfFailedMessage(path, *problem));
+}
+
+void ResultsSession::print(const PrintedDocument& document)
+{
+    if (m_context.system->print(m_window.get(), document) == PrintOutcome::Failed)
+        m_context.dialogs->error(m_window.get(), kPrintFailedMessage);
+}
+
+void ResultsSession::openPastTest(const TestEntry& test)
+{
+    std::vector<PastPosition> positions = pastPositions(test);
+    if (positions.empty())
+        return;
+    // Made for each review and gone with it: it holds nothing worth keeping.
+    PastTestWindow review(pastTestTitle(test), std::move(positions), m_bank, m_window.get(),
+                          pictureFolders(m_facts.databaseDir(), m_context.settings));
+    m_context.modal->run(review, m_window.get());
+}
+
+void ResultsSession::saveStudyPdf(const std::vector<int>& questions)
+{
+    if (!questions.empty())
+        saveDocument(studyDocument(questions), QStringLiteral("pytania-do-nauki.pdf"));
+}
+
+void ResultsSession::printStudy(const std::vector<int>& questions)
+{
+    if (!questions.empty())
+        print(studyDocument(questions));
+}
+
+void ResultsSession::saveTestPdf(const TestEntry& test)
+{
+    const std::vector<PastPosition> positions = pastPositions(test);
+    if (!positions.empty())
+        saveDocument(testDocument(test, positions),
+                     test.started.toLocalTime().toString(QStringLiteral("'test-'yyyy-MM-dd-HHmm'.pdf'")));
+}
+
+void ResultsSession::printTest(const TestEntry& test)
+{
+    const std::vector<PastPosition> positions = pastPositions(test);
+    if (!positions.empty())
+        print(testDocument(test, positions));
 }
 
 void ResultsSession::review()

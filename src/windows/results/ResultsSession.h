@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/History.h"
+#include "model/PastTest.h"
 #include "model/TestRules.h"
+#include "widgets/PrintedQuestions.h"
 
 #include <QString>
 
@@ -45,9 +47,17 @@ public:
     void openQuestion(int question);
     // The question's text in the database in use, on one line.
     QString questionText(int question) const;
-    // "Zapisz PDF…": the questions to study (most gain first) with their right
-    // answers, remarks and pictures, saved where the user says.
+    // A recorded test's review, read-only, over the results window.
+    void openPastTest(const TestEntry& test);
+    // "Zapisz PDF…" and "Drukuj…" of the questions to study (most gain first),
+    // with their right answers, remarks and pictures: saved where the user says,
+    // or printed on the printer the user picks.
     void saveStudyPdf(const std::vector<int>& questions);
+    void printStudy(const std::vector<int>& questions);
+    // The same for the review of a recorded test: its 20 questions with the
+    // answers given, the right ones and the remarks.
+    void saveTestPdf(const TestEntry& test);
+    void printTest(const TestEntry& test);
     // "Powtórka błędów": the learning window over the questions answered wrong and
     // not answered right since, or the message that there are none;
     void review();
@@ -60,6 +70,13 @@ private:
     // Loads everything the window shows from the history; a warning about it goes
     // over `warningParent`.
     void refresh(QWidget& warningParent);
+    // A recorded test's positions against the database in use; none when the
+    // history could not give them (the user has been warned).
+    std::vector<PastPosition> pastPositions(const TestEntry& test);
+    PrintedDocument studyDocument(const std::vector<int>& questions) const;
+    PrintedDocument testDocument(const TestEntry& test, const std::vector<PastPosition>& positions) const;
+    void saveDocument(const PrintedDocument& document, const QString& suggestedName);
+    void print(const PrintedDocument& document);
 
     AppContext& m_context;
     const StartupFacts& m_facts;

@@ -11,6 +11,8 @@
 
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -77,9 +79,10 @@ void TForm6::buildControls()
     m_tests = new TestTableModel(this);
     TestGrid = new QTableView(this);
     TestGrid->setObjectName(QStringLiteral("TestGrid"));
-    TestGrid->setGeometry(16, 74, 380, 270);
+    TestGrid->setGeometry(16, 74, 380, 248);
     TestGrid->setModel(m_tests);
     TestGrid->setAccessibleName(QStringLiteral("Zapisane testy"));
+    TestGrid->setAccessibleDescription(QStringLiteral("Enter albo dwukrotne kliknięcie otwiera przegląd testu"));
     TestGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     TestGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     TestGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,9 +112,31 @@ void TForm6::buildControls()
     columns->resizeSection(TestTableModel::Errors, 46);
     columns->setStretchLastSection(true);
 
-    Summary = label(this, QStringLiteral("Summary"), {16, 348, 380, 32}, QString(), tahomaPx(11), kCaptionText);
-    Summary->setWordWrap(true);
+    // Double-click or Enter on a row opens that test's review, as does the button.
+    // Not the view's "activated": some styles activate on a single click, and the
+    // view passes Enter on to the window, whose default button would act on it again.
+    connect(TestGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        TestGridActivate(index.row());
+    });
+    TestGrid->installEventFilter(this);
+    connect(TestGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TForm6::TestGridSelectionChange);
+
+    TestsLegend =
+        label(this, QStringLiteral("TestsLegend"), {16, 324, 380, 16}, kTestsLegendText, tahomaPx(10), kCaptionText);
+    Summary = label(this, QStringLiteral("Summary"), {16, 341, 380, 16}, QString(), tahomaPx(11), kCaptionText);
     Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The test chosen in the table: its review on screen, on paper or as a PDF.
+    BPrzejrzyj = button(this, QStringLiteral("BPrzejrzyj"), {16, 360, 124, 22}, kOpenTestButtonText, tahomaPx(11));
+    BPrzejrzyj->setAccessibleDescription(
+        QStringLiteral("Pytania testu zaznaczonego w tabeli z udzielonymi i poprawnymi odpowiedziami"));
+    connect(BPrzejrzyj, &QAbstractButton::clicked, this, &TForm6::BPrzejrzyjClick);
+    BDrukujTest = button(this, QStringLiteral("BDrukujTest"), {146, 360, 110, 22}, kPrintButtonText, tahomaPx(11));
+    BDrukujTest->setAccessibleDescription(QStringLiteral("Drukuje przegląd testu zaznaczonego w tabeli"));
+    connect(BDrukujTest, &QAbstractButton::clicked, this, &TForm6::BDrukujTestClick);
+    BZapiszTest = button(this, QStringLiteral("BZapiszTest"), {262, 360, 134, 22}, kSavePdfButtonText, tahomaPx(11));
+    BZapiszTest->setAccessibleDescription(QStringLiteral("Zapisuje przegląd testu zaznaczonego w tabeli w pliku PDF"));
+    connect(BZapiszTest, &QAbstractButton::clicked, this, &TForm6::BZapiszTestClick);
 
     Label4 = caption("Label4", {16, 386, 380, 18}, QStringLiteral("Najczęściej mylone pytania:"));
     WrongPanel = new QWidget(this);
@@ -165,10 +190,14 @@ void TForm6::buildControls()
         label(this, QStringLiteral("GroupChances"), {x, 246, w - 6, 90}, QString(), tahomaPx(10), kCaptionText);
     GroupChances->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     GroupChances->setTextFormat(Qt::RichText);
-    Label7 = caption("Label7", {x, 338, w - 110, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
+    Label7 = caption("Label7", {x, 338, w - 172, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
     // The list on paper: the questions with their right answers and remarks.
+    BDrukuj = button(this, QStringLiteral("BDrukuj"), {x + w - 168, 337, 62, 19}, kPrintButtonText, tahomaPx(10));
+    BDrukuj->setAccessibleDescription(
+        QStringLiteral("Drukuje pytania do nauki z poprawnymi odpowiedziami i uwagami"));
+    connect(BDrukuj, &QAbstractButton::clicked, this, &TForm6::BDrukujClick);
     BZapiszPdf =
-        button(this, QStringLiteral("BZapiszPdf"), {x + w - 104, 337, 104, 19}, kSavePdfButtonText, tahomaPx(10));
+        button(this, QStringLiteral("BZapiszPdf"), {x + w - 102, 337, 102, 19}, kSavePdfButtonText, tahomaPx(10));
     BZapiszPdf->setAccessibleDescription(
         QStringLiteral("Zapisuje pytania do nauki z poprawnymi odpowiedziami i uwagami w pliku PDF"));
     connect(BZapiszPdf, &QAbstractButton::clicked, this, &TForm6::BZapiszPdfClick);
@@ -225,7 +254,10 @@ void TForm6::buildControls()
     MinutesPerDay =
         spin("MinutesPerDay", {x + 326, 550, 52, 24}, QStringLiteral("Minut dziennie"), 0, kMostMinutesPerDay);
 
-    setTabOrder(TestGrid, Wrong.front());
+    setTabOrder(TestGrid, BPrzejrzyj);
+    setTabOrder(BPrzejrzyj, BDrukujTest);
+    setTabOrder(BDrukujTest, BZapiszTest);
+    setTabOrder(BZapiszTest, Wrong.front());
     for (size_t i = 1; i < Wrong.size(); ++i)
         setTabOrder(Wrong[i - 1], Wrong[i]);
     setTabOrder(Wrong.back(), ErrorChart);
@@ -233,7 +265,9 @@ void TForm6::buildControls()
     setTabOrder(GroupChart, BPowtorka);
     setTabOrder(BPowtorka, BWyczysc);
     setTabOrder(BWyczysc, ChanceHistory);
-    setTabOrder(ChanceHistory, Study.front());
+    setTabOrder(ChanceHistory, BDrukuj);
+    setTabOrder(BDrukuj, BZapiszPdf);
+    setTabOrder(BZapiszPdf, Study.front());
     for (size_t i = 1; i < Study.size(); ++i)
         setTabOrder(Study[i - 1], Study[i]);
     setTabOrder(Study.back(), TargetPercent);
@@ -248,6 +282,10 @@ void TForm6::showOverview(ResultsOverview overview, int databaseVersion, bool av
 {
     Summary->setText(available ? testsSummaryText(overview.tests) : kHistoryUnavailableText);
     m_tests->setTests(std::move(overview.tests), databaseVersion);
+    // The newest test is the one chosen, so the buttons under the table act on it.
+    if (m_tests->rowCount() > 0)
+        TestGrid->selectRow(0);
+    TestGridSelectionChange();
 
     ErrorChart->setAccessibleDescription(errorsChartText(overview.errorsOverTime));
     ErrorChart->setPoints(std::move(overview.errorsOverTime));
@@ -335,6 +373,7 @@ void TForm6::showOutlook(const LearningOutlook& outlook, const StudySettings& se
                      + kTooFewAnswers + QLatin1Char('.'));
     NoStudy->setVisible(m_studyQuestions.empty());
     BZapiszPdf->setEnabled(!m_studyQuestions.empty());
+    BDrukuj->setEnabled(!m_studyQuestions.empty());
     ReviewInfo->setText(QStringLiteral("Pytań do powtórki: ") + QString::number(outlook.mistakes.size()));
 
     m_showingSettings = true;
@@ -369,6 +408,61 @@ void TForm6::StudySettingsChange()
 void TForm6::BZapiszPdfClick()
 {
     m_session.saveStudyPdf(m_studyQuestions);
+}
+
+void TForm6::BDrukujClick()
+{
+    m_session.printStudy(m_studyQuestions);
+}
+
+const TestEntry* TForm6::chosenTest() const
+{
+    const QModelIndex current = TestGrid->currentIndex();
+    return current.isValid() ? m_tests->test(current.row()) : nullptr;
+}
+
+void TForm6::TestGridSelectionChange()
+{
+    const TestEntry* test = chosenTest();
+    for (QPushButton* b : {BPrzejrzyj, BDrukujTest, BZapiszTest})
+        b->setEnabled(test != nullptr);
+    ErrorChart->setHighlighted(test ? std::optional<QDateTime>(test->started) : std::nullopt);
+}
+
+bool TForm6::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TestGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            TestGridActivate(TestGrid->currentIndex().row());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm6::TestGridActivate(int row)
+{
+    if (const TestEntry* test = m_tests->test(row))
+        m_session.openPastTest(*test);
+}
+
+void TForm6::BPrzejrzyjClick()
+{
+    if (const TestEntry* test = chosenTest())
+        m_session.openPastTest(*test);
+}
+
+void TForm6::BDrukujTestClick()
+{
+    if (const TestEntry* test = chosenTest())
+        m_session.printTest(*test);
+}
+
+void TForm6::BZapiszTestClick()
+{
+    if (const TestEntry* test = chosenTest())
+        m_session.saveTestPdf(*test);
 }
 
 void TForm6::StudyClick(int line)

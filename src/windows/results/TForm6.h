@@ -54,10 +54,22 @@ public:
     // A line of the questions to study: that question in the learning window.
     void StudyClick(int line);
     void BZapiszPdfClick();  // the questions to study as a PDF
+    void BDrukujClick();  // the questions to study on the printer
+    // A row of the tests table chosen by double-click or Enter: that test's review.
+    void TestGridActivate(int row);
+    // Another row chosen: the buttons under the table act on it, its dot is ringed.
+    void TestGridSelectionChange();
+    void BPrzejrzyjClick();  // the chosen test's review
+    void BDrukujTestClick();  // the chosen test's review on the printer
+    void BZapiszTestClick();  // the chosen test's review as a PDF
     // A setting changed by the user: kept, and the column computed with it.
     void StudySettingsChange();
 
     TestTableModel* tests() const { return m_tests; }
+
+protected:
+    // Enter on the tests table opens the chosen test's review.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Controls of the window.
@@ -66,7 +78,11 @@ private:
     QLabel* MainTitle = nullptr;  // "Wyniki i postępy"
     QLabel* Label1 = nullptr;  // caption of the tests table
     QTableView* TestGrid = nullptr;  // every recorded test, newest first
+    QLabel* TestsLegend = nullptr;  // which rows are greyed, which in italics
     QLabel* Summary = nullptr;  // how many tests and how they ended
+    QPushButton* BPrzejrzyj = nullptr;  // "Przejrzyj test": the chosen test's review
+    QPushButton* BDrukujTest = nullptr;  // "Drukuj…": the chosen test's review on paper
+    QPushButton* BZapiszTest = nullptr;  // "Zapisz PDF…": the chosen test's review as a PDF
     QLabel* Label2 = nullptr;  // caption of the errors chart
     ErrorsChart* ErrorChart = nullptr;  // errors per test with the pass line
     QLabel* Label3 = nullptr;  // caption of the group chart
@@ -87,7 +103,8 @@ private:
     QLabel* Label6 = nullptr;  // caption of the chance per group
     QLabel* GroupChances = nullptr;  // one line per group
     QLabel* Label7 = nullptr;  // caption of the questions to study
-    QPushButton* BZapiszPdf = nullptr;  // "Zapisz PDF…": the questions to study on paper
+    QPushButton* BDrukuj = nullptr;  // "Drukuj…": the questions to study on paper
+    QPushButton* BZapiszPdf = nullptr;  // "Zapisz PDF…": the questions to study as a PDF
     QWidget* StudyPanel = nullptr;  // white card holding them
     std::array<QPushButton*, kStudyPicks> Study {};  // its lines, each opens its question
     QLabel* NoStudy = nullptr;  // said while the chance is not shown
@@ -101,6 +118,8 @@ private:
     QSpinBox* MinutesPerDay = nullptr;
 
     void buildControls();
+    // The test of the table's current row; nothing before the first test.
+    const TestEntry* chosenTest() const;
 
     ResultsSession& m_session;
     TestTableModel* m_tests = nullptr;

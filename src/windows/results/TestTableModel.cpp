@@ -3,6 +3,7 @@
 #include "model/ResultsRules.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace qm {
 
@@ -11,6 +12,7 @@ namespace {
 const QColor kPassedText(0x1E, 0x7B, 0x34);
 const QColor kFailedText(0xC8, 0x2A, 0x1E);
 const QColor kMutedText(0x8A, 0x93, 0x9C);
+const QColor kBrokenOffText(0x8A, 0x53, 0x00);
 
 }  // namespace
 
@@ -25,6 +27,11 @@ void TestTableModel::setTests(std::vector<TestEntry> newestFirst, int databaseVe
     m_tests = std::move(newestFirst);
     m_databaseVersion = databaseVersion;
     endResetModel();
+}
+
+const TestEntry* TestTableModel::test(int row) const
+{
+    return row >= 0 && row < rowCount() ? &m_tests[static_cast<size_t>(row)] : nullptr;
 }
 
 int TestTableModel::rowCount(const QModelIndex& parent) const
@@ -62,18 +69,38 @@ QVariant TestTableModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return static_cast<int>(index.column() == Started ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     case Qt::ForegroundRole:
-        if (earlierDatabase || test.outcome == TestOutcome::BrokenOff)
+        // Grey says "another database"; a broken-off test keeps the table's colour
+        // and is set in italics (the legend under the table says which is which).
+        if (earlierDatabase)
             return kMutedText;
-        if (index.column() == Outcome)
-            return test.outcome == TestOutcome::Passed ? kPassedText : kFailedText;
+        if (index.column() == Outcome) {
+            switch (test.outcome) {
+            case TestOutcome::Passed: return kPassedText;
+            case TestOutcome::Failed: return kFailedText;
+            case TestOutcome::BrokenOff: return kBrokenOffText;
+            }
+        }
+        return {};
+    case Qt::FontRole:
+        if (test.outcome == TestOutcome::BrokenOff) {
+            QFont italic;
+            italic.setItalic(true);
+            return italic;
+        }
         return {};
     case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole:
+    case Qt::AccessibleDescriptionRole: {
+        QStringList notes;
+        if (test.outcome == TestOutcome::BrokenOff)
+            notes.append(QStringLiteral("Test przerwany przed oceną: nie wchodzi do wykresów."));
         if (earlierDatabase)
-            return QStringLiteral("Test z wcześniejszej bazy pytań (wersja %1): nie wchodzi do wykresów, "
-                                  "najczęściej mylonych pytań ani powtórki.")
-                .arg(test.databaseVersion);
-        return {};
+            notes.append(QStringLiteral("Test z wcześniejszej bazy pytań (wersja %1): nie wchodzi do wykresów, "
+                                        "najczęściej mylonych pytań ani powtórki.")
+                             .arg(test.databaseVersion));
+        if (notes.isEmpty())
+            return {};
+        return notes.join(QLatin1Char(' '));
+    }
     default: return {};
     }
 }

@@ -11,7 +11,8 @@ namespace qm {
 // The recorded tests as the results window's table shows them, newest first: the
 // start, the outcome, the errors and the time used. A model over the loaded list,
 // so the view asks only for the rows on screen: 10,000 tests open as fast as ten.
-// Tests of an earlier database version are greyed and say so in their tooltip.
+// Tests of an earlier database version are greyed and tests broken off before their
+// evaluation set in italics, and each says so in its tooltip.
 class TestTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     explicit TestTableModel(QObject* parent = nullptr);
 
     void setTests(std::vector<TestEntry> newestFirst, int databaseVersion);
+    // The test on a row; nothing for a row the table does not have.
+    const TestEntry* test(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

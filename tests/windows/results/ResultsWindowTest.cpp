@@ -18,6 +18,7 @@
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/PrintedQuestions.h"
+#include "windows/exam/PastTestWindow.h"
 #include "windows/exam/TForm2.h"
 #include "windows/exam/TestSession.h"
 #include "windows/learning/LearningSession.h"
@@ -36,6 +37,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@ using namespace qm::test;
 namespace {
 
 constexpr int kVersion = 7;  // sampleDatabaseIni's db_ver
+const QString kPastTestWindowName = QStringLiteral("PastTest");
 
 QStringList itemsOf(const QComboBox* list)
 {
@@ -545,6 +548,116 @@ TEST_F(ResultsTest, TheQuestionsToStudySaveAsAPdf)
     EXPECT_FALSE(printed.contains(QStringLiteral("Twoja odpowiedź")));
 }
 
+// Broken-off tests and tests of an earlier database look different, and the
+// legend says which is which; double-click, Enter and "Przejrzyj test" open the
+// chosen test's review over the results window.
+TEST_F(ResultsTest, PastTestsLookApartAndOpenFromTheTable)
+{
+    openResults([&](TForm6& window) {
+        // No test yet: nothing to open, print or save.
+        for (const char* name : {"BPrzejrzyj", "BDrukujTest", "BZapiszTest"})
+            EXPECT_FALSE(control<QPushButton>(window, name).isEnabled()) << name;
+    });
+    takeTest(1);
+    takeTest(2, true, 30);
+    TestRecord earlier;
+    earlier.started = QDateTime::fromSecsSinceEpoch(1'600'000'000);
+    earlier.databaseVersion = kVersion - 1;
+    earlier.errors = 0;
+    earlier.outcome = TestOutcome::Passed;
+    for (int p = 1; p <= kTestLength; ++p)
+        earlier.positions[static_cast<size_t>(p)] = {p, QStringLiteral("a"), QStringLiteral("a"), true, {}};
+    ASSERT_TRUE(history->recordTest(earlier));
+
+    QStringList titles;
+    modal.on(kPastTestWindowName, [&](QDialog& review) {
+        titles.append(review.windowTitle());
+        EXPECT_EQ(modal.owners.last(), &results());
+        return 0;
+    });
+    openResults([&](TForm6& window) {
+        const TestTableModel& table = *window.tests();
+        ASSERT_EQ(table.rowCount(), 3);
+        const auto italic = [&](int row) {
+            return table.index(row, 0).data(Qt::FontRole).value<QFont>().italic();
+        };
+        const auto colour = [&](int row, int column) { return table.index(row, column).data(Qt::ForegroundRole); };
+        // Row 0 broken off, row 1 evaluated, row 2 of the earlier database.
+        EXPECT_TRUE(italic(0));
+        EXPECT_FALSE(italic(1));
+        EXPECT_FALSE(italic(2));
+        EXPECT_FALSE(colour(0, TestTableModel::Started).isValid()) << "a broken-off test keeps the table's colour";
+        EXPECT_TRUE(colour(2, TestTableModel::Started).isValid()) << "an earlier database's test is greyed";
+        EXPECT_NE(colour(0, TestTableModel::Outcome), colour(2, TestTableModel::Outcome));
+        EXPECT_TRUE(table.index(0, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("przerwany")));
+        EXPECT_EQ(control<QLabel>(window, "TestsLegend").text(), kTestsLegendText);
+
+        // The newest test is chosen, and its dot is not drawn (it was broken off).
+        auto& grid = control<QTableView>(window, "TestGrid");
+        EXPECT_EQ(grid.currentIndex().row(), 0);
+        control<QPushButton>(window, "BPrzejrzyj").click();
+        grid.setFocus();
+        grid.setCurrentIndex(table.index(1, 0));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        // A double click: the first click chooses the row, the second opens it.
+        const QPoint row2 = grid.visualRect(table.index(2, 1)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, row2);
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, row2);
+    });
+    ASSERT_EQ(titles.size(), 3) << titles.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(titles[0].endsWith(QStringLiteral(": przerwany przed oceną"))) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].endsWith(QStringLiteral(": zaliczony, 1 błąd"))) << titles[1].toStdString();
+    EXPECT_TRUE(titles[2].endsWith(QStringLiteral(": zaliczony, 0 błędów"))) << titles[2].toStdString();
+}
+
+// A test's review and the questions to study go to the printer the user picks,
+// or into a PDF; a printer that fails says so.
+TEST_F(ResultsTest, ATestReviewAndTheStudyListPrintAndSave)
+{
+    takeTest(2);
+    for (int question = 1; question <= 30; ++question)
+        recordCheck(question, question % 3 == 0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    system.savePath = folder.filePath(QStringLiteral("test.pdf"));
+    dialogs.clear();
+    openResults([&](TForm6& window) {
+        control<QPushButton>(window, "BDrukujTest").click();
+        system.printOutcome = PrintOutcome::Failed;
+        control<QPushButton>(window, "BDrukuj").click();
+        system.printOutcome = PrintOutcome::Cancelled;
+        control<QPushButton>(window, "BDrukuj").click();
+        control<QPushButton>(window, "BZapiszTest").click();
+    });
+
+    ASSERT_EQ(system.printed.size(), 3u);
+    const PrintedDocument& test = system.printed[0];
+    EXPECT_TRUE(test.title.endsWith(QStringLiteral(": zaliczony, 2 błędy"))) << test.title.toStdString();
+    ASSERT_EQ(test.questions.size(), static_cast<size_t>(kTestLength));
+    for (int p = 1; p <= kTestLength; ++p) {
+        const PrintedQuestion& printed = test.questions[static_cast<size_t>(p - 1)];
+        const int question = testState().TestQuestions[static_cast<size_t>(p)];
+        EXPECT_TRUE(printed.heading.startsWith(QStringLiteral("Pytanie %1 (nr %2").arg(p).arg(question)))
+            << printed.heading.toStdString();
+        ASSERT_TRUE(printed.given);
+        EXPECT_EQ(*printed.given == printed.correct, p > 2) << p;
+    }
+    EXPECT_EQ(system.printed[1].title, QStringLiteral("Pytania do nauki"));
+    // Only the failed print is reported; the cancelled one is the user's choice.
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, kPrintFailedMessage);
+    EXPECT_EQ(dialogs.last().icon, DialogIcon::Error);
+
+    ASSERT_TRUE(system.askedToSave.last().startsWith(QStringLiteral("Zapisz PDF…|test-")));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), system.savePath, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString pdf = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("zaliczony, 2 błędy"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Pytanie 20 (nr"))) << pdf.toStdString();
+}
+
 TEST_F(ResultsTest, WindowLayout)
 {
     for (int question = 1; question <= 10; ++question)
@@ -573,6 +686,13 @@ TEST_F(ResultsTest, WindowLayout)
              QStringLiteral("Opanowane: 999, w nauce: 999, nowe: 999 (na podstawie 99999 odpowiedzi)")},
             {&control<QPushButton>(window, "Study1"), QStringLiteral("Pytanie 9999 (Egzamin teoretyczny)")},
             {&control<QPushButton>(window, "BZapiszPdf"), kSavePdfButtonText},
+            {&control<QPushButton>(window, "BDrukuj"), kPrintButtonText},
+            {&control<QPushButton>(window, "BPrzejrzyj"), kOpenTestButtonText},
+            {&control<QPushButton>(window, "BDrukujTest"), kPrintButtonText},
+            {&control<QPushButton>(window, "BZapiszTest"), kSavePdfButtonText},
+            {&control<QLabel>(window, "TestsLegend"), kTestsLegendText},
+            {&control<QLabel>(window, "Summary"),
+             QStringLiteral("Zapisane testy: 9999 (zaliczone: 9999, niezaliczone: 9999, przerwane: 9999).")},
         });
         // The longest table cells fit their columns.
         const QHeaderView* columns = control<QTableView>(window, "TestGrid").horizontalHeader();
