@@ -1,20 +1,27 @@
 // quizmaro-screenshots OUTDIR DATABASE [SCALE]: starts the real program offscreen
 // with DATABASE (its pictures beside it) and saves what the user sees: the main
 // window (glowne.png), the test window on its first question with an answer marked
-// (test.png), the learning window after the answer check of a question with a
+// (test.png), the same test with two positions flagged (test-oznaczone.png), the
+// evaluated test at a position with a remark (test-wynik.png), that test read back
+// in the past-test window (test-przeszly.png), the learning window after the answer check of a question with a
 // picture (nauka.png), today's reviews (powtorki.png), the results window with the
 // learning plan (wyniki.png) and the error-report window (raport.png). The history
 // is a fresh one in a temporary folder. SCALE (default 1)
 // is the screen's scale factor, so the pictures at 2 show what a high-density
 // screen shows. Nothing is sent anywhere: the maker's server is a closed port.
+#include "base/PictureRule.h"
+#include "base/QuestionBank.h"
 #include "model/HistoryStore.h"
+#include "model/PastTest.h"
 #include "model/StartupFacts.h"
 #include "network/NetworkService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ModalWindows.h"
 #include "widgets/PicturePanel.h"
 #include "widgets/System.h"
+#include "windows/exam/PastTestWindow.h"
 #include "windows/exam/TForm2.h"
+#include "windows/exam/TestSession.h"
 #include "windows/learning/TForm4.h"
 #include "windows/main/AppContext.h"
 #include "windows/main/Program.h"
@@ -133,8 +140,40 @@ int main(int argc, char** argv)
         test.Timer1Timer();  // the clock as a second into the test
         test.OdpowiedzBClick();
         save(test, QStringLiteral("test.png"));
+
+        test.BDalejClick();
+        test.OdpowiedzAClick();
+        test.BOznaczClick();
+        test.PClick(7);
+        test.BOznaczClick();
+        test.PClick(5);
+        save(test, QStringLiteral("test-oznaczone.png"));
+
+        // The evaluation, then the first position whose question has a remark.
+        test.EvaluateTest();
+        const TestState& state = program.test()->state();
+        for (int p = 1; p <= kTestLength; ++p) {
+            if (!program.bank().remark(state.TestQuestions[static_cast<size_t>(p)]).isEmpty()) {
+                test.PClick(p);
+                break;
+            }
+        }
+        save(test, QStringLiteral("test-wynik.png"));
     };
     main.TestButton1Click();
+
+    // The test just taken, read back from the history as the results window does.
+    if (const std::vector<TestEntry> tests = history.tests(); !tests.empty()) {
+        const TestEntry& last = tests.front();  // newest first
+        PastTestWindow past(QStringLiteral("Test z %1 — %2 błędów")
+                                .arg(last.started.toLocalTime().toString(QStringLiteral("dd.MM.yyyy, HH:mm")))
+                                .arg(last.errors.value_or(0)),
+                            pastTestReview(history.testPositions(last.id), program.bank(), last.databaseVersion),
+                            program.bank(), nullptr, pictureFolders(main.facts().databaseDir(), settings));
+        past.show();
+        past.showPosition(2);
+        save(past, QStringLiteral("test-przeszly.png"));
+    }
 
     modal.steps[QStringLiteral("Form4")] = [&](QDialog& window) {
         auto& learning = static_cast<TForm4&>(window);

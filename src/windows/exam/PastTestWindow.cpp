@@ -94,6 +94,9 @@ void PastTestWindow::buildControls(const QString& title)
     BDalej = button(this, QStringLiteral("BDalej"), {398, 299, 92, 27}, QStringLiteral("Dalej >>"), tahomaPx(11));
     connect(BDalej, &QAbstractButton::clicked, this, &PastTestWindow::BDalejClick);
     nameStepButtons(BCofnij, BDalej);
+    // Enabled by the first position shown; a record without positions has none.
+    BCofnij->setEnabled(false);
+    BDalej->setEnabled(false);
     for (QWidget* focusable : std::initializer_list<QWidget*> {Image2, BCofnij, BDalej})
         m_view->takeKeysOf(focusable, QuestionView::Keys::Button);
 }

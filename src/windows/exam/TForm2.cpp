@@ -130,7 +130,7 @@ void TForm2::buildControls()
     connect(Button3, &QAbstractButton::clicked, this, &TForm2::Button3Click);
     BOznacz =
         button(this, QStringLiteral("BOznacz"), {496, 299, 130, 27}, kFlagButtonText, tahomaPx(11), EnterKey::Ignored);
-    BOznacz->setToolTip(QStringLiteral("Oznacz pytanie, aby do niego wrócić (klawisz F)"));
+    BOznacz->setToolTip(QStringLiteral("Oznaczenie pytania do powrotu (klawisz F)"));
     BOznacz->setAccessibleDescription(BOznacz->toolTip());
     connect(BOznacz, &QAbstractButton::clicked, this, &TForm2::BOznaczClick);
 

@@ -218,6 +218,19 @@ TEST_F(PastTestWindowTest, BrokenOffTestIsNotScored)
     expectNoOverlaps(&window, &control<DragBackground>(window, "Image1"));
 }
 
+// A record whose positions were lost leaves nothing to walk, and nothing breaks.
+TEST_F(PastTestWindowTest, TestWithoutPositionsShowsAnEmptyMap)
+{
+    PastTestWindow window(QStringLiteral("Test"), {}, bank, nullptr);
+    EXPECT_EQ(window.currentPosition(), 0);
+    EXPECT_FALSE(control<QPushButton>(window, "P01").isVisibleTo(&window));
+    EXPECT_FALSE(control<QPushButton>(window, "BCofnij").isEnabled());
+    EXPECT_FALSE(control<QPushButton>(window, "BDalej").isEnabled());
+    window.BDalejClick();
+    window.showPosition(1);
+    EXPECT_EQ(window.currentPosition(), 0);
+}
+
 TEST_F(PastTestWindowTest, ControlsDoNotOverlapAndTextsFit)
 {
     auto window = scoredTest();

@@ -151,6 +151,7 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
             form2->PClick(p);
             form2->ToggleAnswer('C');
         }
+        form2->BOznaczClick();  // position 20 flagged
         form2->Button3Click();
         form2->Image2Click();
     });
@@ -170,9 +171,11 @@ TEST_F(TestStartTest, NextTestStartsCleanAfterAnEvaluatedOne)
         EXPECT_EQ(state().ErrorCount, 0);
         for (int p = 1; p <= 20; ++p) {
             EXPECT_EQ(state().TestAnswers[static_cast<size_t>(p)], 0);
+            EXPECT_FALSE(state().Flagged[static_cast<size_t>(p)]);
             EXPECT_EQ(control<QLabel>(*form2, QStringLiteral("Label%1").arg(p)).text(), QStringLiteral("___"));
             EXPECT_TRUE(control<QLabel>(*form2, QStringLiteral("Od%1").arg(p)).text().isEmpty());
         }
+        EXPECT_EQ(control<QPushButton>(*form2, "P20").text(), QStringLiteral("20"));
         EXPECT_TRUE(control<QLabel>(*form2, "Podsumowanie1").text().isEmpty());
         EXPECT_TRUE(control<QPushButton>(*form2, "Button3").isVisibleTo(form2));
         dialogs.scriptAnswer(DialogAnswer::Yes);
