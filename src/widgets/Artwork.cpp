@@ -231,7 +231,9 @@ QPixmap iconButton(QSize size, Icon icon, bool highlighted, qreal dpr, qreal cir
     QPixmap pm = blank(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = highlighted ? (plain() ? kPlainHighlight : kAmber) : plain() ? QColor(Qt::white) : QColor(0xE6, 0xEE, 0xF6);
+    const QColor ink = highlighted ? (plain() ? kPlainHighlight : kAmber)
+        : plain()                  ? QColor(Qt::white)
+                                   : QColor(0xE6, 0xEE, 0xF6);
     const qreal d = std::min(size.width(), size.height()) - 8.0;
     const QRectF c((size.width() - d) / 2.0 + circleShift, (size.height() - d) / 2.0, d, d);
     p.setPen(QPen(ink, 2.2));

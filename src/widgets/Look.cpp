@@ -46,8 +46,8 @@ QColor surfaceBehind(const QWidget* w)
             return at->palette().color(QPalette::Base);
         if (qobject_cast<const QComboBox*>(at) || qobject_cast<const QHeaderView*>(at))
             return at->palette().color(QPalette::Button);
-        if (const auto* button = qobject_cast<const QAbstractButton*>(at);
-            button && !button->inherits("qm::ImageButton") && !button->inherits("QCheckBox")
+        if (const auto* button = qobject_cast<const QAbstractButton*>(at); button
+            && !button->inherits("qm::ImageButton") && !button->inherits("QCheckBox")
             && !button->inherits("QRadioButton"))
             return at->palette().color(QPalette::Button);
         if (at->autoFillBackground())
@@ -120,10 +120,10 @@ void applyTo(QWidget& window)
         const QColor surface = surfaceBehind(w);
         QPalette pal = w->palette();
         for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-            const QColor behind = role == QPalette::Text     ? pal.color(QPalette::Base)
+            const QColor behind = role == QPalette::Text ? pal.color(QPalette::Base)
                 : role == QPalette::ButtonText && qobject_cast<QAbstractButton*>(w) && !w->inherits("QCheckBox")
-                    ? pal.color(QPalette::Button)
-                    : surface;
+                ? pal.color(QPalette::Button)
+                : surface;
             for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
                 pal.setColor(group, role, withContrast(pal.color(group, role), behind, kHighContrastRatio));
         }

@@ -1,8 +1,8 @@
 #include "windows/main/TForm1.h"
 
 #include "base/Installation.h"
-#include "base/Settings.h"
 #include "base/QuestionBank.h"
+#include "base/Settings.h"
 #include "base/TempDir.h"
 #include "base/WorkingCopy.h"
 #include "model/HistoryStore.h"

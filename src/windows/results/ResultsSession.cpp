@@ -12,9 +12,9 @@
 #include "widgets/ModalWindows.h"
 #include "widgets/PrintedQuestions.h"
 #include "widgets/System.h"
+#include "windows/exam/PastTestWindow.h"
 #include "windows/learning/LearningPlan.h"
 #include "windows/learning/LearningSession.h"
-#include "windows/exam/PastTestWindow.h"
 #include "windows/main/AppContext.h"
 #include "windows/results/TForm6.h"
 

@@ -115,9 +115,8 @@ void TForm6::buildControls()
     // Double-click or Enter on a row opens that test's review, as does the button.
     // Not the view's "activated": some styles activate on a single click, and the
     // view passes Enter on to the window, whose default button would act on it again.
-    connect(TestGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        TestGridActivate(index.row());
-    });
+    connect(TestGrid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { TestGridActivate(index.row()); });
     TestGrid->installEventFilter(this);
     connect(TestGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TForm6::TestGridSelectionChange);
@@ -193,8 +192,7 @@ void TForm6::buildControls()
     Label7 = caption("Label7", {x, 338, w - 172, 18}, QStringLiteral("Najwięcej zyskasz, ucząc się pytań:"));
     // The list on paper: the questions with their right answers and remarks.
     BDrukuj = button(this, QStringLiteral("BDrukuj"), {x + w - 168, 337, 62, 19}, kPrintButtonText, tahomaPx(10));
-    BDrukuj->setAccessibleDescription(
-        QStringLiteral("Drukuje pytania do nauki z poprawnymi odpowiedziami i uwagami"));
+    BDrukuj->setAccessibleDescription(QStringLiteral("Drukuje pytania do nauki z poprawnymi odpowiedziami i uwagami"));
     connect(BDrukuj, &QAbstractButton::clicked, this, &TForm6::BDrukujClick);
     BZapiszPdf =
         button(this, QStringLiteral("BZapiszPdf"), {x + w - 102, 337, 102, 19}, kSavePdfButtonText, tahomaPx(10));

@@ -578,9 +578,7 @@ TEST_F(ResultsTest, PastTestsLookApartAndOpenFromTheTable)
     openResults([&](TForm6& window) {
         const TestTableModel& table = *window.tests();
         ASSERT_EQ(table.rowCount(), 3);
-        const auto italic = [&](int row) {
-            return table.index(row, 0).data(Qt::FontRole).value<QFont>().italic();
-        };
+        const auto italic = [&](int row) { return table.index(row, 0).data(Qt::FontRole).value<QFont>().italic(); };
         const auto colour = [&](int row, int column) { return table.index(row, column).data(Qt::ForegroundRole); };
         // Row 0 broken off, row 1 evaluated, row 2 of the earlier database.
         EXPECT_TRUE(italic(0));
