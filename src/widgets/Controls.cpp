@@ -3,6 +3,7 @@
 #include "widgets/Artwork.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
+#include "widgets/Look.h"
 #include "widgets/ReadOnlyMemo.h"
 
 #include <QLabel>
@@ -12,11 +13,19 @@ namespace qm::controls {
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
+    widget->setProperty(look::kDesignedInkProperty, colour);
+    const QColor ink = look::readable(colour, widget);
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::Text, colour);
-    pal.setColor(QPalette::ButtonText, colour);
+    pal.setColor(QPalette::WindowText, ink);
+    pal.setColor(QPalette::Text, ink);
+    pal.setColor(QPalette::ButtonText, ink);
     widget->setPalette(pal);
+}
+
+void reapplyTextColour(QWidget* widget)
+{
+    if (const QVariant designed = widget->property(look::kDesignedInkProperty); designed.isValid())
+        setTextColour(widget, designed.value<QColor>());
 }
 
 void setBackground(QWidget* widget, const QColor& colour)

@@ -25,7 +25,12 @@ namespace controls {
 
 // The colour of a widget's text, whatever kind of widget it is (label, memo or
 // button text).
+// In the high-contrast look, the colour is brought to the surface it stands on
+// now; the designed colour is kept with the widget for reapplyTextColour.
 void setTextColour(QWidget* widget, const QColor& colour);
+// After the widget's surface changed (a plate shown behind it): its designed text
+// colour brought to the new surface.
+void reapplyTextColour(QWidget* widget);
 // A background filled with one colour.
 void setBackground(QWidget* widget, const QColor& colour);
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPalette>
+#include <QVariant>
 #include <QWidget>
 
 #include <cmath>
@@ -36,27 +37,37 @@ bool isLight(const QColor& c)
     return luminance(c) > 0.179;
 }
 
-// What a widget's texts stand on: the nearest surface that paints itself, or the
-// window's black background.
+}  // namespace
+
 QColor surfaceBehind(const QWidget* w)
 {
     for (const QWidget* at = w; at != nullptr; at = at->isWindow() ? nullptr : at->parentWidget()) {
         if (qobject_cast<const QAbstractScrollArea*>(at) || qobject_cast<const QLineEdit*>(at)
             || qobject_cast<const QAbstractSpinBox*>(at))
             return at->palette().color(QPalette::Base);
-        if (qobject_cast<const QComboBox*>(at) || qobject_cast<const QHeaderView*>(at))
+        if (qobject_cast<const QComboBox*>(at))
             return at->palette().color(QPalette::Button);
-        if (const auto* button = qobject_cast<const QAbstractButton*>(at); button
-            && !button->inherits("qm::ImageButton") && !button->inherits("QCheckBox")
+        if (const auto* button = qobject_cast<const QAbstractButton*>(at);
+            button && !button->inherits("qm::ImageButton") && !button->inherits("QCheckBox")
             && !button->inherits("QRadioButton"))
             return at->palette().color(QPalette::Button);
         if (at->autoFillBackground())
             return at->palette().color(QPalette::Window);
+        if (at->isWindow()) {
+            // A window with painted artwork (the draggable background) stands on it;
+            // any other on its own colour, which a window always paints.
+            if (at->findChild<QWidget*>(QStringLiteral("Image1"), Qt::FindDirectChildrenOnly))
+                return g_highContrast ? QColor(Qt::black) : QColor(0x1E, 0x36, 0x52);
+            return at->palette().color(QPalette::Window);
+        }
     }
     return Qt::black;
 }
 
-}  // namespace
+QColor readable(const QColor& designed, const QWidget* widget)
+{
+    return g_highContrast ? withContrast(designed, surfaceBehind(widget), kHighContrastRatio) : designed;
+}
 
 void setHighContrast(bool on)
 {
@@ -107,7 +118,7 @@ void applyTo(QWidget& window)
         for (const QPalette::ColorRole role :
              {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase}) {
             const QColor surface = pal.color(role);
-            if (role == QPalette::Window && !w->autoFillBackground())
+            if (role == QPalette::Window && !w->autoFillBackground() && !w->isWindow())
                 continue;
             if (isLight(surface))
                 pal.setColor(role, role == QPalette::AlternateBase ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::white));
@@ -124,8 +135,13 @@ void applyTo(QWidget& window)
                 : role == QPalette::ButtonText && qobject_cast<QAbstractButton*>(w) && !w->inherits("QCheckBox")
                 ? pal.color(QPalette::Button)
                 : surface;
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                pal.setColor(group, role, withContrast(pal.color(group, role), behind, kHighContrastRatio));
+            // From the designed colour when the widget keeps it: a colour already
+            // brought to one surface is not what the design meant for another.
+            const QVariant designed = w->property(kDesignedInkProperty);
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                const QColor ink = designed.isValid() ? designed.value<QColor>() : pal.color(group, role);
+                pal.setColor(group, role, withContrast(ink, behind, kHighContrastRatio));
+            }
         }
         w->setPalette(pal);
     }

@@ -25,6 +25,18 @@ QColor withContrast(const QColor& colour, const QColor& background, double ratio
 
 inline constexpr double kHighContrastRatio = 7.0;
 
+// What a widget's texts stand on: the nearest surface that paints itself (a card,
+// a field, a push button), else its window's: the artwork's, black in the
+// high-contrast look, or the window's own colour for a window without artwork.
+QColor surfaceBehind(const QWidget* widget);
+// The colour a text of `widget` is drawn in: `designed` in the designed look; in
+// the high-contrast look the nearest colour that reaches kHighContrastRatio
+// against what it stands on.
+QColor readable(const QColor& designed, const QWidget* widget);
+// The property in which a widget keeps its designed text colour, so that the look
+// can be brought to it again when its surface changes.
+inline constexpr const char* kDesignedInkProperty = "qmDesignedInk";
+
 // In the high-contrast look, brings a built window's texts and surfaces to it:
 // light surfaces become white, every text colour reaches kHighContrastRatio
 // against the surface behind it, keeping its hue where it can. Does nothing in the

@@ -391,8 +391,8 @@ void TForm2::EvaluateTest()
         Od[static_cast<size_t>(p)]->setText(score.correctAnswers[static_cast<size_t>(p)]);
 
     const bool passed = isPassed(m_state.ErrorCount);
-    controls::setTextColour(Podsumowanie1, passed ? kBlack : kRed);
     setResultText(Podsumowanie1, passed ? kPassedVerdict : kFailedVerdict);
+    controls::setTextColour(Podsumowanie1, passed ? kBlack : kRed);
     setResultText(Podsumowanie2, kErrorCountCaption + QString::number(m_state.ErrorCount));
     Button3->hide();
     Button3->setEnabled(false);
@@ -409,6 +409,7 @@ void TForm2::setResultText(QLabel* label, const QString& text)
     label->setPalette(pal);
     label->setAutoFillBackground(!text.isEmpty());
     label->setVisible(!text.isEmpty());
+    controls::reapplyTextColour(label);
 }
 
 }  // namespace qm
