@@ -42,8 +42,7 @@ std::vector<int> searchQuestions(const QuestionBank& bank, int questionCount, co
 
 QStringList questionFilterItems()
 {
-    return {QStringLiteral("Wszystkie pytania"), QStringLiteral("Jeszcze bez odpowiedzi"),
-            QStringLiteral("Z błędną odpowiedzią")};
+    return {QStringLiteral("Wszystkie"), QStringLiteral("Bez odpowiedzi"), QStringLiteral("Z błędami")};
 }
 
 QString searchResultText(int matches)

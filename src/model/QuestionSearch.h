@@ -34,7 +34,8 @@ struct QuestionSearch {
 std::vector<int> searchQuestions(const QuestionBank& bank, int questionCount, const std::vector<QuestionTally>& tallies,
                                  const QuestionSearch& search);
 
-// The items of the filter list, in QuestionFilter's order.
+// The items of the filter list, in QuestionFilter's order: "Wszystkie", "Bez
+// odpowiedzi", "Z błędami".
 QStringList questionFilterItems();
 
 // "Pasuje 12 pytań", or what to do when nothing does.
@@ -46,6 +47,6 @@ inline const QString kSearchDescription =
     QStringLiteral("Szuka słów w treści pytań, w odpowiedziach i w uwagach, bez względu na wielkość liter i polskie "
                    "znaki (Ctrl+F)");
 inline const QString kFilterDescription = QStringLiteral("Które pytania podają listy pytań i przyciski przejścia");
-inline const QString kNoMatchText = QStringLiteral("Nic nie pasuje. Zmień szukane słowa albo filtr.");
+inline const QString kNoMatchText = QStringLiteral("Nic nie pasuje: zmień słowa lub filtr.");
 
 }  // namespace qm
