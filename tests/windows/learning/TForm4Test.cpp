@@ -9,6 +9,7 @@
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "widgets/Controls.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/PicturePanel.h"
@@ -34,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace qm;
@@ -1096,6 +1099,101 @@ TEST_F(LearningWindowTest, ReviewShowsItsPlaceAndWhenItIsDone)
     f.hide();
     f.show();
     EXPECT_FALSE(place.isVisible());
+}
+
+// WCAG's relative luminance of a colour and the contrast ratio of two.
+double luminance(QColor colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The share of the pixels in the band `from`..`to` pixels outside `place` that
+// differ at least 3:1 between the two pictures of the window.
+double shareStandingOut(const QImage& focused, const QImage& unfocused, QRect place, int from, int to)
+{
+    int all = 0;
+    int standing = 0;
+    const QRect outer = place.adjusted(-to, -to, to, to);
+    const QRect inner = place.adjusted(-from + 1, -from + 1, from - 1, from - 1);
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y) || !focused.rect().contains(x, y))
+                continue;
+            ++all;
+            if (contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0)
+                ++standing;
+        }
+    }
+    return all ? double(standing) / all : 0.0;
+}
+
+// Every control the keyboard reaches shows where the focus is, plainly: a band at
+// least two pixels wide all round that stands out 3:1 from what the control's
+// surroundings show without the focus. A mouse click takes the ring away again,
+// and a window opened and used by mouse looks as it always did.
+TEST_F(LearningWindowTest, KeyboardFocusIsPlainlyVisible)
+{
+    TForm4& f = openFixture();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const auto grab = [&f] {
+        QApplication::processEvents();
+        return f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto expectRing = [&](const QImage& unfocused, const char* name) {
+        QWidget& c = control<QWidget>(f, name);
+        c.clearFocus();  // so that the focus moves in, as Tab moves it
+        c.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.hasFocus()) << name;
+        const QImage focused = grab();
+        const QRect place(c.mapTo(&f, QPoint(0, 0)), c.size());
+        // Either band does, whatever lies behind: the light one on the window's
+        // dark blue, the dark one on light surroundings.
+        const double light = shareStandingOut(focused, unfocused, place, 3, 4);
+        const double dark = shareStandingOut(focused, unfocused, place, 1, 2);
+        EXPECT_GE(std::max(light, dark), 0.95) << name << ": light " << light << ", dark " << dark;
+    };
+
+    // Opened: the focus is on "Dalej >>", but no key has moved it, so no ring.
+    const auto ringPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == controls::kFocusLight;
+        return count;
+    };
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").hasFocus());
+    EXPECT_EQ(ringPixels(grab()), 0);
+
+    f.ShowLearningQuestion(2);
+    const QImage atTwo = grab();
+    for (const char* name : {"BCofnij", "BDalej"})
+        expectRing(atTwo, name);
+
+    f.ShowLearningQuestion(1);
+    mark(f, "AB");
+    control<QPushButton>(f, "Button3").click();
+    control<QPushButton>(f, "Button3").setFocus(Qt::MouseFocusReason);
+    const QImage checked = grab();
+    for (const char* name :
+         {"Button3", "BObjasnienie", "Image3", "Image2", "SearchEdit", "FilterList", "ComboBox1", "ComboBox2"})
+        expectRing(checked, name);
+
+    // Clicked: the ring goes, and the window shows as before.
+    control<QPushButton>(f, "Button3").setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(grab(), checked);
+    EXPECT_EQ(ringPixels(checked), 0);
 }
 
 // The learning mode started from the main window of the whole program.
