@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace qm::controls {
 
@@ -39,6 +42,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::KeyPress: {
+            // Only a pressed Tab counts as a move by Tab: Qt also says "Tab" when it
+            // moves the focus on by itself, from a control that has been disabled.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            m_tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            break;
+        }
+        case QEvent::MouseButtonPress: m_tabPressed = false; break;
         case QEvent::FocusIn: {
             // A dialog that opens tells its first control "Tab" although nothing was
             // pressed and the control does not have the focus yet: not a move.
@@ -74,7 +85,8 @@ protected:
 private:
     void focusMoved(QWidget* control, Qt::FocusReason reason)
     {
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if ((tab && std::exchange(m_tabPressed, false)) || reason == Qt::ShortcutFocusReason)
             m_byKeyboard = true;
         else if (reason == Qt::MouseFocusReason)
             m_byKeyboard = false;
@@ -99,6 +111,7 @@ private:
 
     QPointer<QWidget> m_control;
     bool m_byKeyboard = false;
+    bool m_tabPressed = false;
 };
 
 }  // namespace

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 using namespace qm;
@@ -1151,11 +1152,25 @@ TEST_F(LearningWindowTest, KeyboardFocusIsPlainlyVisible)
         QApplication::processEvents();
         return f.grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
+    // The keys that reach a control: Tab, and the lists' own keys.
+    const auto reach = [&f](const char* name) {
+        QWidget& c = control<QWidget>(f, name);
+        const std::map<std::string, Qt::Key> listKeys {{"ComboBox1", Qt::Key_G}, {"ComboBox2", Qt::Key_N}};
+        if (const auto key = listKeys.find(name); key != listKeys.end()) {
+            QTest::keyClick(QApplication::focusWidget(), key->second, Qt::ControlModifier);
+            static_cast<QComboBox&>(c).hidePopup();
+            // The window takes the focus back from the closed list, as the
+            // window system gives it.
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        }
+        for (int presses = 0; presses < 20 && !c.hasFocus(); ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return c.hasFocus();
+    };
     const auto expectRing = [&](const QImage& unfocused, const char* name) {
         QWidget& c = control<QWidget>(f, name);
-        c.clearFocus();  // so that the focus moves in, as Tab moves it
-        c.setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(c.hasFocus()) << name;
+        ASSERT_TRUE(reach(name)) << name;
         const QImage focused = grab();
         const QRect place(c.mapTo(&f, QPoint(0, 0)), c.size());
         // Either band does, whatever lies behind: the light one on the window's
@@ -1175,8 +1190,15 @@ TEST_F(LearningWindowTest, KeyboardFocusIsPlainlyVisible)
     };
     EXPECT_TRUE(control<QPushButton>(f, "BDalej").hasFocus());
     EXPECT_EQ(ringPixels(grab()), 0);
+    // Nor when "Dalej >>" greys out on the last question and Qt moves the focus on.
+    f.ShowLearningQuestion(7);
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
+    control<QPushButton>(f, "BDalej").click();
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").hasFocus());
+    EXPECT_EQ(ringPixels(grab()), 0);
 
     f.ShowLearningQuestion(2);
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
     const QImage atTwo = grab();
     for (const char* name : {"BCofnij", "BDalej"})
         expectRing(atTwo, name);
@@ -1184,16 +1206,18 @@ TEST_F(LearningWindowTest, KeyboardFocusIsPlainlyVisible)
     f.ShowLearningQuestion(1);
     mark(f, "AB");
     control<QPushButton>(f, "Button3").click();
+    // A click elsewhere takes the ring away.
     control<QPushButton>(f, "Button3").setFocus(Qt::MouseFocusReason);
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
     const QImage checked = grab();
+    EXPECT_EQ(ringPixels(checked), 0);
     for (const char* name :
          {"Button3", "BObjasnienie", "Image3", "Image2", "SearchEdit", "FilterList", "ComboBox1", "ComboBox2"})
         expectRing(checked, name);
 
     // Clicked: the ring goes, and the window shows as before.
-    control<QPushButton>(f, "Button3").setFocus(Qt::MouseFocusReason);
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(grab(), checked);
-    EXPECT_EQ(ringPixels(checked), 0);
 }
 
 // The learning mode started from the main window of the whole program.
