@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +316,15 @@ void TForm4::showEvent(QShowEvent* event)
     // A window restored by the window system is not a new opening.
     if (!event->spontaneous())
         FormShow();
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    if (focusWidget() == SearchEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm4::ShowLearningQuestion(int n)

@@ -96,6 +96,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in the search field ends the typing; it does not press the dialog's
+    // default button ("Sprawdź odpowiedź" or "Dalej >>").
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // QuestionView hands its controls over by these names (attachTo).

@@ -926,6 +926,13 @@ TEST_F(LearningWindowTest, SearchNarrowsTheListsAndTheButtons)
         EXPECT_EQ(itemsOf(numbers), c.listed) << c.query;
     }
 
+    // Enter ends the typing: it neither checks the answer nor moves on.
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&search, enter);
+    expectShowing(f, 1);
+    EXPECT_FALSE(state.AnswersLocked);
+    EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString());
+
     // Every question but 5 is found: the buttons skip it.
     f.ShowLearningQuestion(4);
     control<QPushButton>(f, "BDalej").click();
