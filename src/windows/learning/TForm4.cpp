@@ -182,7 +182,10 @@ void TForm4::buildControls()
     FilterList->addItems(questionFilterItems());
     FilterList->setAccessibleDescription(kFilterDescription);
     FilterList->setToolTip(kFilterDescription);
-    connect(FilterList, &QComboBox::currentIndexChanged, this, &TForm4::SearchChange);
+    connect(FilterList, &QComboBox::currentIndexChanged, this, [this] {
+        m_tallies.reset();
+        SearchChange();
+    });
     SearchInfo =
         label(this, QStringLiteral("SearchInfo"), {x + 200, 178, 227, 18}, QString(), tahomaPx(11), kCaptionText);
     SearchInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -275,6 +278,7 @@ void TForm4::setReview(std::optional<std::vector<int>> questions)
         FilterList->setCurrentIndex(0);
     }
     m_found.reset();
+    m_tallies.reset();
     SearchInfo->clear();
     const QString& title = m_review ? kReviewWindowTitle : kLearningWindowTitle;
     setWindowTitle(title);
@@ -399,12 +403,15 @@ void TForm4::SearchChange()
 {
     const QuestionSearch search {SearchEdit->text(), static_cast<QuestionFilter>(FilterList->currentIndex())};
     if (search.active()) {
-        std::vector<QuestionTally> tallies;
-        if (search.filter != QuestionFilter::All && m_context.history) {
-            tallies = m_context.history->questionTallies(m_facts.DatabaseVersion);
-            m_context.warnIfHistoryFailed(this);
+        if (search.filter != QuestionFilter::All && !m_tallies) {
+            m_tallies.emplace();
+            if (m_context.history) {
+                m_tallies = m_context.history->questionTallies(m_facts.DatabaseVersion);
+                m_context.warnIfHistoryFailed(this);
+            }
         }
-        m_found = searchQuestions(m_bank, m_facts.QuestionCount, tallies, search);
+        m_found =
+            searchQuestions(m_bank, m_facts.QuestionCount, m_tallies.value_or(std::vector<QuestionTally> {}), search);
     } else {
         m_found.reset();
     }
@@ -515,6 +522,8 @@ void TForm4::handOverVerdict(bool right)
     // not a second answer.
     if (std::exchange(m_verdictGiven, true))
         return;
+    // The verdict goes into the history: the filters read it anew.
+    m_tallies.reset();
     // The set follows the verdict at once; the lists already hold the question on
     // show and let it go at the next move.
     if (m_review) {

@@ -170,6 +170,9 @@ private:
     bool m_listsNarrowed = false;  // the lists hold a review's or a search's questions
     std::vector<int> m_reviewWalk;  // the review's walk as it started, for "3 z 18"
     std::optional<std::vector<int>> m_found;  // the search's questions; nullopt: no search
+    // The history's tallies as the filters last read them: read again after a check
+    // and at a change of the filter, not at every typed letter.
+    std::optional<std::vector<QuestionTally>> m_tallies;
 };
 
 }  // namespace qm
