@@ -1,11 +1,17 @@
 // Speed of the memory model and the chance of passing (Google Benchmark).
 //
 // Goals: replaying 100,000 recorded answers (the states of every question) takes at
-// most 100 ms; the chance of passing for a bank of 1,000 questions at most 20 ms.
+// most 100 ms; the chance of passing for a bank of 1,000 questions at most 20 ms;
+// the learning window's search, run at each typed letter, over 1,000 questions at
+// most 20 ms, so typing never waits for it.
 // Also measured, with no goal of their own: the gains of the ten questions to study
 // for 1,000 questions, the due questions of a day and a 30-day plan.
+#include "base/Ansi.h"
+#include "base/IniFile.h"
+#include "base/QuestionBank.h"
 #include "model/MemoryModel.h"
 #include "model/PassChance.h"
+#include "model/QuestionSearch.h"
 #include "model/StudyPlan.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +51,31 @@ GroupChances bankChances()
             chances[g].push_back(p(random));
     return chances;
 }
+
+// 1,000 questions of examiner-like length with Polish letters, each with a remark.
+QuestionBank searchBank()
+{
+    QString ini = QStringLiteral("[config]\nl_pytania=%1\n").arg(kQuestions);
+    for (int n = 1; n <= kQuestions; ++n)
+        ini += QStringLiteral("[%1]\nq=Czy egzaminator może przerwać egzamin państwowy nr %1, gdy osoba egzaminowana "
+                              "zagraża bezpieczeństwu ruchu drogowego na skrzyżowaniu?\n"
+                              "a=Tak, przerywa egzamin i informuje o wyniku negatywnym.\nb=Nie, kontynuuje egzamin "
+                              "do końca.\nc=Tylko po uzgodnieniu z dyrektorem ośrodka.\naa=a\n"
+                              "uwagi=Zgodnie z rozporządzeniem w sprawie egzaminowania egzaminator przerywa egzamin, "
+                              "gdy zachowanie osoby egzaminowanej zagraża bezpieczeństwu; wynik jest negatywny.\n")
+                   .arg(n);
+    return QuestionBank::fromIni(IniFile(encodeAnsi(ini), IniFile::FromMemory {}));
+}
+
+void BM_SearchTyped(benchmark::State& state)
+{
+    const QuestionBank bank = searchBank();
+    const QuestionSearch search {QStringLiteral("zolw skrzyzowanie"), QuestionFilter::All};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(searchQuestions(bank, kQuestions, {}, search));
+    state.SetItemsProcessed(state.iterations() * kQuestions);
+}
+BENCHMARK(BM_SearchTyped)->Unit(benchmark::kMillisecond);
 
 void BM_Replay100000Answers(benchmark::State& state)
 {

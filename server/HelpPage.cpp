@@ -64,7 +64,9 @@ std::string helpPageHtml()
     <h2>Tryb nauki</h2>
     <p>W trybie nauki masz dostęp do wszystkich pytań z bazy. Możesz przechodzić do kolejnych pytań, wybrać pytanie
        po numerze lub przejść na początek wybranej grupy tematycznej. Po zaznaczeniu odpowiedzi sprawdzisz, czy jest
-       poprawna, a przy wielu pytaniach przeczytasz dodatkowe uwagi wyjaśniające.</p>
+       poprawna, a przy wielu pytaniach przeczytasz dodatkowe uwagi wyjaśniające (po błędnej odpowiedzi od razu, po
+       dobrej przyciskiem „Pokaż objaśnienie”). Pole „Szukaj” znajduje pytania po słowach, bez względu na wielkość
+       liter i polskie znaki, a filtr pokazuje tylko pytania bez odpowiedzi albo z błędami.</p>
   </section>
   <section id="aktualizacja">
     <h2>Aktualizacja bazy pytań</h2>
@@ -100,7 +102,9 @@ std::string helpPageHtml()
       <li><kbd>←</kbd> i <kbd>→</kbd> (lub <kbd>Page Up</kbd> i <kbd>Page Down</kbd>) – poprzednie i następne pytanie w teście i w trybie nauki;</li>
       <li><kbd>A</kbd>, <kbd>B</kbd>, <kbd>C</kbd> – zaznaczenie lub odznaczenie odpowiedzi;</li>
       <li><kbd>S</kbd> – sprawdzenie odpowiedzi w trybie nauki;</li>
-      <li><kbd>Tab</kbd> – przejście do kolejnego przycisku, <kbd>Spacja</kbd> lub <kbd>Enter</kbd> – naciśnięcie go.</li>
+      <li><kbd>Tab</kbd> – przejście do kolejnego przycisku, <kbd>Spacja</kbd> lub <kbd>Enter</kbd> – naciśnięcie go;</li>
+      <li><kbd>Ctrl</kbd>+<kbd>F</kbd> – szukanie pytań w trybie nauki (po słowach z pytania, odpowiedzi i uwag);</li>
+      <li><kbd>Ctrl</kbd>+<kbd>G</kbd> i <kbd>Ctrl</kbd>+<kbd>N</kbd> – lista grup i lista numerów pytań w trybie nauki.</li>
     </ul>
   </section>
   <section id="dane">

@@ -3,8 +3,10 @@
 // window (glowne.png), the test window on its first question with an answer marked
 // (test.png), the same test with two positions flagged (test-oznaczone.png), the
 // evaluated test at a position with a remark (test-wynik.png), that test read back
-// in the past-test window (test-przeszly.png), the learning window after the answer check of a question with a
-// picture (nauka.png), today's reviews (powtorki.png), the results window with the
+// in the past-test window (test-przeszly.png), the learning window after the answer
+// check of a question with a picture (nauka.png) and its search for "egzamin" among
+// the questions never answered (nauka-szukaj.png), today's reviews with their place
+// (powtorki.png), the results window with the
 // learning plan (wyniki.png) and the error-report window (raport.png). The history
 // is a fresh one in a temporary folder. SCALE (default 1)
 // is the screen's scale factor, so the pictures at 2 show what a high-density
@@ -29,9 +31,11 @@
 #include "windows/main/TForm1.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -186,6 +190,9 @@ int main(int argc, char** argv)
         learning.findChild<QPushButton*>(QStringLiteral("OdpowiedzA"))->click();
         learning.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
         save(learning, QStringLiteral("nauka.png"));
+        learning.findChild<QComboBox*>(QStringLiteral("FilterList"))->setCurrentIndex(1);
+        learning.findChild<QLineEdit*>(QStringLiteral("SearchEdit"))->setText(QStringLiteral("egzamin"));
+        save(learning, QStringLiteral("nauka-szukaj.png"));
     };
     main.Image3Click();
 

@@ -193,4 +193,12 @@ QString learningPictureFailedMessage(int question, const QString& picturePath)
         .arg(picturePath);
 }
 
+QString reviewProgressText(const std::vector<int>& walk, int question)
+{
+    const auto it = std::find(walk.begin(), walk.end(), question);
+    if (it == walk.end())
+        return {};
+    return QStringLiteral("%1 z %2").arg(it - walk.begin() + 1).arg(walk.size());
+}
+
 }  // namespace qm

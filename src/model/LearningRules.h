@@ -91,6 +91,12 @@ std::optional<int> reviewGroupQuestion(const std::vector<int>& listed, const Gro
 // wrong one puts it (back) in, as the results history will count it.
 void updateReviewSet(std::vector<int>& set, int question, bool right);
 
+// Where the candidate is in a review: the question's place in the walk the review
+// started with (its set by number, or today's order), "3 z 18". The walk stays
+// as it started while questions leave the set, so the count does not jump back.
+// Empty when the question is not in the walk.
+QString reviewProgressText(const std::vector<int>& walk, int question);
+
 // "Pytanie N" for each of the given numbers, in their order.
 QStringList learningQuestionItems(const std::vector<int>& questions);
 
@@ -121,6 +127,9 @@ inline const QString kReviewTitle = QStringLiteral("Powtórka błędów");
 inline const QString kReviewWindowTitle = QStringLiteral("Quizmaro LS - Powtórka błędów");
 inline const QString kTodayTitle = QStringLiteral("Powtórki na dziś");
 inline const QString kTodayWindowTitle = QStringLiteral("Quizmaro LS - Powtórki na dziś");
+inline const QString kReviewDone = QStringLiteral("Wszystkie błędy poprawione.");
+inline const QString kTodayDone = QStringLiteral("Wszystkie powtórki na dziś zrobione.");
+inline const QString kShowRemark = QStringLiteral("Pokaż objaśnienie");
 inline const QString kNothingForTodayMessage = QStringLiteral("Na dziś nie ma pytań do powtórki.");
 
 }  // namespace qm

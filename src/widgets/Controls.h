@@ -71,8 +71,19 @@ ImageButton* imageButton(QWidget* parent, const QString& name, const QPoint& pos
 // The frame every mode window (test, learning, results) stands in: the background
 // over the whole window with `bandTitle` in its header band, which drags the
 // window, and the close button "ZAMKNIJ" in the top right corner.
+// The mode windows get showKeyboardFocus with their background.
 DragBackground* modeBackground(QWidget* window, const QString& bandTitle);
 ImageButton* closeButton(QWidget* window);
+
+// A ring round the control of `window` that has the keyboard focus, plain to see on
+// any background: a light band outside a dark one, so that one of the two stands
+// out at least 3:1 against light and dark surroundings alike (the styles' own
+// dotted focus lines do not). It shows once the focus has been moved by the
+// keyboard (Tab, Shift+Tab, a shortcut) and goes when the mouse moves it, so a
+// window used by mouse looks as it always did.
+void showKeyboardFocus(QWidget* window);
+inline const QColor kFocusLight(255, 214, 0);
+inline const QColor kFocusDark(0, 0, 0);
 
 }  // namespace controls
 }  // namespace qm

@@ -273,3 +273,17 @@ TEST(JudgeLearningAnswerTest, ComparesWholeKeysCaseSensitively)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReviewProgressTest, CountsThePlaceInTheWalkItStartedWith)
+{
+    const std::vector<int> walk {14, 3, 27, 8};  // today's order, not by number
+    EXPECT_EQ(reviewProgressText(walk, 14), QStringLiteral("1 z 4"));
+    EXPECT_EQ(reviewProgressText(walk, 27), QStringLiteral("3 z 4"));
+    EXPECT_EQ(reviewProgressText(walk, 8), QStringLiteral("4 z 4"));
+    EXPECT_EQ(reviewProgressText(walk, 5), QString());
+    EXPECT_EQ(reviewProgressText({}, 1), QString());
+}
+
+}  // namespace

@@ -4,7 +4,9 @@
 #include "base/PictureRule.h"
 #include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
+#include "model/HistoryStore.h"
 #include "model/LearningRules.h"
+#include "model/QuestionSearch.h"
 #include "model/StartupFacts.h"
 #include "widgets/Artwork.h"
 #include "widgets/Controls.h"
@@ -21,11 +23,17 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace qm {
@@ -104,11 +112,15 @@ void TForm4::buildControls()
     Label2 = label(this, QStringLiteral("Label2"), {x, 84, 165, 18}, QStringLiteral("Skocz do pytań z grupy:"),
                    tahomaPx(11), kCaptionText);
     ComboBox1 = makeList(QStringLiteral("ComboBox1"), {x + 167, 81, 260, 24}, QStringLiteral("Skocz do pytań z grupy"));
+    ComboBox1->setToolTip(QStringLiteral("Ctrl+G"));
+    ComboBox1->setAccessibleDescription(QStringLiteral("Skrót klawiszowy: Ctrl+G"));
     fillGroupList();
     Label3 = label(this, QStringLiteral("Label3"), {x, 112, 165, 18}, QStringLiteral("Skocz do pytania nr.:"),
                    tahomaPx(11), kCaptionText);
     ComboBox2 =
         makeList(QStringLiteral("ComboBox2"), {x + 167, 109, 260, 24}, QStringLiteral("Skocz do pytania numer"));
+    ComboBox2->setToolTip(QStringLiteral("Ctrl+N"));
+    ComboBox2->setAccessibleDescription(QStringLiteral("Skrót klawiszowy: Ctrl+N"));
     // Only a user's pick starts a display; the program's own selections (activated
     // is not emitted for them) must not show another question.
     connect(ComboBox1, &QComboBox::activated, this, &TForm4::ComboBox1Change);
@@ -142,8 +154,59 @@ void TForm4::buildControls()
     Od01->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Od01->setAccessibleDescription(QStringLiteral("Poprawna odpowiedź"));
     Podsumowanie1 =
-        label(this, QStringLiteral("Podsumowanie1"), {x + 162, 198, 265, 32}, QString(), tahomaPx(21, true), Qt::white);
+        label(this, QStringLiteral("Podsumowanie1"), {x + 162, 198, 125, 32}, QString(), tahomaPx(21, true), Qt::white);
     Podsumowanie1->setAccessibleDescription(QStringLiteral("Wynik sprawdzenia"));
+    // Beside the verdict, so that a right answer can be followed by its remark too.
+    BObjasnienie = button(this, QStringLiteral("BObjasnienie"), {x + 292, 200, 135, 28}, kShowRemark, tahomaPx(11));
+    BObjasnienie->setAccessibleDescription(QStringLiteral("Pokazuje uwagi dodatkowe do sprawdzonego pytania"));
+    BObjasnienie->hide();
+    connect(BObjasnienie, &QAbstractButton::clicked, this, &TForm4::BObjasnienieClick);
+    m_view->takeKeysOf(BObjasnienie, QuestionView::Keys::Button);
+
+    // The search: the words top right, the filter beside the marked answer's
+    // caption, and what was found under the words' field.
+    SearchEdit = new QLineEdit(this);
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit->setGeometry(x + 200, 53, 110, 24);
+    SearchEdit->setFont(tahomaPx(11));
+    SearchEdit->setPlaceholderText(kSearchPlaceholder);
+    SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->setAccessibleName(kSearchName);
+    SearchEdit->setAccessibleDescription(kSearchDescription);
+    SearchEdit->setToolTip(kSearchDescription);
+    connect(SearchEdit, &QLineEdit::textChanged, this, &TForm4::SearchChange);
+    FilterList = new QComboBox(this);
+    FilterList->setObjectName(QStringLiteral("FilterList"));
+    FilterList->setGeometry(x + 314, 53, 113, 24);
+    FilterList->setFont(tahomaPx(11));
+    FilterList->addItems(questionFilterItems());
+    FilterList->setAccessibleDescription(kFilterDescription);
+    FilterList->setToolTip(kFilterDescription);
+    connect(FilterList, &QComboBox::currentIndexChanged, this, [this] {
+        m_tallies.reset();
+        SearchChange();
+    });
+    SearchInfo =
+        label(this, QStringLiteral("SearchInfo"), {x + 200, 178, 227, 18}, QString(), tahomaPx(11), kCaptionText);
+    SearchInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The review's place, in the header band beside the window's caption.
+    ReviewProgress =
+        label(this, QStringLiteral("ReviewProgress"), {500, 13, 140, 22}, QString(), tahomaPx(14, true), kHeaderText);
+    ReviewProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ReviewProgress->setAccessibleDescription(QStringLiteral("Miejsce w powtórce"));
+    ReviewProgress->hide();
+
+    // The lists stay out of the tab order; their keys take the focus there and open them.
+    const auto shortcut = [this](QKeyCombination keys, auto action) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, action);
+    };
+    shortcut(Qt::CTRL | Qt::Key_F, [this] {
+        SearchEdit->setFocus(Qt::ShortcutFocusReason);
+        SearchEdit->selectAll();
+    });
+    shortcut(Qt::CTRL | Qt::Key_G, [this] { openList(ComboBox1); });
+    shortcut(Qt::CTRL | Qt::Key_N, [this] { openList(ComboBox2); });
 
     // The remark box, shown only after a wrong answer to a question with a remark,
     // under the answer panel in the right column.
@@ -171,8 +234,17 @@ void TForm4::buildControls()
 
     setTabOrder(BCofnij, BDalej);
     setTabOrder(BDalej, Button3);
-    setTabOrder(Button3, Image3);
+    setTabOrder(Button3, BObjasnienie);
+    setTabOrder(BObjasnienie, Image3);
     setTabOrder(Image3, Image2);
+    setTabOrder(Image2, SearchEdit);
+    setTabOrder(SearchEdit, FilterList);
+}
+
+void TForm4::openList(QComboBox* list)
+{
+    list->setFocus(Qt::ShortcutFocusReason);
+    list->showPopup();
 }
 
 void TForm4::FormCreate()
@@ -195,8 +267,19 @@ void TForm4::setReview(std::optional<std::vector<int>> questions)
     const bool wasReview = m_review.has_value();
     m_review = std::move(questions);
     m_reviewOrder.clear();
+    m_reviewWalk = m_review.value_or(std::vector<int> {});
     m_listedQuestions.clear();
     m_listedGroups.clear();
+    // Every opening starts without a search.
+    {
+        const QSignalBlocker editBlock(SearchEdit);
+        const QSignalBlocker filterBlock(FilterList);
+        SearchEdit->clear();
+        FilterList->setCurrentIndex(0);
+    }
+    m_found.reset();
+    m_tallies.reset();
+    SearchInfo->clear();
     const QString& title = m_review ? kReviewWindowTitle : kLearningWindowTitle;
     setWindowTitle(title);
     setAccessibleName(title);
@@ -208,12 +291,14 @@ void TForm4::setReview(std::optional<std::vector<int>> questions)
     if (wasReview && !m_review) {
         fillGroupList();
         FormCreate();
+        m_listsNarrowed = false;
     }
 }
 
 void TForm4::showAsTodaysReviews(std::vector<int> order)
 {
     m_reviewOrder = std::move(order);
+    m_reviewWalk = m_reviewOrder;
     setWindowTitle(kTodayWindowTitle);
     setAccessibleName(kTodayWindowTitle);
     Image1->setPixmap(artwork::modeBackground(size(), kTodayWindowTitle));
@@ -237,6 +322,15 @@ void TForm4::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void TForm4::keyPressEvent(QKeyEvent* event)
+{
+    if (focusWidget() == SearchEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TForm4::ShowLearningQuestion(int n)
 {
     ExpBox->hide();
@@ -251,29 +345,91 @@ void TForm4::ShowLearningQuestion(int n)
     Zz01->setText(kLearningNoAnswer);
     Od01->clear();
     Podsumowanie1->clear();
+    BObjasnienie->hide();
     showReminder(QString());
-
-    const LearningNavigation nav =
-        m_review ? reviewNavigation(*m_review, m_reviewOrder, n) : learningNavigation(n, m_facts.QuestionCount);
-    BCofnij->setEnabled(nav.previous);
-    BDalej->setEnabled(nav.next);
 
     m_state.LearningAnswer = 0;
     m_state.AnswersLocked = false;
     m_verdictGiven = false;
 
-    if (m_review) {
-        showReviewLists(n);
-    } else {
-        ComboBox2->setCurrentIndex(n - 1);
-        if (const auto group = learningGroupIndex(m_facts.GroupStarts, n))
-            ComboBox1->setCurrentIndex(*group);
-    }
+    showPlace(n);
     m_view->showMarked(0);
 
     // Told once the whole question is on screen, so it can still be read and answered.
     if (!failedPicture.isEmpty())
         m_context.dialogs->error(this, learningPictureFailedMessage(n, failedPicture));
+}
+
+std::optional<std::vector<int>> TForm4::walked() const
+{
+    if (!m_found)
+        return m_review;
+    if (!m_review)
+        return m_found;
+    std::vector<int> both;
+    std::set_intersection(m_review->begin(), m_review->end(), m_found->begin(), m_found->end(),
+                          std::back_inserter(both));
+    return both;
+}
+
+void TForm4::showPlace(int n)
+{
+    const std::optional<std::vector<int>> walk = walked();
+    const LearningNavigation nav =
+        walk ? reviewNavigation(*walk, m_reviewOrder, n) : learningNavigation(n, m_facts.QuestionCount);
+    BCofnij->setEnabled(nav.previous);
+    BDalej->setEnabled(nav.next);
+
+    if (walk) {
+        showReviewLists(*walk, n);
+    } else {
+        // A search has just ended: every question and every group again.
+        if (std::exchange(m_listsNarrowed, false)) {
+            m_listedQuestions.clear();
+            m_listedGroups.clear();
+            fillGroupList();
+            FormCreate();
+        }
+        ComboBox2->setCurrentIndex(n - 1);
+        if (const auto group = learningGroupIndex(m_facts.GroupStarts, n))
+            ComboBox1->setCurrentIndex(*group);
+    }
+    const QString place = m_review ? reviewProgressText(m_reviewWalk, n) : QString();
+    ReviewProgress->setText(place);
+    ReviewProgress->setVisible(!place.isEmpty());
+}
+
+void TForm4::SearchChange()
+{
+    const QuestionSearch search {SearchEdit->text(), static_cast<QuestionFilter>(FilterList->currentIndex())};
+    if (search.active()) {
+        if (search.filter != QuestionFilter::All && !m_tallies) {
+            m_tallies.emplace();
+            if (m_context.history) {
+                m_tallies = m_context.history->questionTallies(m_facts.DatabaseVersion);
+                m_context.warnIfHistoryFailed(this);
+            }
+        }
+        m_found =
+            searchQuestions(m_bank, m_facts.QuestionCount, m_tallies.value_or(std::vector<QuestionTally> {}), search);
+    } else {
+        m_found.reset();
+    }
+    // The lists are made anew for what was found.
+    m_listedQuestions.clear();
+    m_listedGroups.clear();
+
+    const std::optional<std::vector<int>> walk = walked();
+    SearchInfo->setText(m_found ? searchResultText(static_cast<int>(walk->size())) : QString());
+    const int shown = m_state.CurrentQuestion;
+    if (walk && !walk->empty() && !std::binary_search(walk->begin(), walk->end(), shown)) {
+        // The first question found, in the walk's own order.
+        const auto inWalk = [&walk](int q) { return std::binary_search(walk->begin(), walk->end(), q); };
+        const auto first = std::find_if(m_reviewOrder.begin(), m_reviewOrder.end(), inWalk);
+        ShowLearningQuestion(first != m_reviewOrder.end() ? *first : walk->front());
+        return;
+    }
+    showPlace(shown);
 }
 
 void TForm4::showReminder(const QString& text)
@@ -282,10 +438,10 @@ void TForm4::showReminder(const QString& text)
     InfoText->setVisible(!text.isEmpty());
 }
 
-void TForm4::showReviewLists(int question)
+void TForm4::showReviewLists(const std::vector<int>& walked, int question)
 {
-    std::vector<int> listed = reviewListed(*m_review, question);
-    if (listed != m_listedQuestions) {
+    std::vector<int> listed = reviewListed(walked, question);
+    if (!std::exchange(m_listsNarrowed, true) || listed != m_listedQuestions) {
         m_listedQuestions = std::move(listed);
         ComboBox2->clear();
         ComboBox2->addItems(learningQuestionItems(m_listedQuestions));
@@ -318,6 +474,11 @@ void TForm4::CheckLearningAnswer()
     m_state.AnswersLocked = true;
 
     const LearningVerdict verdict = judgeLearningAnswer(m_bank, m_state.CurrentQuestion, m_state.LearningAnswer);
+    // After any check the remark is there for the asking; a wrong answer shows it
+    // at once, so the button then only says that it is on show.
+    const bool hasRemark = !m_bank.remark(m_state.CurrentQuestion).isEmpty();
+    BObjasnienie->setVisible(hasRemark);
+    BObjasnienie->setEnabled(hasRemark && verdict.correct && ExpBox->isHidden());
     if (verdict.correct) {
         Podsumowanie1->setText(kLearningRight);
         controls::setTextColour(Podsumowanie1, Qt::white);
@@ -327,15 +488,32 @@ void TForm4::CheckLearningAnswer()
     Od01->setText(verdict.correctAnswer);
     Podsumowanie1->setText(kLearningWrong);
     controls::setTextColour(Podsumowanie1, kRed);
-    if (!verdict.remark.isEmpty()) {
-        ExpBox->show();
-        ExpTxt->show();
-        // The box holds the question's remark once, however often it is checked.
-        ExpTxt->clearLines();
-        ExpTxt->appendLine(kLearningRemarkHeading);
-        ExpTxt->appendLine(verdict.remark);
-    }
+    if (!verdict.remark.isEmpty())
+        showRemark(verdict.remark);
     handOverVerdict(false);
+}
+
+void TForm4::showRemark(const QString& remark)
+{
+    // The remark takes the place of the reminder and of the review's last word.
+    showReminder(QString());
+    ExpBox->show();
+    ExpTxt->show();
+    // The box holds the question's remark once, however often it is checked.
+    ExpTxt->clearLines();
+    ExpTxt->appendLine(kLearningRemarkHeading);
+    ExpTxt->appendLine(remark);
+}
+
+void TForm4::BObjasnienieClick()
+{
+    if (!m_state.AnswersLocked)
+        return;
+    const QString remark = m_bank.remark(m_state.CurrentQuestion);
+    if (remark.isEmpty())
+        return;
+    showRemark(remark);
+    BObjasnienie->setEnabled(false);
 }
 
 void TForm4::handOverVerdict(bool right)
@@ -344,10 +522,16 @@ void TForm4::handOverVerdict(bool right)
     // not a second answer.
     if (std::exchange(m_verdictGiven, true))
         return;
+    // The verdict goes into the history: the filters read it anew.
+    m_tallies.reset();
     // The set follows the verdict at once; the lists already hold the question on
     // show and let it go at the next move.
-    if (m_review)
+    if (m_review) {
         updateReviewSet(*m_review, m_state.CurrentQuestion, right);
+        // Said in words, not only by a greyed "Dalej >>".
+        if (m_review->empty())
+            showReminder(m_reviewOrder.empty() ? kReviewDone : kTodayDone);
+    }
     emit answerJudged(right);
 }
 
@@ -356,8 +540,8 @@ void TForm4::handOverVerdict(bool right)
 // In the review every way of moving stays within its set.
 void TForm4::BDalejClick()
 {
-    if (m_review) {
-        if (const std::optional<int> next = nextInReview(*m_review, m_reviewOrder, m_state.CurrentQuestion))
+    if (const std::optional<std::vector<int>> walk = walked()) {
+        if (const std::optional<int> next = nextInReview(*walk, m_reviewOrder, m_state.CurrentQuestion))
             ShowLearningQuestion(*next);
         return;
     }
@@ -366,8 +550,8 @@ void TForm4::BDalejClick()
 
 void TForm4::BCofnijClick()
 {
-    if (m_review) {
-        if (const std::optional<int> previous = previousInReview(*m_review, m_reviewOrder, m_state.CurrentQuestion))
+    if (const std::optional<std::vector<int>> walk = walked()) {
+        if (const std::optional<int> previous = previousInReview(*walk, m_reviewOrder, m_state.CurrentQuestion))
             ShowLearningQuestion(*previous);
         return;
     }
@@ -376,7 +560,7 @@ void TForm4::BCofnijClick()
 
 void TForm4::ComboBox1Change(int index)
 {
-    if (m_review) {
+    if (m_listsNarrowed) {
         if (index < 0 || index >= static_cast<int>(m_listedGroups.size()))
             return;
         const int group = m_listedGroups[static_cast<size_t>(index)];
@@ -394,7 +578,7 @@ void TForm4::ComboBox2Change(int index)
 {
     if (index < 0)
         return;
-    if (m_review) {
+    if (m_listsNarrowed) {
         if (index < static_cast<int>(m_listedQuestions.size()))
             ShowLearningQuestion(m_listedQuestions[static_cast<size_t>(index)]);
         return;

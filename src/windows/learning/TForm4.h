@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/QuestionSearch.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -8,6 +10,7 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace qm {
@@ -54,6 +57,9 @@ public:
     void showAsTodaysReviews(std::vector<int> order);
     // The review's set as it stands now; nullopt in the learning mode.
     const std::optional<std::vector<int>>& review() const { return m_review; }
+    // What the buttons and both lists walk: the review's set, the questions the
+    // search finds, or both together; nullopt when neither narrows (every question).
+    std::optional<std::vector<int>> walked() const;
 
     void ShowLearningQuestion(int n);
     void ToggleLearningAnswer(char letter);
@@ -66,6 +72,12 @@ public:
     void OdpowiedzAClick();
     void OdpowiedzBClick();
     void OdpowiedzCClick();
+    // "Pokaż objaśnienie": the remark of the checked question in its box.
+    void BObjasnienieClick();
+    // The search field or the filter has changed: the lists and the buttons walk the
+    // questions found, from the question on show when it is one of them, else from
+    // the first.
+    void SearchChange();
     // A character typed into the window: A, B, C toggle, S checks (either case).
     void FormKeyPress(QChar key);
     void Button3Click();
@@ -84,6 +96,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in the search field ends the typing; it does not press the dialog's
+    // default button ("Sprawdź odpowiedź" or "Dalej >>").
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // QuestionView hands its controls over by these names (attachTo).
@@ -119,6 +134,11 @@ private:
     QComboBox* ComboBox1 = nullptr;  // the six groups
     QLabel* Label3 = nullptr;  // "Skocz do pytania nr.:"
     QComboBox* ComboBox2 = nullptr;  // every question by number
+    QLineEdit* SearchEdit = nullptr;  // words to look for (Ctrl+F)
+    QComboBox* FilterList = nullptr;  // every question, the unseen, the once wrong
+    QLabel* SearchInfo = nullptr;  // how many questions the search finds
+    QPushButton* BObjasnienie = nullptr;  // "Pokaż objaśnienie", after a check of a question with a remark
+    QLabel* ReviewProgress = nullptr;  // "3 z 18" in the header band, in a review
 
     void buildControls();
     void showEnlargedPicture();
@@ -126,8 +146,14 @@ private:
     void showReminder(const QString& text);
     void handOverVerdict(bool right);
     // The review's lists for the question on show, rebuilt when the set has changed.
-    void showReviewLists(int question);
+    void showReviewLists(const std::vector<int>& walked, int question);
     void fillGroupList();
+    // The remark box with the question's remark.
+    void showRemark(const QString& remark);
+    // The buttons, the lists and the review's place for the question on show.
+    void showPlace(int question);
+    // A list's keyboard shortcut: the list takes the focus and opens.
+    void openList(QComboBox* list);
 
     AppContext& m_context;
     LearningState& m_state;
@@ -141,6 +167,12 @@ private:
     std::vector<int> m_reviewOrder;  // the walk's order; empty: by number
     std::vector<int> m_listedQuestions;  // ComboBox2's items in the review
     std::vector<int> m_listedGroups;  // ComboBox1's items in the review
+    bool m_listsNarrowed = false;  // the lists hold a review's or a search's questions
+    std::vector<int> m_reviewWalk;  // the review's walk as it started, for "3 z 18"
+    std::optional<std::vector<int>> m_found;  // the search's questions; nullopt: no search
+    // The history's tallies as the filters last read them: read again after a check
+    // and at a change of the filter, not at every typed letter.
+    std::optional<std::vector<QuestionTally>> m_tallies;
 };
 
 }  // namespace qm

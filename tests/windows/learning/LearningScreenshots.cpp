@@ -1,9 +1,14 @@
 // Saves pictures of the learning window in its typical states (right and wrong
-// answers, with and without a picture, the reminder) into a folder, so its look can
-// be checked by eye: learning_screenshots <folder> [database file].
+// answers, with and without a picture, the reminder, the remark asked for after a
+// right answer, the search with a filter, the keyboard focus, today's reviews with
+// their place and their end) into a folder, so its look can be checked by eye:
+// learning_screenshots <folder> [database file]. Run it with QT_SCALE_FACTOR=2 for
+// the pictures of a high-density screen (their names then end in "@2x").
 #include "base/QuestionBank.h"
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
+#include "model/History.h"
+#include "model/HistoryStore.h"
 #include "model/LearningRules.h"
 #include "model/StartupFacts.h"
 #include "support/FindControl.h"
@@ -16,13 +21,16 @@
 #include "windows/online/ErrorReport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 
@@ -76,9 +84,10 @@ int main(int argc, char** argv)
 
     TForm4 form(context, state, facts, bank, reports);
     form.show();
+    const QString suffix = qApp->devicePixelRatio() > 1 ? QStringLiteral("@2x") : QString();
     auto save = [&](const char* name) {
         QApplication::processEvents();
-        form.grab().save(out + QStringLiteral("/learning-%1.png").arg(QString::fromLatin1(name)));
+        form.grab().save(out + QStringLiteral("/learning-%1%2.png").arg(QString::fromLatin1(name), suffix));
     };
     save("open");
     test::control<QPushButton>(form, "Button3").click();
@@ -107,6 +116,51 @@ int main(int argc, char** argv)
     test::control<QPushButton>(form, "OdpowiedzA").click();
     test::control<QPushButton>(form, "Button3").click();
     save("err");
+
+    // The remark asked for after a right answer.
+    form.ShowLearningQuestion(1);
+    test::control<QPushButton>(form, "OdpowiedzA").click();
+    test::control<QPushButton>(form, "OdpowiedzC").click();
+    test::control<QPushButton>(form, "Button3").click();
+    test::control<QPushButton>(form, "BObjasnienie").click();
+    save("right-remark");
+
+    // The search: words and the filter of questions once answered wrong.
+    facts.DatabaseVersion = bank.databaseVersion();
+    sandbox.history->setQuestions(bank);
+    const QDateTime time(QDate(2012, 5, 3), QTime(10, 0));
+    for (int n : {1, 2})
+        sandbox.history->recordCheck(checkRecord(n, facts.DatabaseVersion, bank, false, time));
+    test::control<QLineEdit>(form, "SearchEdit").setText(QStringLiteral("egzaminator"));
+    test::control<QComboBox>(form, "FilterList").setCurrentIndex(2);
+    save("search");
+    test::control<QLineEdit>(form, "SearchEdit").setText(QStringLiteral("tramwaj"));
+    save("search-none");
+    test::control<QLineEdit>(form, "SearchEdit").clear();
+    test::control<QComboBox>(form, "FilterList").setCurrentIndex(0);
+
+    // The keyboard focus, as Shift+Tab from "Sprawdź odpowiedź" leaves it on "Dalej >>".
+    form.activateWindow();
+    QApplication::processEvents();
+    test::control<QPushButton>(form, "Button3").setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&test::control<QPushButton>(form, "Button3"), Qt::Key_Backtab);
+    save("focus");
+
+    // Today's reviews: the place in them, and their end.
+    form.hide();
+    form.setReview(std::vector<int> {1, 2});
+    form.showAsTodaysReviews({2, 1});
+    form.startAt(2);
+    form.show();
+    save("today-place");
+    test::control<QPushButton>(form, "OdpowiedzB").click();
+    test::control<QPushButton>(form, "Button3").click();
+    test::control<QPushButton>(form, "BDalej").click();
+    test::control<QPushButton>(form, "OdpowiedzA").click();
+    test::control<QPushButton>(form, "OdpowiedzC").click();
+    test::control<QPushButton>(form, "Button3").click();
+    save("today-done");
+    form.setReview(std::nullopt);
 
     // With a database file given: browse all of its questions, check each, and keep
     // a picture of every question that has an illustration.

@@ -2,11 +2,14 @@
 
 #include "base/QuestionDatabase.h"
 #include "base/WorkingCopy.h"
+#include "model/History.h"
 #include "model/LearningRules.h"
+#include "model/QuestionSearch.h"
 #include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "widgets/Controls.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/PicturePanel.h"
@@ -15,12 +18,14 @@
 #include "windows/main/TForm1.h"
 #include "windows/online/ErrorReport.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -30,6 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 using namespace qm;
@@ -207,6 +215,11 @@ TEST_F(LearningWindowTest, LongestTextsFitAndControlsDoNotOverlap)
     EXPECT_TRUE(column(&control<QFrame>(f, "ExpBox")));
     EXPECT_TRUE(column(&control<QLabel>(f, "InfoText")));
     control<QFrame>(f, "ExpBox").show();
+    // Everything the window can add on show at once: the remark's button, what the
+    // search found and the review's place.
+    control<QPushButton>(f, "BObjasnienie").show();
+    control<QLabel>(f, "SearchInfo").setText(kNoMatchText);
+    control<QLabel>(f, "ReviewProgress").show();
     expectNoOverlaps(&f, &control<DragBackground>(f, "Image1"));
     control<QFrame>(f, "ExpBox").hide();
     control<QPushButton>(f, "Button3").click();  // no answer marked: the reminder
@@ -235,6 +248,13 @@ TEST_F(LearningWindowTest, LongestTextsFitAndControlsDoNotOverlap)
         {&control<QLabel>(f, "InfoText"), kLearningReminder},
         {&control<QLabel>(f, "Zz01"), QStringLiteral("ABC")},
         {&control<QLabel>(f, "Od01"), QStringLiteral("ERR")},
+        {&control<QPushButton>(f, "BObjasnienie"), kShowRemark},
+        {&control<QLabel>(f, "SearchInfo"), kNoMatchText},
+        {&control<QLabel>(f, "SearchInfo"), searchResultText(9999)},
+        {&control<QLabel>(f, "ReviewProgress"), QStringLiteral("9999 z 9999")},
+        {&control<QLabel>(f, "InfoText"), kTodayDone},
+        {&control<QLabel>(f, "InfoText"), kReviewDone},
+        {&control<QLabel>(f, "Podsumowanie1"), kLearningRight},
     });
 }
 
@@ -800,6 +820,411 @@ TEST_F(LearningWindowTest, ReviewWalksOnlyItsQuestions)
     control<QPushButton>(f, "BDalej").click();
     expectShowing(f, 3);
     EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentIndex(), 1);
+}
+
+QStringList itemsOf(const QComboBox& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.append(list.itemText(i));
+    return texts;
+}
+
+// After any check the remark can be asked for; a wrong check shows it at once, as
+// it always did, and a question without a remark offers no button.
+TEST_F(LearningWindowTest, RemarkOnDemandAfterAnyCheck)
+{
+    TForm4& f = openFixture();
+    auto& remarkButton = control<QPushButton>(f, "BObjasnienie");
+    auto& box = control<QFrame>(f, "ExpBox");
+    EXPECT_EQ(remarkButton.text(), QStringLiteral("Pokaż objaśnienie"));
+    EXPECT_EQ(accessibleName(&remarkButton), QStringLiteral("Pokaż objaśnienie"));
+    struct Case {
+        int question;
+        const char* marks;
+        bool buttonShown;
+        bool buttonEnabled;
+        bool remarkShown;  // at once, without the button
+    };
+    const Case cases[] = {
+        {1, "AB", true, true, false},  // right, with a remark
+        {1, "C", true, false, true},  // wrong, with a remark: on show already
+        {3, "AB", false, false, false},  // right, no remark
+        {3, "C", false, false, false},  // wrong, no remark
+    };
+    for (const Case& c : cases) {
+        f.ShowLearningQuestion(c.question);
+        EXPECT_FALSE(remarkButton.isVisible()) << "before the check of " << c.question;
+        mark(f, c.marks);
+        control<QPushButton>(f, "Button3").click();
+        EXPECT_EQ(remarkButton.isVisible(), c.buttonShown) << c.question << c.marks;
+        EXPECT_EQ(remarkButton.isEnabled(), c.buttonEnabled) << c.question << c.marks;
+        EXPECT_EQ(box.isVisible(), c.remarkShown) << c.question << c.marks;
+    }
+
+    f.ShowLearningQuestion(1);
+    mark(f, "AB");
+    control<QPushButton>(f, "Button3").click();
+    remarkButton.click();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "ExpTxt").text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
+    EXPECT_FALSE(remarkButton.isEnabled());
+    // A repeated check keeps the box as it is, with the remark once.
+    control<QPushButton>(f, "Button3").click();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(control<ReadOnlyMemo>(f, "ExpTxt").text(), QStringLiteral("Uwagi dodatkowe:\nPatrz art. 5 ustawy."));
+    EXPECT_FALSE(remarkButton.isEnabled());
+    control<QPushButton>(f, "BDalej").click();
+    expectFreshQuestion(f);
+    EXPECT_FALSE(remarkButton.isVisible());
+}
+
+// The search narrows both lists and both buttons to the questions it finds, in the
+// question, the answers or the remark, whatever the case and the Polish marks; the
+// letters typed into it stay there.
+TEST_F(LearningWindowTest, SearchNarrowsTheListsAndTheButtons)
+{
+    TForm4& f = openFixture();
+    auto& search = control<QLineEdit>(f, "SearchEdit");
+    auto& info = control<QLabel>(f, "SearchInfo");
+    auto& numbers = control<QComboBox>(f, "ComboBox2");
+    EXPECT_EQ(info.text(), QString());
+
+    search.setFocus();
+    QTest::keyClicks(&search, QStringLiteral("SZOSTE"));
+    EXPECT_EQ(search.text(), QStringLiteral("SZOSTE"));
+    EXPECT_EQ(state.LearningAnswer, 0);  // "S", "A"... went into the field
+    EXPECT_FALSE(state.AnswersLocked);
+    expectShowing(f, 6);  // the first question found
+    EXPECT_EQ(itemsOf(numbers), QStringList {QStringLiteral("Pytanie 6")});
+    EXPECT_EQ(itemsOf(control<QComboBox>(f, "ComboBox1")), QStringList {QStringLiteral("Ruch drogowy")});
+    EXPECT_EQ(info.text(), QStringLiteral("Pasuje: 1 pytanie"));
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "BCofnij").isEnabled());
+
+    // Answers and remarks count; the question on show stays when it is found, else
+    // the first one found shows.
+    struct Case {
+        const char* query;
+        int shown;
+        QStringList listed;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"ostatnia uwaga", 8, {"Pytanie 8"}, "Pasuje: 1 pytanie"},  // a remark
+        {"b3", 3, {"Pytanie 3"}, "Pasuje: 1 pytanie"},  // an answer
+        {"odpowiedź", 1, {"Pytanie 1", "Pytanie 2"}, "Pasuje: 2 pytania"},
+        {"pytanie",
+         1,
+         {"Pytanie 1", "Pytanie 2", "Pytanie 3", "Pytanie 4", "Pytanie 6", "Pytanie 7", "Pytanie 8"},
+         "Pasuje: 7 pytań"},
+    };
+    for (const Case& c : cases) {
+        search.setText(QString::fromUtf8(c.query));
+        EXPECT_EQ(info.text(), QString::fromUtf8(c.info)) << c.query;
+        EXPECT_EQ(state.CurrentQuestion, c.shown) << c.query;
+        EXPECT_EQ(itemsOf(numbers), c.listed) << c.query;
+    }
+
+    // Enter ends the typing: it neither checks the answer nor moves on.
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&search, enter);
+    expectShowing(f, 1);
+    EXPECT_FALSE(state.AnswersLocked);
+    EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString());
+
+    // Every question but 5 is found: the buttons skip it.
+    f.ShowLearningQuestion(4);
+    control<QPushButton>(f, "BDalej").click();
+    expectShowing(f, 6);
+    control<QPushButton>(f, "BCofnij").click();
+    expectShowing(f, 4);
+    // The group list offers the groups that hold a question found, and leads to
+    // its first one found.
+    f.ComboBox1Change(static_cast<int>(itemsOf(control<QComboBox>(f, "ComboBox1")).indexOf("Znaki drogowe")));
+    expectShowing(f, 7);
+
+    // Nothing found: the window says what to do, the question stays, and the
+    // buttons lead nowhere.
+    search.setText(QStringLiteral("tramwaj"));
+    EXPECT_EQ(info.text(), QStringLiteral("Nic nie pasuje: zmień słowa lub filtr."));
+    expectShowing(f, 7);
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "BCofnij").isEnabled());
+
+    // Cleared: every question and every group again.
+    search.clear();
+    EXPECT_EQ(info.text(), QString());
+    EXPECT_EQ(numbers.count(), 8);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").count(), 6);
+    expectShowing(f, 7);
+    EXPECT_EQ(control<QComboBox>(f, "ComboBox1").currentText(), QStringLiteral("Znaki drogowe"));
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").isEnabled());
+    f.ComboBox2Change(4);
+    expectShowing(f, 5);
+
+    // A new opening starts without the search.
+    search.setText(QStringLiteral("pytanie"));
+    f.setReview(std::nullopt);
+    EXPECT_EQ(search.text(), QString());
+    EXPECT_EQ(info.text(), QString());
+}
+
+// The filters read the results history, and combine with the words and with a review.
+TEST_F(LearningWindowTest, FiltersFollowTheHistory)
+{
+    TForm4& f = openFixture();
+    facts.DatabaseVersion = bank.databaseVersion();
+    history->setQuestions(bank);
+    const QDateTime time(QDate(2012, 5, 3), QTime(10, 0));
+    history->recordCheck(checkRecord(2, facts.DatabaseVersion, bank, false, time));
+    history->recordCheck(checkRecord(2, facts.DatabaseVersion, bank, true, time.addSecs(60)));
+    history->recordCheck(checkRecord(3, facts.DatabaseVersion, bank, true, time));
+    history->recordCheck(checkRecord(8, facts.DatabaseVersion, bank, false, time));
+
+    auto& filter = control<QComboBox>(f, "FilterList");
+    auto& numbers = control<QComboBox>(f, "ComboBox2");
+    EXPECT_EQ(itemsOf(filter), (QStringList {"Wszystkie", "Bez odpowiedzi", "Z błędami"}));
+    EXPECT_EQ(accessibleName(&filter), QStringLiteral("Wszystkie"));
+
+    filter.setCurrentIndex(2);
+    expectShowing(f, 2);
+    EXPECT_EQ(itemsOf(numbers), (QStringList {"Pytanie 2", "Pytanie 8"}));
+    filter.setCurrentIndex(1);  // 5 has no record, but it is a question too
+    expectShowing(f, 1);
+    EXPECT_EQ(itemsOf(numbers), (QStringList {"Pytanie 1", "Pytanie 4", "Pytanie 5", "Pytanie 6", "Pytanie 7"}));
+    control<QPushButton>(f, "BDalej").click();
+    expectShowing(f, 4);
+    EXPECT_EQ(itemsOf(numbers), (QStringList {"Pytanie 1", "Pytanie 4", "Pytanie 5", "Pytanie 6", "Pytanie 7"}));
+    control<QLineEdit>(f, "SearchEdit").setText(QStringLiteral("szoste"));
+    expectShowing(f, 6);
+    control<QLineEdit>(f, "SearchEdit").setText(QStringLiteral("osme"));
+    EXPECT_EQ(control<QLabel>(f, "SearchInfo").text(), QStringLiteral("Nic nie pasuje: zmień słowa lub filtr."));
+
+    // In a review the search narrows the review's set.
+    f.hide();
+    f.setReview(std::vector<int> {2, 4, 8});
+    f.startAt(2);
+    f.show();
+    control<QComboBox>(f, "FilterList").setCurrentIndex(2);
+    expectShowing(f, 2);
+    EXPECT_EQ(itemsOf(numbers), (QStringList {"Pytanie 2", "Pytanie 8"}));
+    control<QPushButton>(f, "BDalej").click();
+    expectShowing(f, 8);
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").isEnabled());
+    EXPECT_EQ(control<QLabel>(f, "SearchInfo").text(), QStringLiteral("Pasuje: 2 pytania"));
+}
+
+// The lists stay out of the tab order, so keys reach them; each says its key.
+TEST_F(LearningWindowTest, ShortcutsReachTheSearchAndBothLists)
+{
+    TForm4& f = openFixture();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    struct Case {
+        QKeyCombination keys;
+        const char* control;
+        bool opens;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_F, "SearchEdit", false},
+        {Qt::CTRL | Qt::Key_G, "ComboBox1", true},
+        {Qt::CTRL | Qt::Key_N, "ComboBox2", true},
+    };
+    for (const Case& c : cases) {
+        control<QPushButton>(f, "BDalej").setFocus();
+        QTest::keyClick(&control<QPushButton>(f, "BDalej"), c.keys.key(), c.keys.keyboardModifiers());
+        QWidget& target = control<QWidget>(f, c.control);
+        if (c.opens) {
+            // The open list holds the focus in its popup, and hands it back on closing.
+            auto& list = static_cast<QComboBox&>(target);
+            EXPECT_TRUE(list.view()->isVisible()) << c.control;
+            list.hidePopup();
+            EXPECT_TRUE(target.hasFocus()) << c.control;
+            EXPECT_TRUE(list.toolTip().contains(QKeySequence(c.keys).toString())) << c.control;
+            EXPECT_TRUE(list.accessibleDescription().contains(QKeySequence(c.keys).toString())) << c.control;
+        } else {
+            EXPECT_TRUE(target.hasFocus()) << c.control;
+            EXPECT_TRUE(target.toolTip().contains(QStringLiteral("Ctrl+F")));
+        }
+    }
+    EXPECT_EQ(accessibleName(&control<QLineEdit>(f, "SearchEdit")), QStringLiteral("Szukaj"));
+    EXPECT_EQ(control<QLineEdit>(f, "SearchEdit").placeholderText(), QStringLiteral("Szukaj (Ctrl+F)"));
+    // The search and the filter are in the tab order, after the buttons.
+    EXPECT_TRUE(control<QLineEdit>(f, "SearchEdit").focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(control<QComboBox>(f, "FilterList").focusPolicy() & Qt::TabFocus);
+}
+
+// A review says where the candidate is, and in words when its set is done.
+TEST_F(LearningWindowTest, ReviewShowsItsPlaceAndWhenItIsDone)
+{
+    TForm4& f = openFixture();
+    auto& place = control<QLabel>(f, "ReviewProgress");
+    EXPECT_FALSE(place.isVisible());  // not in the learning mode
+
+    struct Case {
+        bool today;
+        std::vector<int> order;  // as walked
+        const char* done;
+    };
+    const Case cases[] = {
+        {false, {2, 4, 8}, "Wszystkie błędy poprawione."},
+        {true, {8, 2, 4}, "Wszystkie powtórki na dziś zrobione."},
+    };
+    for (const Case& c : cases) {
+        f.hide();
+        f.setReview(std::vector<int> {2, 4, 8});
+        if (c.today)
+            f.showAsTodaysReviews(c.order);
+        f.startAt(c.order.front());
+        f.show();
+        EXPECT_TRUE(place.isVisible());
+        EXPECT_EQ(place.text(), QStringLiteral("1 z 3"));
+        // A wrong answer first: the set is not done.
+        mark(f, "C");
+        control<QPushButton>(f, "Button3").click();
+        EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString());
+        f.ShowLearningQuestion(c.order.front());
+        for (std::size_t k = 0; k < c.order.size(); ++k) {
+            const int q = c.order[k];
+            expectShowing(f, q);
+            EXPECT_EQ(place.text(), QStringLiteral("%1 z 3").arg(k + 1)) << q;
+            EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString()) << q;
+            mark(f, q == 2 ? "AC" : q == 8 ? "ABC" : "");
+            if (q == 4)
+                QTest::keyClicks(&f, QStringLiteral("s"));  // its key is empty: nothing marked is right
+            else
+                control<QPushButton>(f, "Button3").click();
+            if (k + 1 < c.order.size())
+                control<QPushButton>(f, "BDalej").click();
+        }
+        EXPECT_TRUE(f.review()->empty());
+        EXPECT_TRUE(control<QLabel>(f, "InfoText").isVisible());
+        EXPECT_EQ(control<QLabel>(f, "InfoText").text(), QString::fromUtf8(c.done));
+        EXPECT_EQ(place.text(), QStringLiteral("3 z 3"));
+    }
+    f.setReview(std::nullopt);
+    f.hide();
+    f.show();
+    EXPECT_FALSE(place.isVisible());
+}
+
+// WCAG's relative luminance of a colour and the contrast ratio of two.
+double luminance(QColor colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The share of the pixels in the band `from`..`to` pixels outside `place` that
+// differ at least 3:1 between the two pictures of the window.
+double shareStandingOut(const QImage& focused, const QImage& unfocused, QRect place, int from, int to)
+{
+    int all = 0;
+    int standing = 0;
+    const QRect outer = place.adjusted(-to, -to, to, to);
+    const QRect inner = place.adjusted(-from + 1, -from + 1, from - 1, from - 1);
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y) || !focused.rect().contains(x, y))
+                continue;
+            ++all;
+            if (contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0)
+                ++standing;
+        }
+    }
+    return all ? double(standing) / all : 0.0;
+}
+
+// Every control the keyboard reaches shows where the focus is, plainly: a band at
+// least two pixels wide all round that stands out 3:1 from what the control's
+// surroundings show without the focus. A mouse click takes the ring away again,
+// and a window opened and used by mouse looks as it always did.
+TEST_F(LearningWindowTest, KeyboardFocusIsPlainlyVisible)
+{
+    TForm4& f = openFixture();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const auto grab = [&f] {
+        QApplication::processEvents();
+        return f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The keys that reach a control: Tab, and the lists' own keys.
+    const auto reach = [&f](const char* name) {
+        QWidget& c = control<QWidget>(f, name);
+        const std::map<std::string, Qt::Key> listKeys {{"ComboBox1", Qt::Key_G}, {"ComboBox2", Qt::Key_N}};
+        if (const auto key = listKeys.find(name); key != listKeys.end()) {
+            QTest::keyClick(QApplication::focusWidget(), key->second, Qt::ControlModifier);
+            static_cast<QComboBox&>(c).hidePopup();
+            // The window takes the focus back from the closed list, as the
+            // window system gives it.
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        }
+        for (int presses = 0; presses < 20 && !c.hasFocus(); ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return c.hasFocus();
+    };
+    const auto expectRing = [&](const QImage& unfocused, const char* name) {
+        QWidget& c = control<QWidget>(f, name);
+        ASSERT_TRUE(reach(name)) << name;
+        const QImage focused = grab();
+        const QRect place(c.mapTo(&f, QPoint(0, 0)), c.size());
+        // Either band does, whatever lies behind: the light one on the window's
+        // dark blue, the dark one on light surroundings.
+        const double light = shareStandingOut(focused, unfocused, place, 3, 4);
+        const double dark = shareStandingOut(focused, unfocused, place, 1, 2);
+        EXPECT_GE(std::max(light, dark), 0.95) << name << ": light " << light << ", dark " << dark;
+    };
+
+    // Opened: the focus is on "Dalej >>", but no key has moved it, so no ring.
+    const auto ringPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == controls::kFocusLight;
+        return count;
+    };
+    EXPECT_TRUE(control<QPushButton>(f, "BDalej").hasFocus());
+    EXPECT_EQ(ringPixels(grab()), 0);
+    // Nor when "Dalej >>" greys out on the last question and Qt moves the focus on.
+    f.ShowLearningQuestion(7);
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
+    control<QPushButton>(f, "BDalej").click();
+    EXPECT_FALSE(control<QPushButton>(f, "BDalej").hasFocus());
+    EXPECT_EQ(ringPixels(grab()), 0);
+
+    f.ShowLearningQuestion(2);
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
+    const QImage atTwo = grab();
+    for (const char* name : {"BCofnij", "BDalej"})
+        expectRing(atTwo, name);
+
+    f.ShowLearningQuestion(1);
+    mark(f, "AB");
+    control<QPushButton>(f, "Button3").click();
+    // A click elsewhere takes the ring away.
+    control<QPushButton>(f, "Button3").setFocus(Qt::MouseFocusReason);
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
+    const QImage checked = grab();
+    EXPECT_EQ(ringPixels(checked), 0);
+    for (const char* name :
+         {"Button3", "BObjasnienie", "Image3", "Image2", "SearchEdit", "FilterList", "ComboBox1", "ComboBox2"})
+        expectRing(checked, name);
+
+    // Clicked: the ring goes, and the window shows as before.
+    control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(grab(), checked);
 }
 
 // The learning mode started from the main window of the whole program.
