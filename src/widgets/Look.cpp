@@ -47,8 +47,8 @@ QColor surfaceBehind(const QWidget* w)
             return at->palette().color(QPalette::Base);
         if (qobject_cast<const QComboBox*>(at))
             return at->palette().color(QPalette::Button);
-        if (const auto* button = qobject_cast<const QAbstractButton*>(at);
-            button && !button->inherits("qm::ImageButton") && !button->inherits("QCheckBox")
+        if (const auto* button = qobject_cast<const QAbstractButton*>(at); button
+            && !button->inherits("qm::ImageButton") && !button->inherits("QCheckBox")
             && !button->inherits("QRadioButton"))
             return at->palette().color(QPalette::Button);
         if (at->autoFillBackground())

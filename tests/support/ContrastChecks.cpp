@@ -84,9 +84,9 @@ std::vector<MeasuredText> measureTexts(QWidget& window)
         const QImage withoutText = window.grab(area).toImage();
         handle->set(handle->text);
         w->setFont(designed);
-        measured.push_back({w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                      : w->objectName(),
-                            handle->text, renderedTextContrast(withText, withoutText)});
+        measured.push_back(
+            {w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+             handle->text, renderedTextContrast(withText, withoutText)});
     }
     return measured;
 }

@@ -98,8 +98,7 @@ TEST_F(HighContrastTest, EveryTextOfEveryWindowStandsOut)
         const auto& grid = control<QTableView>(results, "TestGrid");
         const TestTableModel& table = *results.tests();
         for (int row = 0; row < table.rowCount(); ++row) {
-            const QColor behind =
-                grid.palette().color(row % 2 ? QPalette::AlternateBase : QPalette::Base);
+            const QColor behind = grid.palette().color(row % 2 ? QPalette::AlternateBase : QPalette::Base);
             for (int column = 0; column < TestTableModel::ColumnCount; ++column) {
                 const QVariant own = table.index(row, column).data(Qt::ForegroundRole);
                 const QColor ink = own.isValid() ? own.value<QColor>() : grid.palette().color(QPalette::Text);
@@ -124,8 +123,9 @@ TEST_F(HighContrastTest, EveryTextOfEveryWindowStandsOut)
     look::applyTo(splash);
     expectReadable(splash);
 
-    EXPECT_EQ(measured, QStringList({QStringLiteral("Form2"), QStringLiteral("Form4"), QStringLiteral("PastTest"),
-                                     QStringLiteral("Form6"), QStringLiteral("Form5")}));
+    EXPECT_EQ(measured,
+              QStringList({QStringLiteral("Form2"), QStringLiteral("Form4"), QStringLiteral("PastTest"),
+                           QStringLiteral("Form6"), QStringLiteral("Form5")}));
 }
 
 // The texts painted into the artwork: the menu's and the close buttons' captions
