@@ -68,6 +68,8 @@ TForm1::TForm1(AppContext& context, QuestionBank& bank, StartupFacts& facts, con
     setFixedSize(600, 400);
     setFont(tahomaPx(11));
     buildControls();
+    // The keyboard focus as plainly as in the mode windows.
+    controls::showKeyboardFocus(this);
 
     if (m_controllers.rotator)
         m_controllers.rotator->showOn(InfoBox, AdImage);

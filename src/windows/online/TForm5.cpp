@@ -38,6 +38,8 @@ TForm5::TForm5(AppContext& context, ErrorReport& report)
     setFixedSize(504, 258);
     setFont(tahomaPx(11));
     buildControls();
+    // The keyboard focus as plainly as in the mode windows.
+    controls::showKeyboardFocus(this);
 }
 
 void TForm5::buildControls()

@@ -7,6 +7,7 @@
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
+#include "widgets/Controls.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/LinkLabel.h"
@@ -491,6 +492,27 @@ TEST_F(MainWindowTest, ExitImageAndWindowCloseEndTheProcessWithZero)
     form->show();
     form->close();
     EXPECT_EQ(system.exitCode, 0);
+}
+
+// The keyboard focus shows as the mode windows' ring once a key has moved it, and
+// not before: a window used by mouse looks as designed.
+TEST_F(MainWindowTest, KeyboardFocusShowsItsRing)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const auto ringPixels = [this] {
+        QApplication::processEvents();
+        const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == controls::kFocusLight;
+        return count;
+    };
+    EXPECT_EQ(ringPixels(), 0);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Tab);
+    EXPECT_GT(ringPixels(), 100);
 }
 
 // Tab walks the menu from left to right, the history button in its place.
