@@ -10,6 +10,41 @@
 
 namespace qm {
 
+namespace {
+
+// Some window managers (openbox) place a window that Qt has made before it is
+// shown, and tell Qt a position relative to their own frame: the window stands
+// where it was put, but Qt believes it is at the screen's corner and opens its
+// lists (a combo box's popup) that far away from their field. At the window's
+// first exposure its position is given again, which sets Qt right.
+class KeepPlace final : public QObject {
+public:
+    KeepPlace(QWindow* window, const QPoint& place)
+        : QObject(window)
+        , m_window(window)
+        , m_place(place)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_window->isExposed()) {
+            m_window->removeEventFilter(this);
+            if (m_window->position() != m_place)
+                m_window->setPosition(m_place);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    QPoint m_place;
+};
+
+}  // namespace
+
 QPoint centredOver(const QRect& ownerFrame, const QSize& size, const QRect& available)
 {
     // Not QRect::center(), which rounds toward the top-left by half a pixel.
@@ -34,7 +69,10 @@ void placeOver(QDialog& window, QWidget* owner)
     // transient parent while they are shown.
     window.winId();
     window.windowHandle()->setTransientParent(ownerWindow->isVisible() ? ownerWindow->windowHandle() : nullptr);
-    window.move(centredOver(ownerWindow->frameGeometry(), window.frameGeometry().size(), available));
+    const QPoint place = centredOver(ownerWindow->frameGeometry(), window.frameGeometry().size(), available);
+    window.move(place);
+    if (!window.isVisible())
+        new KeepPlace(window.windowHandle(), place);
 }
 
 int QtModalWindows::run(QDialog& window, QWidget* owner)
