@@ -25,6 +25,7 @@
 #include "model/History.h"
 #include "model/HistoryStore.h"
 #include "model/PastTest.h"
+#include "model/ResultsRules.h"
 #include "model/StartupFacts.h"
 #include "model/TestRules.h"
 #include "network/NetworkService.h"
@@ -278,9 +279,7 @@ int main(int argc, char** argv)
     // The test just taken, read back from the history as the results window does.
     if (const std::vector<TestEntry> tests = history.tests(); !tests.empty()) {
         const TestEntry& last = tests.front();  // newest first
-        PastTestWindow past(QStringLiteral("Test z %1 — %2 błędów")
-                                .arg(last.started.toLocalTime().toString(QStringLiteral("dd.MM.yyyy, HH:mm")))
-                                .arg(last.errors.value_or(0)),
+        PastTestWindow past(pastTestTitle(last),
                             pastTestReview(history.testPositions(last.id), program.bank(), last.databaseVersion),
                             program.bank(), nullptr, pictureFolders(main.facts().databaseDir(), settings));
         look::applyTo(past);
