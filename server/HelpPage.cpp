@@ -43,6 +43,7 @@ std::string helpPageHtml()
   <a href="#aktualizacja">Aktualizacja bazy</a>
   <a href="#zgloszenia">Zgłaszanie błędów</a>
   <a href="#wyniki">Wyniki i powtórki</a>
+  <a href="#wyglad">Wygląd</a>
   <a href="#klawisze">Klawisze</a>
   <a href="#dane">Co program wysyła</a>
 </nav>
@@ -59,6 +60,13 @@ std::string helpPageHtml()
     <p>Między pytaniami możesz swobodnie przechodzić i zmieniać odpowiedzi. Test kończy się na Twoje polecenie
        albo po upływie czasu. Program pokazuje wtedy wynik oraz poprawne odpowiedzi do pytań, w których popełniłeś błąd.
        Podsumowanie ostatniego testu zobaczysz także w oknie głównym.</p>
+    <p>Mapa pytań – 20 przycisków z numerami pozycji – pokazuje, na które pytania już odpowiedziałeś i które jest
+       teraz na ekranie; kliknięcie numeru przenosi do tego pytania. Przycisk <strong>Oznacz</strong> (lub klawisz
+       <kbd>F</kbd>) oznacza bieżące pytanie, by do niego wrócić: jego numer na mapie dostaje żółte tło i znaczek ⚑,
+       a <strong>Usuń oznaczenie</strong> zdejmuje znak. Gdy kończysz test, program przypomina, które pytania
+       oznaczyłeś. Nowy test zaczyna się bez oznaczeń.</p>
+    <p>Po ocenie testu przy pytaniach, do których baza ma objaśnienie, pod mapą pojawiają się
+       <strong>Uwagi dodatkowe</strong> – obok Twojej odpowiedzi i odpowiedzi poprawnej.</p>
   </section>
   <section id="nauka">
     <h2>Tryb nauki</h2>
@@ -95,13 +103,31 @@ std::string helpPageHtml()
        wyniki – program najpierw pyta, a domyślną odpowiedzią jest „Nie”.</p>
     <p>Pytanie jest rozpoznawane po treści, więc po aktualizacji bazy pytanie o niezmienionej treści zachowuje swoją
        historię, nawet jeśli dostało inny numer.</p>
+    <p>Każdy zapisany test możesz obejrzeć ponownie: kliknij dwukrotnie jego wiersz w tabeli, naciśnij na nim
+       <kbd>Enter</kbd> albo zaznacz go i naciśnij <strong>Przejrzyj test</strong>. Otworzy się przegląd testu
+       z Twoimi odpowiedziami, poprawnymi odpowiedziami i uwagami – tylko do odczytu. Przyciski <strong>Drukuj…</strong>
+       i <strong>Zapisz PDF…</strong> pod tabelą drukują lub zapisują przegląd zaznaczonego testu, a te same przyciski
+       przy liście pytań do nauki – tę listę z poprawnymi odpowiedziami, uwagami i ilustracjami.</p>
+    <p class="note">Szare wiersze to testy z wcześniejszych baz, kursywa oznacza testy przerwane przed oceną. Na wykresie
+       błędów zaznaczony test jest otoczony kółkiem, a po wskazaniu punktu myszą zobaczysz datę, godzinę i liczbę
+       błędów testu, a gdy jednego dnia rozwiązałeś kilka testów – także, który to był test tego dnia.</p>
+  </section>
+  <section id="wyglad">
+    <h2>Wygląd i wysoki kontrast</h2>
+    <p>Jeśli kolory programu są dla Ciebie za mało wyraźne, zaznacz w oknie głównym pole <strong>Wysoki kontrast</strong>.
+       Od następnego uruchomienia wszystkie okna będą czarno-białe, a każdy tekst wyraźnie odcięty od tła.
+       Wybór jest zapisany w pliku <code>wyglad.ini</code> w tym samym folderze co historia wyników; aby wrócić do
+       zwykłego wyglądu, odznacz pole i uruchom program ponownie.</p>
+    <p>Każde okno otwiera się na środku okna, z którego je otworzyłeś.</p>
   </section>
   <section id="klawisze">
     <h2>Klawisze</h2>
     <ul>
       <li><kbd>←</kbd> i <kbd>→</kbd> (lub <kbd>Page Up</kbd> i <kbd>Page Down</kbd>) – poprzednie i następne pytanie w teście i w trybie nauki;</li>
       <li><kbd>A</kbd>, <kbd>B</kbd>, <kbd>C</kbd> – zaznaczenie lub odznaczenie odpowiedzi;</li>
+      <li><kbd>F</kbd> – oznaczenie bieżącego pytania w teście, by do niego wrócić, albo zdjęcie oznaczenia;</li>
       <li><kbd>S</kbd> – sprawdzenie odpowiedzi w trybie nauki;</li>
+      <li><kbd>Enter</kbd> lub dwukrotne kliknięcie wiersza w tabeli testów w oknie wyników – przegląd tego testu;</li>
       <li><kbd>Tab</kbd> – przejście do kolejnego przycisku, <kbd>Spacja</kbd> lub <kbd>Enter</kbd> – naciśnięcie go;</li>
       <li><kbd>Ctrl</kbd>+<kbd>F</kbd> – szukanie pytań w trybie nauki (po słowach z pytania, odpowiedzi i uwag);</li>
       <li><kbd>Ctrl</kbd>+<kbd>G</kbd> i <kbd>Ctrl</kbd>+<kbd>N</kbd> – lista grup i lista numerów pytań w trybie nauki.</li>
