@@ -130,14 +130,17 @@ void applyTo(QWidget& window)
     for (QWidget* w : widgets) {
         const QColor surface = surfaceBehind(w);
         QPalette pal = w->palette();
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-            const QColor behind = role == QPalette::Text ? pal.color(QPalette::Base)
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText}) {
+            const QColor behind = role == QPalette::Text || role == QPalette::PlaceholderText
+                ? pal.color(QPalette::Base)
                 : role == QPalette::ButtonText && qobject_cast<QAbstractButton*>(w) && !w->inherits("QCheckBox")
                 ? pal.color(QPalette::Button)
                 : surface;
             // From the designed colour when the widget keeps it: a colour already
             // brought to one surface is not what the design meant for another.
-            const QVariant designed = w->property(kDesignedInkProperty);
+            const QVariant designed =
+                role == QPalette::PlaceholderText ? QVariant() : w->property(kDesignedInkProperty);
             for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
                 const QColor ink = designed.isValid() ? designed.value<QColor>() : pal.color(group, role);
                 pal.setColor(group, role, withContrast(ink, behind, kHighContrastRatio));

@@ -347,11 +347,26 @@ TEST(Files, HelpPageAndUnknownPaths)
     EXPECT_EQ(help.status, 200);
     EXPECT_EQ(help.contentType, "text/html; charset=utf-8");
     const QString page = QString::fromUtf8(help.body);
-    for (const char* text :
-         {"20 pytań", "30 minut", "maks. 3 błędy", "Tryb nauki", "Aktualizacja bazy pytań", "Zgłaszanie błędów",
-          "Wyniki i powtórki", "Powtórka błędów", "Klawisze", "Co program wysyła", "nazwę użytkownika systemu",
-          "historia.db", "Ctrl</kbd>+<kbd>F", "Ctrl</kbd>+<kbd>G", "Ctrl</kbd>+<kbd>N", "Pokaż objaśnienie", "Oznacz",
-          "Przejrzyj test", "Wysoki kontrast", "wyglad.ini"})
+    for (const char* text : {"20 pytań",
+                             "30 minut",
+                             "maks. 3 błędy",
+                             "Tryb nauki",
+                             "Aktualizacja bazy pytań",
+                             "Zgłaszanie błędów",
+                             "Wyniki i powtórki",
+                             "Powtórka błędów",
+                             "Klawisze",
+                             "Co program wysyła",
+                             "nazwę użytkownika systemu",
+                             "historia.db",
+                             "Ctrl</kbd>+<kbd>F",
+                             "Ctrl</kbd>+<kbd>G",
+                             "Ctrl</kbd>+<kbd>N",
+                             "Pokaż objaśnienie",
+                             "Oznacz",
+                             "Przejrzyj test",
+                             "Wysoki kontrast",
+                             "wyglad.ini"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
 
     EXPECT_EQ(rawGet(ref, "/index.php").status, 404);

@@ -47,8 +47,12 @@ std::optional<TextHandle> textOf(QWidget* w)
         return std::nullopt;
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return TextHandle {button->text(), [button](const QString& t) { button->setText(t); }};
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // An empty field shows its hint ("Szukaj (Ctrl+F)"), which is read too.
+        if (edit->text().isEmpty())
+            return TextHandle {edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); }};
         return TextHandle {edit->text(), [edit](const QString& t) { edit->setText(t); }};
+    }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
         return TextHandle {memo->toPlainText(), [memo](const QString& t) { memo->setPlainText(t); }};
     return std::nullopt;

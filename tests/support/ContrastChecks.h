@@ -22,7 +22,7 @@ struct MeasuredText {
 };
 
 // Every visible text of `window` that its widgets draw (labels, push buttons, check
-// boxes, line edits, spin boxes, read-only memos), measured in the rendered window
+// boxes, line edits and their hints, spin boxes, read-only memos), measured in the rendered window
 // with the widget's font drawn without antialiasing (each text pixel in the text's
 // own colour).
 // Texts painted into pictures (the artwork) and by the charts are not among them.
