@@ -27,13 +27,14 @@ TestSession::~TestSession() = default;
 
 void TestSession::createWindow()
 {
+    if (m_window)
+        return;
     m_window = std::make_unique<TForm2>(m_context, m_state, m_facts, m_bank, m_reports);
 }
 
 std::optional<TestSummary> TestSession::run(QWidget& mainWindow)
 {
-    if (!m_window)
-        return std::nullopt;
+    createWindow();
     // A group that cannot supply its quota would make the draw impossible; the
     // test is refused before anything of the previous one is touched.
     if (const std::optional<int> group = firstGroupShortOfQuota(m_facts.GroupStarts)) {

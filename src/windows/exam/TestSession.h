@@ -28,8 +28,14 @@ public:
     const TestState& state() const { return m_state; }
 
     // Makes the test window; the start-up does it once, after the main window.
+    // Makes the window, once: after the main window's first paint, so that the
+    // start-up does not wait for it, or at its first use if that comes first.
     void createWindow();
-    TForm2* window() const { return m_window.get(); }
+    TForm2* window()
+    {
+        createWindow();
+        return m_window.get();
+    }
 
     // Draws a test and runs it in the test window while `mainWindow` is hidden,
     // then records it in the results history. Returns the summary for the main

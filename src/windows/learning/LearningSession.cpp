@@ -32,14 +32,15 @@ LearningSession::~LearningSession() = default;
 
 void LearningSession::createWindow()
 {
+    if (m_window)
+        return;
     m_window = std::make_unique<TForm4>(m_context, m_state, m_facts, m_bank, m_reports);
     QObject::connect(m_window.get(), &TForm4::answerJudged, m_window.get(), [this](bool right) { recordCheck(right); });
 }
 
 void LearningSession::run(QWidget& mainWindow)
 {
-    if (!m_window)
-        return;
+    createWindow();
     m_window->setReview(std::nullopt);
     m_window->startAt(1);
     mainWindow.hide();
@@ -51,8 +52,7 @@ void LearningSession::run(QWidget& mainWindow)
 
 void LearningSession::runAt(QWidget& owner, int question)
 {
-    if (!m_window)
-        return;
+    createWindow();
     m_window->setReview(std::nullopt);
     m_window->startAt(nearestLearningQuestion(question, m_facts.QuestionCount));
     m_context.modal->run(*m_window, &owner);
@@ -61,8 +61,9 @@ void LearningSession::runAt(QWidget& owner, int question)
 void LearningSession::runReview(QWidget& owner, const std::vector<int>& questions)
 {
     std::vector<int> set = reviewSet(questions, m_facts.QuestionCount);
-    if (!m_window || set.empty())
+    if (set.empty())
         return;
+    createWindow();
     m_window->startAt(set.front());
     m_window->setReview(std::move(set));
     m_context.modal->run(*m_window, &owner);
@@ -72,8 +73,7 @@ void LearningSession::runToday(QWidget& mainWindow)
 {
     const std::vector<int> today = m_plan->refresh(&mainWindow).todayQuestions;
     std::vector<int> set = reviewSet(today, m_facts.QuestionCount);
-    if (!m_window)
-        return;
+    createWindow();
     if (set.empty()) {
         m_context.dialogs->information(&mainWindow, kNothingForTodayMessage);
         return;

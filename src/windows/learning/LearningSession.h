@@ -29,8 +29,14 @@ public:
 
     // Makes the learning window, which fills its question list from the loaded
     // question count: the start-up does it once, after the main window's start-up.
+    // Makes the window, once: after the main window's first paint, so that the
+    // start-up does not wait for it, or at its first use if that comes first.
     void createWindow();
-    TForm4* window() const { return m_window.get(); }
+    TForm4* window()
+    {
+        createWindow();
+        return m_window.get();
+    }
 
     // Runs the learning window from question 1 while `mainWindow` is hidden.
     void run(QWidget& mainWindow);

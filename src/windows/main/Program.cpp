@@ -61,9 +61,14 @@ bool Program::start(const std::optional<QString>& argument)
         }
         return false;
     }
-    m_test->createWindow();
-    m_learning->createWindow();
-    m_reports->createWindow();
+    // The mode windows are made once the main window is on show, not behind the
+    // splash: the user sees the program sooner, and a mode opened before then (by
+    // a caller that cannot wait) makes its window at once.
+    QObject::connect(m_form1.get(), &TForm1::firstPainted, m_form1.get(), [this] {
+        m_test->createWindow();
+        m_learning->createWindow();
+        m_reports->createWindow();
+    });
 
     splash->setProgress(95);
     system.sleepMs(120);

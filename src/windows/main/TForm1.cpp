@@ -473,6 +473,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // The paint under way finishes (and reaches the screen) before the timer's turn.
+    if (watched == Image1 && event->type() == QEvent::Paint && !m_firstPaintSeen) {
+        m_firstPaintSeen = true;
+        QTimer::singleShot(0, this, &TForm1::firstPainted);
+    }
     if (watched == Image1 && event->type() == QEvent::Paint && !m_todayAsked && m_controllers.learning) {
         m_todayAsked = true;
         QTimer::singleShot(0, this, &TForm1::ShowTodaysWork);

@@ -100,6 +100,11 @@ public:
     void TodayWorkClick();  // "Powtórki na dziś"
     void KontrastBoxClick(bool on);  // "Wysoki kontrast", kept for the next start
 
+signals:
+    // Just after the window's first paint has reached the screen: what the
+    // start-up can leave until the window is on show starts here.
+    void firstPainted();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -146,6 +151,7 @@ private:
     bool m_centred = false;
     bool m_recovering = false;
     bool m_todayAsked = false;
+    bool m_firstPaintSeen = false;
 };
 
 }  // namespace qm

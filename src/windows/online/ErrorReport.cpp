@@ -19,21 +19,21 @@ ErrorReport::~ErrorReport() = default;
 
 void ErrorReport::createWindow()
 {
+    if (m_window)
+        return;
     m_window = std::make_unique<TForm5>(m_context, *this);
 }
 
 void ErrorReport::openGeneral(QWidget* owner)
 {
-    if (!m_window)
-        return;
+    createWindow();
     m_context.modal->run(*m_window, owner);
     m_context.system->processEvents();
 }
 
 void ErrorReport::openForQuestion(QWidget* owner, int question)
 {
-    if (!m_window)
-        return;
+    createWindow();
     m_window->presetQuestion(QString::number(question));
     m_context.modal->run(*m_window, owner);
 }

@@ -26,8 +26,14 @@ public:
     ~ErrorReport();
 
     // Makes the report window; the start-up does it once, last of the windows.
+    // Makes the window, once: after the main window's first paint, so that the
+    // start-up does not wait for it, or at its first use if that comes first.
     void createWindow();
-    TForm5* window() const { return m_window.get(); }
+    TForm5* window()
+    {
+        createWindow();
+        return m_window.get();
+    }
 
     // A general report: the window opens as its last close left it, over `owner`.
     void openGeneral(QWidget* owner);

@@ -22,7 +22,10 @@
 #include <QMap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace qm::test {
 namespace {
@@ -86,8 +89,14 @@ TEST_F(ProgramTest, StartsEveryWindowBehindTheSplashAndShowsTheMainWindow)
     EXPECT_EQ(system.sleptMs, 940);
     EXPECT_FALSE(system.exited());
     EXPECT_EQ(dialogs.count(), 0);
-    // The test, learning and report windows exist, hidden until their modes open
-    // them; the learning list was filled from the count the main window loaded.
+    // The test, learning and report windows are made once the main window has been
+    // painted, without waiting for their modes; hidden until their modes open
+    // them. The learning list was filled from the count the main window loaded.
+    const auto made = [](const char* className) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [&](const QWidget* w) { return w->inherits(className); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made("qm::TForm2") && made("qm::TForm4") && made("qm::TForm5"); }));
     ASSERT_NE(program->test()->window(), nullptr);
     ASSERT_NE(program->reports()->window(), nullptr);
     const TForm4* learning = program->learning()->window();
@@ -158,8 +167,9 @@ TEST_F(ProgramTest, SplashIsOnScreenBeforeTheStartUpWork)
     EXPECT_TRUE(splashShown);
     EXPECT_EQ(progress, 30);
     EXPECT_EQ(system.exitCode, 0);
-    // Nothing after the main window's start-up was made.
-    EXPECT_EQ(program->test()->window(), nullptr);
+    // Nothing after the main window's start-up was made: no mode window exists.
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<const TForm2*>(w), nullptr);
 }
 
 }  // namespace
