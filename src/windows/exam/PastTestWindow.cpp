@@ -7,7 +7,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/ImageButton.h"
 #include "widgets/QuestionView.h"
-#include "windows/exam/RemarkBox.h"
+#include "widgets/RemarkBox.h"
 
 #include <QLabel>
 #include <QPushButton>

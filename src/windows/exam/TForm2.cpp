@@ -16,8 +16,8 @@
 #include "widgets/PicturePanel.h"
 #include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
+#include "widgets/RemarkBox.h"
 #include "windows/exam/PositionMap.h"
-#include "windows/exam/RemarkBox.h"
 #include "windows/main/AppContext.h"
 #include "windows/online/ErrorReport.h"
 

@@ -18,6 +18,7 @@
 #include "widgets/PicturePanel.h"
 #include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
+#include "widgets/RemarkBox.h"
 #include "windows/main/AppContext.h"
 #include "windows/online/ErrorReport.h"
 
@@ -42,8 +43,6 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);
-const QColor kRemarkGrey(219, 219, 219);
-const QColor kRemarkText(128, 128, 128);
 
 }  // namespace
 
@@ -211,17 +210,7 @@ void TForm4::buildControls()
     // The remark box, shown only after a wrong answer to a question with a remark,
     // under the answer panel in the right column.
     const int columnWidth = 427;
-    ExpBox = new QFrame(this);
-    ExpBox->setObjectName(QStringLiteral("ExpBox"));
-    ExpBox->setGeometry(x, 236, columnWidth, 65);
-    setBackground(ExpBox, kRemarkGrey);
-    ExpTxt = memo(ExpBox, QStringLiteral("ExpTxt"), {4, 3, columnWidth - 8, 59}, tahomaPx(11),
-                  QStringLiteral("Uwagi dodatkowe"));
-    setBackground(ExpTxt, kRemarkGrey);
-    setBackground(ExpTxt->viewport(), kRemarkGrey);
-    setTextColour(ExpTxt, kRemarkText);
-    ExpBox->hide();
-    ExpTxt->hide();
+    ExpBox = new RemarkBox(this, {x, 236, columnWidth, 65});
 
     m_view->showMarked(0);
 
@@ -333,9 +322,7 @@ void TForm4::keyPressEvent(QKeyEvent* event)
 
 void TForm4::ShowLearningQuestion(int n)
 {
-    ExpBox->hide();
-    ExpTxt->hide();
-    ExpTxt->clearLines();
+    ExpBox->showRemark(QString());
 
     const QString failedPicture =
         m_view->showQuestion(m_bank.question(n), pictureFolders(m_facts.databaseDir(), m_context.settings));
@@ -497,12 +484,8 @@ void TForm4::showRemark(const QString& remark)
 {
     // The remark takes the place of the reminder and of the review's last word.
     showReminder(QString());
-    ExpBox->show();
-    ExpTxt->show();
     // The box holds the question's remark once, however often it is checked.
-    ExpTxt->clearLines();
-    ExpTxt->appendLine(kLearningRemarkHeading);
-    ExpTxt->appendLine(remark);
+    ExpBox->showRemark(remark);
 }
 
 void TForm4::BObjasnienieClick()

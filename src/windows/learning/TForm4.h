@@ -22,6 +22,7 @@ class ImageButton;
 class PicturePanel;
 class QuestionView;
 class ReadOnlyMemo;
+class RemarkBox;
 struct AppContext;
 struct LearningState;
 struct StartupFacts;
@@ -125,8 +126,7 @@ private:
     QLabel* Od01 = nullptr;  // the correct answer, after a wrong check
     QLabel* Podsumowanie1 = nullptr;  // "DOBRZE" or "BŁĄD!"
     QLabel* InfoText = nullptr;  // the reminder to mark an answer first, in the remark box's place
-    QFrame* ExpBox = nullptr;  // the remark box, after a wrong check
-    ReadOnlyMemo* ExpTxt = nullptr;  // the remark
+    RemarkBox* ExpBox = nullptr;  // the remark (its text ExpTxt), after a wrong check or on request
     QPushButton* BCofnij = nullptr;  // previous question
     QPushButton* BDalej = nullptr;  // next question
     QPushButton* Button3 = nullptr;  // "Sprawdź odpowiedź"

@@ -9,7 +9,7 @@
 #include "widgets/ImageButton.h"
 #include "widgets/PicturePanel.h"
 #include "widgets/ReadOnlyMemo.h"
-#include "windows/exam/RemarkBox.h"
+#include "widgets/RemarkBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "widgets/PicturePanel.h"
 #include "widgets/QuestionView.h"
 #include "widgets/ReadOnlyMemo.h"
-#include "windows/exam/RemarkBox.h"
+#include "widgets/RemarkBox.h"
 #include "windows/online/ErrorReport.h"
 #include "windows/online/TForm5.h"
 

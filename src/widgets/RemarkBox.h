@@ -6,9 +6,9 @@ namespace qm {
 
 class ReadOnlyMemo;
 
-// The grey box with a question's remark under "Uwagi dodatkowe:", as the learning
-// window shows it after a check; the test window shows it after the evaluation and
-// the past-test window for every position. It hides itself when there is no remark.
+// The grey box with a question's remark under "Uwagi dodatkowe:": the learning
+// window shows it after a check, the test window after the evaluation and the
+// past-test window for every position. It hides itself when there is no remark.
 class RemarkBox : public QFrame {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-#include "windows/exam/RemarkBox.h"
+#include "widgets/RemarkBox.h"
 
 #include "model/LearningRules.h"
 #include "widgets/Controls.h"
