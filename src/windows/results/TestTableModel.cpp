@@ -1,6 +1,7 @@
 #include "windows/results/TestTableModel.h"
 
 #include "model/ResultsRules.h"
+#include "widgets/Look.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +14,14 @@ const QColor kPassedText(0x1E, 0x7B, 0x34);
 const QColor kFailedText(0xC8, 0x2A, 0x1E);
 const QColor kMutedText(0x8A, 0x93, 0x9C);
 const QColor kBrokenOffText(0x8A, 0x53, 0x00);
+
+// A cell's text colour in the look in use: in the high-contrast look, brought to
+// its ratio against the darker of the rows' two colours (white and light grey).
+QColor shown(const QColor& designed)
+{
+    return look::highContrast() ? look::withContrast(designed, QColor(0xEE, 0xEE, 0xEE), look::kHighContrastRatio)
+                                : designed;
+}
 
 }  // namespace
 
@@ -72,12 +81,12 @@ QVariant TestTableModel::data(const QModelIndex& index, int role) const
         // Grey says "another database"; a broken-off test keeps the table's colour
         // and is set in italics (the legend under the table says which is which).
         if (earlierDatabase)
-            return kMutedText;
+            return shown(kMutedText);
         if (index.column() == Outcome) {
             switch (test.outcome) {
-            case TestOutcome::Passed: return kPassedText;
-            case TestOutcome::Failed: return kFailedText;
-            case TestOutcome::BrokenOff: return kBrokenOffText;
+            case TestOutcome::Passed: return shown(kPassedText);
+            case TestOutcome::Failed: return shown(kFailedText);
+            case TestOutcome::BrokenOff: return shown(kBrokenOffText);
             }
         }
         return {};

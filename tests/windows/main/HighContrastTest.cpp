@@ -2,6 +2,8 @@
 // window, stands out from what lies behind it by at least 4.5:1; the designed look
 // is left as it was.
 #include "base/Settings.h"
+#include "model/History.h"
+#include "model/HistoryStore.h"
 #include "model/ResultsRules.h"
 #include "model/StartupRules.h"
 #include "support/ContrastChecks.h"
@@ -85,7 +87,19 @@ TEST_F(HighContrastTest, EveryTextOfEveryWindowStandsOut)
     });
     form->Image3Click();
 
-    // The results window with the test just taken, and that test's review.
+    // The results window with the test just taken (failed: it was answered with
+    // A everywhere), a broken-off one and one of an earlier database, and the
+    // review of the newest.
+    for (const std::optional<int> errors : {std::optional<int>(), std::optional<int>(0)}) {
+        TestRecord other;
+        other.started = QDateTime::fromSecsSinceEpoch(errors ? 1'600'000'000 : 1'650'000'000);
+        other.databaseVersion = errors ? 6 : 7;
+        other.errors = errors;
+        other.outcome = errors ? TestOutcome::Passed : TestOutcome::BrokenOff;
+        for (int p = 1; p <= kTestLength; ++p)
+            other.positions[static_cast<size_t>(p)] = {p, QStringLiteral("a"), QStringLiteral("a"), {}, {}};
+        ASSERT_TRUE(history->recordTest(other));
+    }
     modal.on(QStringLiteral("PastTest"), [&](QDialog& window) {
         expectReadable(window);
         measured.append(window.objectName());
@@ -97,6 +111,7 @@ TEST_F(HighContrastTest, EveryTextOfEveryWindowStandsOut)
         // The table's cells are drawn from the model's colours on the rows' colours.
         const auto& grid = control<QTableView>(results, "TestGrid");
         const TestTableModel& table = *results.tests();
+        EXPECT_EQ(table.rowCount(), 3);
         for (int row = 0; row < table.rowCount(); ++row) {
             const QColor behind = grid.palette().color(row % 2 ? QPalette::AlternateBase : QPalette::Base);
             for (int column = 0; column < TestTableModel::ColumnCount; ++column) {
