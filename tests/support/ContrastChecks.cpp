@@ -1,5 +1,6 @@
 #include "support/ContrastChecks.h"
 
+#include "widgets/Controls.h"
 #include "widgets/ImageButton.h"
 #include "widgets/Look.h"
 
@@ -28,6 +29,15 @@ double renderedTextContrast(const QImage& withText, const QImage& withoutText)
         }
     }
     return best;
+}
+
+int focusRingPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == controls::kFocusLight;
+    return count;
 }
 
 namespace {

@@ -15,6 +15,10 @@ namespace qm::test {
 // background (antialiased edges only come closer to the background).
 double renderedTextContrast(const QImage& withText, const QImage& withoutText);
 
+// How many pixels of `image` have the keyboard focus ring's light colour: none
+// while no key has moved the focus, a ring's worth once one has.
+int focusRingPixels(const QImage& image);
+
 struct MeasuredText {
     QString widget;  // objectName, or the class for unnamed parts (a spin box's field)
     QString text;

@@ -5,6 +5,7 @@
 #include "model/History.h"
 #include "model/LearningRules.h"
 #include "model/QuestionSearch.h"
+#include "support/ContrastChecks.h"
 #include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
@@ -1188,21 +1189,14 @@ TEST_F(LearningWindowTest, KeyboardFocusIsPlainlyVisible)
     };
 
     // Opened: the focus is on "Dalej >>", but no key has moved it, so no ring.
-    const auto ringPixels = [](const QImage& image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                count += image.pixelColor(x, y) == controls::kFocusLight;
-        return count;
-    };
     EXPECT_TRUE(control<QPushButton>(f, "BDalej").hasFocus());
-    EXPECT_EQ(ringPixels(grab()), 0);
+    EXPECT_EQ(focusRingPixels(grab()), 0);
     // Nor when "Dalej >>" greys out on the last question and Qt moves the focus on.
     f.ShowLearningQuestion(7);
     control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
     control<QPushButton>(f, "BDalej").click();
     EXPECT_FALSE(control<QPushButton>(f, "BDalej").hasFocus());
-    EXPECT_EQ(ringPixels(grab()), 0);
+    EXPECT_EQ(focusRingPixels(grab()), 0);
 
     f.ShowLearningQuestion(2);
     control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
@@ -1217,7 +1211,7 @@ TEST_F(LearningWindowTest, KeyboardFocusIsPlainlyVisible)
     control<QPushButton>(f, "Button3").setFocus(Qt::MouseFocusReason);
     control<QPushButton>(f, "BDalej").setFocus(Qt::MouseFocusReason);
     const QImage checked = grab();
-    EXPECT_EQ(ringPixels(checked), 0);
+    EXPECT_EQ(focusRingPixels(checked), 0);
     for (const char* name :
          {"Button3", "BObjasnienie", "Image3", "Image2", "SearchEdit", "FilterList", "ComboBox1", "ComboBox2"})
         expectRing(checked, name);

@@ -3,11 +3,11 @@
 #include "base/Installation.h"
 #include "base/QuestionDatabase.h"
 #include "model/StartupRules.h"
+#include "support/ContrastChecks.h"
 #include "support/FindControl.h"
 #include "support/LayoutChecks.h"
 #include "support/ProgramSandbox.h"
 #include "support/TestFiles.h"
-#include "widgets/Controls.h"
 #include "widgets/DragBackground.h"
 #include "widgets/ImageButton.h"
 #include "widgets/LinkLabel.h"
@@ -503,12 +503,7 @@ TEST_F(MainWindowTest, KeyboardFocusShowsItsRing)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     const auto ringPixels = [this] {
         QApplication::processEvents();
-        const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                count += image.pixelColor(x, y) == controls::kFocusLight;
-        return count;
+        return focusRingPixels(form->grab().toImage().convertToFormat(QImage::Format_RGB32));
     };
     EXPECT_EQ(ringPixels(), 0);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Tab);
