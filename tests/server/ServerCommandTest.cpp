@@ -256,10 +256,25 @@ void setPermissions(const QString& dir, mode_t dirMode, mode_t fileMode)
 // The maker reads the data of the service, which belongs to the service's user:
 // "reports" failed with "attempt to write a readonly database". The listings open
 // the store only to read it. As root, for whom no permission holds, the listing
-// runs as the user nobody (when that user may run the server from where it was
-// built).
+// runs as the user nobody, from a copy of the server in a folder that user may
+// enter (the build folder may lie under one only its owner can, as a clone made
+// in a private temporary folder does).
 TEST(ServerCommand, ListingsNeedOnlyReadAccess)
 {
+    QTemporaryDir programDir;
+    ASSERT_TRUE(programDir.isValid());
+    // Every folder above the temporary ones must let others through; a private
+    // temporary folder (TMPDIR) leaves nobody nothing to test.
+    for (QDir up = QFileInfo(programDir.path()).dir(); !up.isRoot(); up = QFileInfo(up.path()).dir()) {
+        struct stat info {};
+        if (::geteuid() == 0 && ::stat(QFile::encodeName(up.path()).constData(), &info) == 0
+            && (info.st_mode & S_IXOTH) == 0)
+            GTEST_SKIP() << up.path().toStdString() << " is closed to other users";
+    }
+    const QString server = QDir(programDir.path()).filePath(QStringLiteral("quizmaro-server"));
+    ASSERT_TRUE(QFile::copy(kServer, server));
+    ::chmod(QFile::encodeName(programDir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(server).constData(), 0755);
     QTemporaryDir data;
     {
         test::ReferenceServer ref(data.path());
@@ -284,7 +299,7 @@ TEST(ServerCommand, ListingsNeedOnlyReadAccess)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        const CommandRun listing = runProgram(kServer, {c.command, "--data", data.path()}, asReader);
+        const CommandRun listing = runProgram(server, {c.command, "--data", data.path()}, asReader);
         EXPECT_EQ(listing.exitCode, 0) << listing.err.toStdString();
         EXPECT_TRUE(listing.out.contains(QString::fromUtf8(c.expected))) << listing.out.toStdString();
     }
