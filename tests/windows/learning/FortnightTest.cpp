@@ -124,7 +124,10 @@ protected:
 
 TEST_F(FortnightTest, AFortnightOfTestsAndReviewsShowsTheOutlookAndAnUpdateKeepsIt)
 {
-    const QRegularExpression todayLine(QStringLiteral("^Na dziś: \\d+ pyta(nie|nia|ń), około \\d+ minut[y]?$"));
+    // The tests are drawn at random, so after a fortnight of daily reviews the
+    // evening may find nothing due; the line then says so without a time.
+    const QRegularExpression todayLine(
+        QStringLiteral("^Na dziś: (0 pytań|\\d+ pyta(nie|nia|ń), około \\d+ minut[y]?)$"));
     for (int day = 0; day < 14; ++day) {
         system.clock = evening(day);
         takeTest();
